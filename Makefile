@@ -1,0 +1,44 @@
+# Quick start: `make play` and `make test`. Both install what is missing, then build.
+JOBS ?= $(shell nproc)
+TEST_DIR := build/test
+PLAY_DIR := build/release
+BENCH_DIR := build/bench
+
+.PHONY: deps play test bench sim build-test build-play clean format
+
+deps:
+	@bash scripts/deps.sh
+
+$(TEST_DIR)/build.ninja:
+	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGUMDROP_SANITIZE=ON
+
+$(PLAY_DIR)/build.ninja:
+	cmake -S . -B $(PLAY_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DGUMDROP_TESTS=OFF
+
+$(BENCH_DIR)/build.ninja:
+	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DGUMDROP_TESTS=OFF -DGUMDROP_BENCH=ON
+
+build-test: deps $(TEST_DIR)/build.ninja
+	cmake --build $(TEST_DIR) -j $(JOBS)
+
+test: build-test
+	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
+
+build-play: deps $(PLAY_DIR)/build.ninja
+	cmake --build $(PLAY_DIR) -j $(JOBS)
+
+play: build-play
+	@bash scripts/play.sh $(PLAY_DIR)
+
+bench: deps $(BENCH_DIR)/build.ninja
+	cmake --build $(BENCH_DIR) -j $(JOBS)
+	@bash scripts/bench.sh $(BENCH_DIR)
+
+sim: build-play
+	@bash scripts/sim.sh $(PLAY_DIR)
+
+format:
+	@git ls-files '*.h' '*.cpp' | xargs -r clang-format -i
+
+clean:
+	rm -rf build

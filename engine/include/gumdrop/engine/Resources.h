@@ -1,0 +1,110 @@
+// The resource store over the data folder: typed data assets, text assets, sprites and object
+// templates, each loaded once by path and kept.
+//
+// A resource path is relative to the data root and has no extension: "Levels/Level_3" reads
+// data/Levels/Level_3.json. Paths that are absolute, climb with "..", or hold odd characters are
+// refused, so no asset can make the game read outside the data root. A missing or broken asset
+// gives an empty result and one log line naming the file and the problem (once per path).
+//
+// The data root is GUMDROP_DATA when set, else the first "data" folder holding manifest.json
+// found beside the executable or in one of its parent folders, else ./data.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "gumdrop/engine/Result.h"
+
+namespace gumdrop::engine {
+
+class SceneObject;
+
+struct TextAsset {
+  std::string path;
+  std::string text;
+};
+
+/// A picture by path. The renderer draws the file; the game only needs its size and pivot.
+struct Sprite {
+  std::string path;          // resource path, e.g. "Sprites/Items/candy_0"
+  std::filesystem::path file;
+  float pixelWidth = 100, pixelHeight = 100;
+  float pixelsPerUnit = 100;
+  float pivotX = 0.5f, pivotY = 0.5f;
+  float width() const { return pixelWidth / pixelsPerUnit; }   // world units
+  float height() const { return pixelHeight / pixelsPerUnit; }
+};
+
+class Resources {
+ public:
+  using LoaderFn = std::function<std::shared_ptr<void>(const nlohmann::json&, const std::string& file,
+                                                       std::vector<std::string>& errors)>;
+
+  static const std::filesystem::path& DataRoot();
+  /// Points the store at another folder and forgets everything loaded.
+  static void SetDataRoot(const std::filesystem::path& root);
+  static void ClearCache();
+
+  /// Refuses absolute paths, "..", empty parts, backslashes and control characters.
+  static Status CheckPath(std::string_view path);
+  /// The file of a resource path with the first extension that exists.
+  static Result<std::filesystem::path> Locate(std::string_view path,
+                                              std::initializer_list<std::string_view> extensions);
+  static Result<std::string> ReadText(std::string_view path);  // .txt, .json, or as given
+  static Result<nlohmann::json> ReadJson(std::string_view path);
+  /// Resource paths of the files in a folder with one of the extensions, sorted by name.
+  static std::vector<std::string> List(std::string_view folder,
+                                       std::initializer_list<std::string_view> extensions);
+
+  static const TextAsset* LoadText(std::string_view path);
+  static const Sprite* LoadSprite(std::string_view path);
+
+  /// Registers how a data asset type is read from JSON. The loader records problems as
+  /// "file: json-path: what is wrong" and returns null when the asset is unusable.
+  template <class T>
+  static void RegisterLoader(
+      std::function<std::unique_ptr<T>(const nlohmann::json&, const std::string& file,
+                                       std::vector<std::string>& errors)>
+          loader) {
+    RegisterLoaderRaw(std::type_index(typeid(T)),
+                      [loader](const nlohmann::json& j, const std::string& f,
+                               std::vector<std::string>& e) -> std::shared_ptr<void> {
+                        return std::shared_ptr<T>(loader(j, f, e));
+                      });
+  }
+  static bool HasLoader(std::type_index type);
+
+  template <class T>
+  static const T* Load(std::string_view path) {
+    return static_cast<const T*>(LoadRaw(std::type_index(typeid(T)), path));
+  }
+  /// Every asset of type T in a folder (not recursive), sorted by path; broken ones are skipped.
+  template <class T>
+  static std::vector<std::pair<std::string, const T*>> LoadAll(std::string_view folder) {
+    std::vector<std::pair<std::string, const T*>> out;
+    for (const std::string& p : List(folder, {".json"}))
+      if (const T* t = Load<T>(p)) out.emplace_back(p, t);
+    return out;
+  }
+
+  /// The object template at a path, built through the component factory into the current World.
+  static SceneObject* LoadTemplate(std::string_view path);
+
+  /// Problems recorded for the last failed load of a path (for tools and tests).
+  static std::vector<std::string> LastErrors(std::string_view path);
+
+ private:
+  static void RegisterLoaderRaw(std::type_index type, LoaderFn fn);
+  static const void* LoadRaw(std::type_index type, std::string_view path);
+};
+
+}  // namespace gumdrop::engine

@@ -1,0 +1,167 @@
+// A scene object: name, tag, layer, active flag, a transform in a parent chain, and components.
+//
+// Objects are owned by the World. Children are owned through their parent: destroying an object
+// destroys its subtree. Positions are world units; a child's world transform is its parent's
+// applied to its local position, rotation and scale.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gumdrop/engine/Component.h"
+#include "gumdrop/engine/Math.h"
+#include "gumdrop/engine/Object.h"
+
+namespace gumdrop::engine {
+
+class World;
+class SceneObject;
+
+class Transform {
+ public:
+  explicit Transform(SceneObject* owner) : owner_(owner) {}
+
+  SceneObject* gameObject() const { return owner_; }
+  Transform* parent() const { return parent_; }
+  /// Reparents; with `keepWorld` the world position, rotation and scale stay as they were.
+  void SetParent(Transform* parent, bool keepWorld = true);
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int i) const;
+  const std::vector<Transform*>& children() const { return children_; }
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  /// Walks children by name: "a/b/c". Empty path finds this transform.
+  Transform* Find(std::string_view path) const;
+  bool IsChildOf(const Transform* other) const;
+
+  Vec3 localPosition;
+  Quat localRotation;
+  Vec3 localScale{1, 1, 1};
+
+  Vec3 position() const;
+  void SetPosition(Vec3 world);
+  Quat rotation() const;
+  void SetRotation(Quat world);
+  /// Product of the scales up the chain (rotations ignored, as a 2D game needs).
+  Vec3 lossyScale() const;
+  Vec3 localEulerAngles() const { return localRotation.EulerAngles(); }
+  void SetLocalEulerAngles(Vec3 e) { localRotation = Quat::Euler(e); }
+
+  Vec3 TransformPoint(Vec3 local) const;
+  Vec3 InverseTransformPoint(Vec3 world) const;
+  void Translate(Vec3 delta) { SetPosition(position() + delta); }
+
+ private:
+  friend class SceneObject;
+  friend class World;
+  SceneObject* owner_;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+};
+
+class SceneObject : public Object {
+ public:
+  SceneObject(World* world, std::string name);
+  ~SceneObject() override;
+  SceneObject(const SceneObject&) = delete;
+
+  std::string name;
+  std::string tag = "Untagged";
+  int layer = 0;  // index into the named layers (Layers::NameToLayer)
+
+  World* world() const { return world_; }
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const;
+  void SetActive(bool active);
+  /// A template is a dormant object tree used only to make clones; it never runs.
+  bool isTemplate() const { return isTemplate_; }
+
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = c.get();
+    Attach(std::move(c));
+    return raw;
+  }
+  /// Attaches a component made elsewhere (the template factory).
+  Component* Attach(std::unique_ptr<Component> c);
+
+  template <class T>
+  T* GetComponent() const {
+    for (auto& c : components_)
+      if (!c->destroyed_)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+      if (!c->destroyed_)
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+  }
+  /// This object's and its descendants' components of type T, depth first.
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = true) const {
+    std::vector<T*> out;
+    CollectInChildren<T>(out, includeInactive);
+    return out;
+  }
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = true) const {
+    auto all = GetComponentsInChildren<T>(includeInactive);
+    return all.empty() ? nullptr : all.front();
+  }
+  template <class T>
+  T* GetComponentInParent() const {
+    for (const Transform* t = &transform_; t; t = t->parent())
+      if (T* c = t->gameObject()->GetComponent<T>()) return c;
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  /// Calls the handler `method` on every component; false (and a warning) when none has it.
+  bool SendMessage(std::string_view method, const std::string& arg = {});
+
+  /// Shorthand for transform().Find(path)'s object.
+  SceneObject* Find(std::string_view path) const;
+
+  /// Kept when the scene changes (only meaningful for root objects).
+  bool dontDestroyOnLoad = false;
+  bool destroyed() const { return destroyed_; }
+
+ private:
+  friend class World;
+  friend class Component;
+  friend class Transform;
+  template <class T>
+  void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy()) return;
+    for (auto& c : components_)
+      if (!c->destroyed_)
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (Transform* ch : transform_.children_)
+      ch->gameObject()->CollectInChildren<T>(out, includeInactive);
+  }
+  void PropagateActive(bool wasActive);
+
+  World* world_;
+  Transform transform_;
+  std::vector<std::unique_ptr<Component>> components_;
+  bool activeSelf_ = true;
+  bool isTemplate_ = false;
+  bool destroyed_ = false;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+  return owner_ ? owner_->GetComponent<T>() : nullptr;
+}
+
+}  // namespace gumdrop::engine

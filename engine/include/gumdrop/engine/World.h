@@ -1,0 +1,182 @@
+// The running game: owns every scene object, the clock, the tasks and the services, and steps
+// them one frame at a time.
+//
+// One frame (Step):
+//   1. the clock takes the frame's unscaled delta; scaled delta = unscaled × time scale
+//   2. services' BeginFrame (input is latched)
+//   3. physics steps due by the accumulator (0.02 s each): FixedUpdate, services, FixedStep tasks
+//   4. Start (first frame only) and Update of every live component, in creation order
+//   5. tasks due this frame
+//   6. services' AfterTasks (animators, then tweens)
+//   7. end-of-frame tasks, then services' EndFrame
+//   8. delayed and deferred destruction, then a pending scene change
+//
+// The World constructed last is the current one (World::Current()); free functions below act on
+// it, so game code reads as plain calls. Tests make a World per test.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "gumdrop/engine/Clock.h"
+#include "gumdrop/engine/Math.h"
+#include "gumdrop/engine/SceneObject.h"
+#include "gumdrop/engine/Service.h"
+#include "gumdrop/engine/Task.h"
+
+namespace gumdrop::engine {
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  static World& Current();
+  static World* CurrentOrNull();
+
+  Clock clock;
+  TaskScheduler tasks;
+
+  // --- objects ---
+  SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
+  /// Clones a template or a live object, with its subtree. Refs inside the source that point into
+  /// the source point into the clone. The clone is active when the source's root is active.
+  SceneObject* Instantiate(const SceneObject* source, Vec3 position, Quat rotation,
+                           SceneObject* parent = nullptr);
+  SceneObject* Instantiate(const SceneObject* source, SceneObject* parent = nullptr);
+  /// Makes an empty dormant template root (templates never run and survive scene changes).
+  SceneObject* CreateTemplate(std::string name);
+
+  /// Marks for destruction: handles read null at once; released at the end of the frame.
+  void Destroy(SceneObject* obj);
+  void Destroy(SceneObject* obj, float delaySeconds);
+  void Destroy(Component* component);
+  /// Releases at once (tests and tear-down only).
+  void DestroyImmediate(SceneObject* obj);
+
+  /// Root objects (not templates), in creation order.
+  std::vector<SceneObject*> RootObjects() const;
+  /// The first active object with this path from a root ("Canvas/Menu").
+  SceneObject* Find(std::string_view path) const;
+  std::vector<SceneObject*> FindGameObjectsWithTag(std::string_view tag) const;
+  SceneObject* FindWithTag(std::string_view tag) const;
+
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (Component* c : behaviours_) {
+      if (!c || c->destroyed_ || c->owner_->isTemplate_) continue;
+      if (!includeInactive && !c->isActiveAndEnabled()) continue;
+      if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    }
+    return out;
+  }
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (Component* c : behaviours_) {
+      if (!c || c->destroyed_ || c->owner_->isTemplate_) continue;
+      if (!includeInactive && !c->isActiveAndEnabled()) continue;
+      if (auto* t = dynamic_cast<T*>(c)) return t;
+    }
+    return nullptr;
+  }
+
+  // --- frames ---
+  /// Advances one frame by `unscaledDelta` seconds of real time.
+  void Step(float unscaledDelta = 1.0f / 60.0f);
+  /// Steps `frames` frames of `unscaledDelta` each.
+  void RunFrames(int frames, float unscaledDelta = 1.0f / 60.0f);
+  /// Steps until `done()` or `maxFrames` frames; true when done() became true.
+  bool RunUntil(const std::function<bool()>& done, int maxFrames, float unscaledDelta = 1.0f / 60.0f);
+  bool InEndOfFrameStage() const { return inEndOfFrame_; }
+  uint64_t FixedStepCount() const { return fixedSteps_; }
+
+  // --- scenes ---
+  using SceneBuilder = std::function<void(World&)>;
+  void RegisterScene(const std::string& name, SceneBuilder builder);
+  bool HasScene(const std::string& name) const;
+  /// At the end of this frame: every root not marked dontDestroyOnLoad is destroyed, then the
+  /// scene's builder runs. False (and an error line) for an unknown scene.
+  bool LoadScene(const std::string& name);
+  /// Builds a scene now (for start-up and tests).
+  bool LoadSceneImmediate(const std::string& name);
+  const std::string& ActiveSceneName() const { return activeScene_; }
+
+  // --- services ---
+  template <class T>
+  T& Service() {
+    auto it = services_.find(std::type_index(typeid(T)));
+    if (it != services_.end()) return static_cast<T&>(*it->second);
+    auto svc = std::make_unique<T>();
+    T& ref = *svc;
+    services_.emplace(std::type_index(typeid(T)), std::move(svc));
+    serviceOrder_.push_back(&ref);
+    SortServices();
+    return ref;
+  }
+  template <class T>
+  T* FindService() const {
+    auto it = services_.find(std::type_index(typeid(T)));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
+
+  /// Application pause (focus lost) and resume; components hear it as OnMessage
+  /// "OnApplicationPause" with "true"/"false".
+  void SetApplicationPaused(bool paused);
+  bool applicationPaused() const { return paused_; }
+
+  size_t ObjectCount() const { return objects_.size(); }
+
+ private:
+  friend class SceneObject;
+  friend class Component;
+  void RegisterBehaviour(Component* c);
+  void Activate(SceneObject* root);  // Awake/OnEnable through a subtree that became active
+  void Deactivate(SceneObject* root, bool stopTasks);
+  void MarkDestroyed(SceneObject* obj);
+  void ReleaseDestroyed();
+  void TearDownScene();
+  void SortServices();
+  SceneObject* CloneTree(const SceneObject* src, SceneObject* parent,
+                         ObjectRegistry::RemapTable& remap);
+  void ReserveIds(const SceneObject* src, ObjectRegistry::RemapTable& remap);
+
+  std::vector<std::unique_ptr<SceneObject>> objects_;  // every object, creation order
+  std::vector<Component*> behaviours_;                 // every component, creation order
+  std::vector<SceneObject*> pendingDestroy_;
+  std::vector<Component*> pendingComponentDestroy_;
+  struct Delayed {
+    Ref<SceneObject> obj;
+    double when;
+  };
+  std::vector<Delayed> delayedDestroy_;
+  std::map<std::string, SceneBuilder> scenes_;
+  std::string activeScene_;
+  std::string pendingScene_;
+  std::unordered_map<std::type_index, std::unique_ptr<WorldService>> services_;
+  std::vector<WorldService*> serviceOrder_;
+  double fixedAccumulator_ = 0;
+  uint64_t fixedSteps_ = 0;
+  bool inEndOfFrame_ = false;
+  bool paused_ = false;
+  bool behavioursDirty_ = false;
+  World* previous_ = nullptr;
+};
+
+// Free functions on the current World, as the game code calls them.
+inline SceneObject* Instantiate(const SceneObject* source, Vec3 position, Quat rotation,
+                                SceneObject* parent = nullptr) {
+  return World::Current().Instantiate(source, position, rotation, parent);
+}
+inline void Destroy(SceneObject* obj) { World::Current().Destroy(obj); }
+inline void Destroy(SceneObject* obj, float delay) { World::Current().Destroy(obj, delay); }
+inline const Clock& Time() { return World::Current().clock; }
+
+}  // namespace gumdrop::engine

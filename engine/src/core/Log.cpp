@@ -1,0 +1,98 @@
+#include "gumdrop/engine/Log.h"
+
+#include <cstdio>
+#include <map>
+#include <mutex>
+
+namespace gumdrop::engine {
+namespace {
+
+struct LogState {
+  std::mutex mutex;  // the HTTP worker may log; everything else is on the main thread
+  std::map<int, Log::Sink> sinks;
+  int nextId = 1;
+  bool debug = true;
+  LogLevel consoleLevel = LogLevel::Info;
+};
+
+LogState& State() {
+  static LogState s;
+  return s;
+}
+
+const char* LevelName(LogLevel l) {
+  switch (l) {
+    case LogLevel::Debug: return "debug";
+    case LogLevel::Info: return "info";
+    case LogLevel::Warning: return "warning";
+    case LogLevel::Error: return "error";
+  }
+  return "?";
+}
+
+}  // namespace
+
+void Log::Write(LogLevel level, std::string_view category, std::string_view text) {
+  LogState& s = State();
+  std::map<int, Sink> sinks;
+  bool print;
+  {
+    std::lock_guard lock(s.mutex);
+    sinks = s.sinks;
+    print = level >= s.consoleLevel;
+  }
+  if (print) {
+    std::fprintf(stderr, "[%s] %.*s: %.*s\n", LevelName(level), static_cast<int>(category.size()),
+                 category.data(), static_cast<int>(text.size()), text.data());
+  }
+  LogLine line{level, category, text};
+  for (auto& [id, sink] : sinks) sink(line);
+}
+
+bool Log::DebugEnabled() {
+#ifdef GUMDROP_RELEASE
+  return false;
+#else
+  std::lock_guard lock(State().mutex);
+  return State().debug;
+#endif
+}
+
+void Log::SetDebugEnabled(bool on) {
+  std::lock_guard lock(State().mutex);
+  State().debug = on;
+}
+
+void Log::SetConsoleLevel(LogLevel level) {
+  std::lock_guard lock(State().mutex);
+  State().consoleLevel = level;
+}
+
+int Log::AddSink(Sink sink) {
+  std::lock_guard lock(State().mutex);
+  int id = State().nextId++;
+  State().sinks[id] = std::move(sink);
+  return id;
+}
+
+void Log::RemoveSink(int id) {
+  std::lock_guard lock(State().mutex);
+  State().sinks.erase(id);
+}
+
+LogCapture::LogCapture() {
+  id_ = Log::AddSink([this](const LogLine& l) {
+    lines_.push_back({l.level, std::string(l.category), std::string(l.text)});
+  });
+}
+
+LogCapture::~LogCapture() { Log::RemoveSink(id_); }
+
+int LogCapture::Count(std::string_view needle) const {
+  int n = 0;
+  for (const auto& e : lines_)
+    if (e.text.find(needle) != std::string::npos || e.category == needle) ++n;
+  return n;
+}
+
+}  // namespace gumdrop::engine

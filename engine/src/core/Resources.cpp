@@ -1,0 +1,301 @@
+#include "gumdrop/engine/Resources.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <unistd.h>
+
+#include "gumdrop/engine/Log.h"
+#include "gumdrop/engine/Service.h"
+#include "gumdrop/engine/Template.h"
+#include "gumdrop/engine/World.h"
+
+namespace fs = std::filesystem;
+
+namespace gumdrop::engine {
+
+namespace {
+
+struct Store {
+  fs::path root;
+  bool rootSet = false;
+  std::map<std::type_index, Resources::LoaderFn> loaders;
+  std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> assets;
+  std::map<std::string, std::unique_ptr<TextAsset>> texts;
+  std::map<std::string, std::unique_ptr<Sprite>> sprites;
+  std::map<std::string, std::vector<std::string>> errors;  // per path, last failure
+};
+
+Store& S() {
+  static Store s;
+  return s;
+}
+
+fs::path FindDataRoot() {
+  if (const char* env = std::getenv("GUMDROP_DATA"); env && *env) return fs::path(env);
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
+      if (fs::exists(dir / "data" / "manifest.json", ec)) return dir / "data";
+      if (dir == dir.parent_path()) break;
+    }
+  }
+  return fs::current_path(ec) / "data";
+}
+
+// Object templates live in the World (they are scene objects), one cache per World.
+class TemplateCache : public WorldService {
+ public:
+  std::map<std::string, Ref<SceneObject>> templates;
+  std::map<std::string, bool> failed;
+};
+
+void Fail(const std::string& path, std::vector<std::string> problems) {
+  for (const auto& p : problems) Log::Error("Resources", p);
+  S().errors[path] = std::move(problems);
+}
+
+}  // namespace
+
+const fs::path& Resources::DataRoot() {
+  Store& s = S();
+  if (!s.rootSet) {
+    s.root = FindDataRoot();
+    s.rootSet = true;
+  }
+  return s.root;
+}
+
+void Resources::SetDataRoot(const fs::path& root) {
+  S().root = root;
+  S().rootSet = true;
+  ClearCache();
+}
+
+void Resources::ClearCache() {
+  Store& s = S();
+  s.assets.clear();
+  s.texts.clear();
+  s.sprites.clear();
+  s.errors.clear();
+  if (World* w = World::CurrentOrNull()) {
+    if (auto* cache = w->FindService<TemplateCache>()) {
+      cache->templates.clear();
+      cache->failed.clear();
+    }
+  }
+}
+
+Status Resources::CheckPath(std::string_view path) {
+  if (path.empty()) return Status::Fail("empty resource path");
+  if (path.front() == '/') return Status::Fail("resource path \"" + std::string(path) + "\" is absolute");
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t slash = path.find('/', start);
+    std::string_view part =
+        path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    if (part.empty() || part == "." || part == "..")
+      return Status::Fail("resource path \"" + std::string(path) + "\" has an empty or relative part");
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  for (char c : path) {
+    auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || c == '\\' || c == ':' || u == 0x7f)
+      return Status::Fail("resource path \"" + std::string(path) + "\" holds a character not allowed");
+  }
+  return Status::Ok();
+}
+
+Result<fs::path> Resources::Locate(std::string_view path,
+                                   std::initializer_list<std::string_view> extensions) {
+  if (Status st = CheckPath(path); !st) return Result<fs::path>::Fail(st.error());
+  std::error_code ec;
+  for (std::string_view ext : extensions) {
+    fs::path p = DataRoot() / (std::string(path) + std::string(ext));
+    if (fs::is_regular_file(p, ec)) return p;
+  }
+  std::string tried;
+  for (std::string_view ext : extensions) tried += (tried.empty() ? "" : " or ") + std::string(path) + std::string(ext);
+  return Result<fs::path>::Fail(tried + ": no such file under " + DataRoot().string());
+}
+
+Result<std::string> Resources::ReadText(std::string_view path) {
+  auto file = Locate(path, {".txt", ".json", ""});
+  if (!file) return Result<std::string>::Fail(file.error());
+  std::ifstream in(*file, std::ios::binary);
+  if (!in) return Result<std::string>::Fail(file->string() + ": can't be read");
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+Result<nlohmann::json> Resources::ReadJson(std::string_view path) {
+  auto file = Locate(path, {".json"});
+  if (!file) return Result<nlohmann::json>::Fail(file.error());
+  std::ifstream in(*file, std::ios::binary);
+  if (!in) return Result<nlohmann::json>::Fail(file->string() + ": can't be read");
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  nlohmann::json j = nlohmann::json::parse(ss.str(), nullptr, false);
+  if (j.is_discarded())
+    return Result<nlohmann::json>::Fail(std::string(path) + ".json: (root): not valid JSON");
+  return j;
+}
+
+std::vector<std::string> Resources::List(std::string_view folder,
+                                         std::initializer_list<std::string_view> extensions) {
+  std::vector<std::string> out;
+  if (!folder.empty() && !CheckPath(folder)) return out;
+  std::error_code ec;
+  fs::path dir = DataRoot() / std::string(folder);
+  if (!fs::is_directory(dir, ec)) return out;
+  for (const auto& e : fs::directory_iterator(dir, ec)) {
+    if (!e.is_regular_file(ec)) continue;
+    std::string ext = e.path().extension().string();
+    for (std::string_view want : extensions)
+      if (ext == want) {
+        std::string stem = e.path().stem().string();
+        out.push_back(folder.empty() ? stem : std::string(folder) + "/" + stem);
+      }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+const TextAsset* Resources::LoadText(std::string_view path) {
+  Store& s = S();
+  std::string key(path);
+  if (auto it = s.texts.find(key); it != s.texts.end()) return it->second.get();
+  auto text = ReadText(path);
+  if (!text) {
+    Fail(key, {text.error()});
+    s.texts[key] = nullptr;
+    return nullptr;
+  }
+  auto asset = std::make_unique<TextAsset>(TextAsset{key, std::move(text).value()});
+  const TextAsset* raw = asset.get();
+  s.texts[key] = std::move(asset);
+  return raw;
+}
+
+const Sprite* Resources::LoadSprite(std::string_view path) {
+  Store& s = S();
+  std::string key(path);
+  if (auto it = s.sprites.find(key); it != s.sprites.end()) return it->second.get();
+  auto file = Locate(path, {".svg", ".png"});
+  if (!file) {
+    Fail(key, {file.error()});
+    s.sprites[key] = nullptr;
+    return nullptr;
+  }
+  auto sp = std::make_unique<Sprite>();
+  sp->path = key;
+  sp->file = *file;
+  if (file->extension() == ".svg") {
+    // Size from the root element's width/height, else its viewBox.
+    std::ifstream in(*file);
+    std::string head(4096, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<size_t>(in.gcount()));
+    size_t svg = head.find("<svg");
+    std::string tag = svg == std::string::npos ? "" : head.substr(svg, head.find('>', svg) - svg);
+    auto attr = [&](const char* name) -> float {
+      std::smatch m;
+      std::regex re(std::string("\\s") + name + "\\s*=\\s*\"([0-9.]+)");
+      if (std::regex_search(tag, m, re)) return std::stof(m[1].str());
+      return 0;
+    };
+    float w = attr("width"), h = attr("height");
+    if (w <= 0 || h <= 0) {
+      std::smatch m;
+      std::regex vb("viewBox\\s*=\\s*\"\\s*[-0-9.]+[ ,]+[-0-9.]+[ ,]+([0-9.]+)[ ,]+([0-9.]+)");
+      if (std::regex_search(tag, m, vb)) {
+        w = std::stof(m[1].str());
+        h = std::stof(m[2].str());
+      }
+    }
+    if (w > 0 && h > 0) {
+      sp->pixelWidth = w;
+      sp->pixelHeight = h;
+    } else {
+      Log::Warning("Resources", file->string() + ": no width, height or viewBox; taken as 100x100");
+    }
+  }
+  const Sprite* raw = sp.get();
+  s.sprites[key] = std::move(sp);
+  return raw;
+}
+
+void Resources::RegisterLoaderRaw(std::type_index type, LoaderFn fn) {
+  S().loaders[type] = std::move(fn);
+}
+
+bool Resources::HasLoader(std::type_index type) { return S().loaders.count(type) != 0; }
+
+const void* Resources::LoadRaw(std::type_index type, std::string_view path) {
+  Store& s = S();
+  auto key = std::make_pair(type, std::string(path));
+  if (auto it = s.assets.find(key); it != s.assets.end()) return it->second.get();
+  auto loader = s.loaders.find(type);
+  if (loader == s.loaders.end()) {
+    Fail(key.second, {std::string(path) + ": no loader registered for this kind of asset"});
+    s.assets[key] = nullptr;
+    return nullptr;
+  }
+  auto json = ReadJson(path);
+  if (!json) {
+    Fail(key.second, {json.error()});
+    s.assets[key] = nullptr;
+    return nullptr;
+  }
+  std::vector<std::string> errors;
+  std::string file = std::string(path) + ".json";
+  std::shared_ptr<void> asset = loader->second(*json, file, errors);
+  if (!asset && errors.empty()) errors.push_back(file + ": (root): unusable");
+  if (!errors.empty()) {
+    if (asset) {
+      for (const auto& e : errors) Log::Warning("Resources", e);  // loaded, with problems
+      s.errors[key.second] = errors;
+    } else {
+      Fail(key.second, errors);
+    }
+  }
+  s.assets[key] = asset;
+  return asset.get();
+}
+
+std::vector<std::string> Resources::LastErrors(std::string_view path) {
+  auto it = S().errors.find(std::string(path));
+  return it == S().errors.end() ? std::vector<std::string>{} : it->second;
+}
+
+SceneObject* Resources::LoadTemplate(std::string_view path) {
+  World& w = World::Current();
+  TemplateCache& cache = w.Service<TemplateCache>();
+  std::string key(path);
+  if (auto it = cache.templates.find(key); it != cache.templates.end())
+    if (SceneObject* t = it->second.get()) return t;
+  if (cache.failed.count(key)) return nullptr;
+  auto json = ReadJson(path);
+  if (!json) {
+    Fail(key, {json.error()});
+    cache.failed[key] = true;
+    return nullptr;
+  }
+  std::vector<std::string> errors;
+  SceneObject* t = BuildTemplate(w, *json, key + ".json", errors);
+  if (!t) {
+    Fail(key, errors);
+    cache.failed[key] = true;
+    return nullptr;
+  }
+  for (const auto& e : errors) Log::Warning("Resources", e);
+  cache.templates[key] = t;
+  return t;
+}
+
+}  // namespace gumdrop::engine

@@ -1,0 +1,181 @@
+#include "gumdrop/engine/SceneObject.h"
+
+#include <algorithm>
+
+#include "gumdrop/engine/Log.h"
+#include "gumdrop/engine/World.h"
+
+namespace gumdrop::engine {
+
+// --- Transform ---
+
+Transform* Transform::GetChild(int i) const {
+  if (i < 0 || i >= static_cast<int>(children_.size())) return nullptr;
+  return children_[static_cast<size_t>(i)];
+}
+
+int Transform::GetSiblingIndex() const {
+  if (!parent_) return 0;
+  auto& sib = parent_->children_;
+  return static_cast<int>(std::find(sib.begin(), sib.end(), this) - sib.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+  if (!parent_) return;
+  auto& sib = parent_->children_;
+  sib.erase(std::find(sib.begin(), sib.end(), this));
+  index = std::clamp(index, 0, static_cast<int>(sib.size()));
+  sib.insert(sib.begin() + index, this);
+}
+
+bool Transform::IsChildOf(const Transform* other) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == other) return true;
+  return false;
+}
+
+void Transform::SetParent(Transform* parent, bool keepWorld) {
+  if (parent == parent_) return;
+  if (parent && parent->IsChildOf(this)) {
+    Log::Error("Engine", "\"" + owner_->name + "\" can't become a child of its own descendant");
+    return;
+  }
+  bool wasActive = owner_->activeInHierarchy();
+  Vec3 wp = position();
+  Quat wr = rotation();
+  Vec3 ws = lossyScale();
+  if (parent_) {
+    auto& sib = parent_->children_;
+    sib.erase(std::find(sib.begin(), sib.end(), this));
+  }
+  parent_ = parent;
+  if (parent_) parent_->children_.push_back(this);
+  if (keepWorld) {
+    SetPosition(wp);
+    SetRotation(wr);
+    Vec3 ps = parent_ ? parent_->lossyScale() : Vec3::One();
+    auto div = [](float a, float b) { return std::fabs(b) < 1e-9f ? a : a / b; };
+    localScale = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
+  }
+  owner_->PropagateActive(wasActive);
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* cur = this;
+  while (!path.empty()) {
+    size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    if (part.empty()) continue;
+    const Transform* next = nullptr;
+    for (Transform* c : cur->children_)
+      if (!c->owner_->destroyed() && c->owner_->name == part) {
+        next = c;
+        break;
+      }
+    if (!next) return nullptr;
+    cur = next;
+  }
+  return const_cast<Transform*>(cur);
+}
+
+Vec3 Transform::TransformPoint(Vec3 local) const {
+  Vec3 p = local;
+  for (const Transform* t = this; t; t = t->parent_)
+    p = t->localPosition + t->localRotation.Rotate(Vec3::Scale(t->localScale, p));
+  return p;
+}
+
+Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+  Vec3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
+  p = localRotation.Inverse().Rotate(p - localPosition);
+  auto div = [](float a, float b) { return std::fabs(b) < 1e-9f ? 0.0f : a / b; };
+  return {div(p.x, localScale.x), div(p.y, localScale.y), div(p.z, localScale.z)};
+}
+
+Vec3 Transform::position() const {
+  return parent_ ? parent_->TransformPoint(localPosition) : localPosition;
+}
+
+void Transform::SetPosition(Vec3 world) {
+  localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
+}
+
+Quat Transform::rotation() const {
+  return parent_ ? parent_->rotation() * localRotation : localRotation;
+}
+
+void Transform::SetRotation(Quat world) {
+  localRotation = parent_ ? parent_->rotation().Inverse() * world : world;
+}
+
+Vec3 Transform::lossyScale() const {
+  Vec3 s = localScale;
+  for (const Transform* t = parent_; t; t = t->parent_) s = Vec3::Scale(s, t->localScale);
+  return s;
+}
+
+// --- SceneObject ---
+
+SceneObject::SceneObject(World* world, std::string n)
+    : name(std::move(n)), world_(world), transform_(this) {}
+
+SceneObject::~SceneObject() = default;
+
+bool SceneObject::activeInHierarchy() const {
+  for (const Transform* t = &transform_; t; t = t->parent_) {
+    const SceneObject* o = t->owner_;
+    if (!o->activeSelf_ || o->isTemplate_) return false;
+  }
+  return true;
+}
+
+void SceneObject::SetActive(bool active) {
+  if (activeSelf_ == active || destroyed_) return;
+  bool was = activeInHierarchy();
+  activeSelf_ = active;
+  PropagateActive(was);
+}
+
+void SceneObject::PropagateActive(bool wasActive) {
+  bool now = activeInHierarchy();
+  if (wasActive == now || destroyed_) return;
+  if (now)
+    world_->Activate(this);
+  else
+    world_->Deactivate(this, true);
+}
+
+Component* SceneObject::Attach(std::unique_ptr<Component> c) {
+  Component* raw = c.get();
+  raw->owner_ = this;
+  components_.push_back(std::move(c));
+  world_->RegisterBehaviour(raw);
+  if (!isTemplate_ && !destroyed_ && activeInHierarchy()) {
+    raw->awoken_ = true;
+    raw->Awake();
+    if (raw->enabled_ && !raw->live_ && !raw->destroyed_ && activeInHierarchy()) {
+      raw->live_ = true;
+      raw->OnEnable();
+    }
+  }
+  return raw;
+}
+
+bool SceneObject::SendMessage(std::string_view method, const std::string& arg) {
+  bool handled = false;
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i].get();
+    if (!c->destroyed_ && c->OnMessage(method, arg)) handled = true;
+  }
+  if (!handled)
+    Log::Warning("Engine", "\"" + name + "\" has no handler " + std::string(method));
+  return handled;
+}
+
+SceneObject* SceneObject::Find(std::string_view path) const {
+  Transform* t = transform_.Find(path);
+  return t ? t->gameObject() : nullptr;
+}
+
+}  // namespace gumdrop::engine

@@ -1,0 +1,221 @@
+#include "gumdrop/engine/Task.h"
+
+#include <algorithm>
+
+#include "gumdrop/engine/Component.h"
+#include "gumdrop/engine/Log.h"
+#include "gumdrop/engine/SceneObject.h"
+#include "gumdrop/engine/World.h"
+
+namespace gumdrop::engine {
+
+namespace {
+// A wait within a stage never resumes in the same stage; waits are due from the next one.
+constexpr double kTimeEpsilon = 1e-6;
+}  // namespace
+
+std::coroutine_handle<> Task::promise_type::FinalAwaiter::await_suspend(
+    std::coroutine_handle<promise_type> h) noexcept {
+  promise_type& p = h.promise();
+  p.done = true;
+  if (p.continuation) {
+    // Hand control straight back to the awaiting parent, in the same frame.
+    if (p.root) {
+      p.root->leaf = p.continuation;
+      p.root->kind = WaitKind::None;
+    }
+    return p.continuation;
+  }
+  return std::noop_coroutine();
+}
+
+std::coroutine_handle<> Task::await_suspend(Handle parent) noexcept {
+  promise_type& child = h_.promise();
+  TaskRecord* root = parent.promise().root;
+  child.continuation = parent;
+  child.root = root;
+  if (root) {
+    root->leaf = h_;
+    root->kind = WaitKind::Child;
+  }
+  return h_;
+}
+
+void Task::Reset() {
+  if (h_) {
+    h_.destroy();
+    h_ = {};
+  }
+}
+
+namespace detail {
+
+void SuspendOn(Task::Handle h, WaitKind kind, double wakeTime, bool (*poll)(void*), void* ctx) {
+  TaskRecord* rec = h.promise().root;
+  if (!rec) return;  // a task never started: nothing will resume it
+  World& w = World::Current();
+  rec->leaf = h;
+  rec->kind = kind;
+  rec->wake = wakeTime;
+  rec->poll = poll;
+  rec->pollCtx = ctx;
+  rec->waitFrame = w.clock.frameCount;
+  if (kind == WaitKind::EndOfFrame && w.InEndOfFrameStage()) rec->waitFrame += 1;
+  if (kind == WaitKind::FixedStep) rec->waitFrame = w.FixedStepCount();
+}
+
+double Now() { return World::Current().clock.time; }
+double NowUnscaled() { return World::Current().clock.unscaledTime; }
+
+}  // namespace detail
+
+TaskScheduler::~TaskScheduler() { StopAll(); }
+
+TaskHandle TaskScheduler::Start(Task task, Component* owner) {
+  if (!task.valid()) return {};
+  if (owner && !owner->gameObject()->activeInHierarchy()) {
+    Log::Warning("Tasks", "a task can't be started on the inactive object \"" +
+                              owner->gameObject()->name + "\"");
+    return {};
+  }
+  uint32_t slot;
+  if (!free_.empty()) {
+    slot = free_.back();
+    free_.pop_back();
+  } else {
+    slot = static_cast<uint32_t>(records_.size());
+    records_.push_back(std::make_unique<TaskRecord>());
+  }
+  TaskRecord& rec = *records_[slot];
+  rec = TaskRecord{};
+  rec.slot = slot;
+  rec.inUse = true;
+  rec.serial = nextSerial_++;
+  rec.top = task.release();
+  rec.leaf = rec.top;
+  rec.owner = owner;
+  rec.ownerRaw = owner;
+  rec.top.promise().root = &rec;
+  active_.push_back(slot);
+  TaskHandle handle{slot, rec.serial};
+  Resume(rec);
+  return handle;
+}
+
+void TaskScheduler::Resume(TaskRecord& rec) {
+  rec.running = true;
+  rec.kind = WaitKind::None;
+  rec.leaf.resume();
+  rec.running = false;
+  if (rec.killed || rec.top.promise().done) {
+    Free(rec.slot);
+  }
+}
+
+void TaskScheduler::Free(uint32_t slot) {
+  TaskRecord& rec = *records_[slot];
+  if (!rec.inUse) return;
+  rec.inUse = false;
+  Task::Handle top = std::exchange(rec.top, {});
+  rec.leaf = {};
+  rec.owner.Reset();
+  rec.ownerRaw = nullptr;
+  pendingFree_.push_back(slot);
+  if (top) top.destroy();  // destroys nested frames through their Task objects
+}
+
+void TaskScheduler::Kill(TaskRecord& rec) {
+  if (!rec.inUse) return;
+  if (rec.running) {
+    rec.killed = true;  // freed when it reaches its next wait
+    return;
+  }
+  Free(rec.slot);
+}
+
+void TaskScheduler::Stop(TaskHandle handle) {
+  if (!handle || handle.slot >= records_.size()) return;
+  TaskRecord& rec = *records_[handle.slot];
+  if (rec.inUse && rec.serial == handle.serial) Kill(rec);
+}
+
+void TaskScheduler::StopAllOf(const Component* owner) {
+  for (uint32_t slot : active_) {
+    TaskRecord& rec = *records_[slot];
+    if (rec.inUse && rec.ownerRaw == owner) Kill(rec);
+  }
+}
+
+bool TaskScheduler::IsRunning(TaskHandle handle) const {
+  if (!handle || handle.slot >= records_.size()) return false;
+  const TaskRecord& rec = *records_[handle.slot];
+  return rec.inUse && !rec.killed && rec.serial == handle.serial;
+}
+
+size_t TaskScheduler::RunningCount() const {
+  size_t n = 0;
+  for (uint32_t slot : active_)
+    if (records_[slot]->inUse && !records_[slot]->killed) ++n;
+  return n;
+}
+
+template <class Due>
+void TaskScheduler::ResumeWhere(Due due) {
+  size_t count = active_.size();  // tasks started during this stage already ran their first part
+  for (size_t i = 0; i < count; ++i) {
+    TaskRecord& rec = *records_[active_[i]];
+    if (!rec.inUse || rec.running || rec.killed) continue;
+    if (rec.ownerRaw && !rec.owner) {  // owner gone without telling us
+      Free(active_[i]);
+      continue;
+    }
+    if (due(rec)) Resume(rec);
+  }
+  Compact();
+}
+
+void TaskScheduler::Compact() {
+  // Drop finished records from the start-order list, then let their slots be reused. Slots are
+  // never reused before this, so a slot appears at most once in the list. No allocation.
+  active_.erase(std::remove_if(active_.begin(), active_.end(),
+                               [&](uint32_t s) { return !records_[s]->inUse; }),
+                active_.end());
+  free_.insert(free_.end(), pendingFree_.begin(), pendingFree_.end());
+  pendingFree_.clear();
+}
+
+void TaskScheduler::ResumeFixedStep() {
+  uint64_t step = World::Current().FixedStepCount();
+  ResumeWhere([&](TaskRecord& r) { return r.kind == WaitKind::FixedStep && r.waitFrame < step; });
+}
+
+void TaskScheduler::ResumeFrame() {
+  const Clock& c = World::Current().clock;
+  uint64_t f = c.frameCount;
+  ResumeWhere([&](TaskRecord& r) {
+    if (r.waitFrame >= f) return false;
+    switch (r.kind) {
+      case WaitKind::GameTime: return c.time + kTimeEpsilon >= r.wake;
+      case WaitKind::RealTime: return c.unscaledTime + kTimeEpsilon >= r.wake;
+      case WaitKind::NextFrame: return true;
+      case WaitKind::Poll: return !r.poll(r.pollCtx);
+      default: return false;
+    }
+  });
+}
+
+void TaskScheduler::ResumeEndOfFrame() {
+  uint64_t f = World::Current().clock.frameCount;
+  ResumeWhere([&](TaskRecord& r) { return r.kind == WaitKind::EndOfFrame && r.waitFrame <= f; });
+}
+
+void TaskScheduler::StopAll() {
+  for (uint32_t s = 0; s < records_.size(); ++s)
+    if (records_[s]->inUse) {
+      records_[s]->running = false;
+      Free(s);
+    }
+  Compact();
+}
+
+}  // namespace gumdrop::engine

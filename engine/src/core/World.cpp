@@ -1,0 +1,487 @@
+#include "gumdrop/engine/World.h"
+
+#include <algorithm>
+
+#include "gumdrop/engine/Log.h"
+
+namespace gumdrop::engine {
+
+namespace {
+World* g_current = nullptr;
+}
+
+World::World() {
+  previous_ = g_current;
+  g_current = this;
+}
+
+World::~World() {
+  tasks.StopAll();
+  // Tear down every object, calling OnDisable/OnDestroy as on a quit.
+  for (auto& o : objects_)
+    if (!o->transform_.parent_ && !o->destroyed_) MarkDestroyed(o.get());
+  for (auto& o : objects_)
+    if (!o->transform_.parent_) pendingDestroy_.push_back(o.get());
+  ReleaseDestroyed();
+  objects_.clear();
+  services_.clear();
+  serviceOrder_.clear();
+  g_current = previous_;
+}
+
+World& World::Current() {
+  if (!g_current) {
+    Log::Error("Engine", "no World exists; create one before using the engine");
+    std::abort();
+  }
+  return *g_current;
+}
+
+World* World::CurrentOrNull() { return g_current; }
+
+// --- objects ---
+
+SceneObject* World::CreateObject(std::string name, SceneObject* parent) {
+  auto obj = std::make_unique<SceneObject>(this, std::move(name));
+  SceneObject* raw = obj.get();
+  objects_.push_back(std::move(obj));
+  if (parent) {
+    raw->isTemplate_ = parent->isTemplate_;
+    raw->transform_.parent_ = &parent->transform_;
+    parent->transform_.children_.push_back(&raw->transform_);
+  }
+  return raw;
+}
+
+SceneObject* World::CreateTemplate(std::string name) {
+  SceneObject* t = CreateObject(std::move(name));
+  t->isTemplate_ = true;
+  return t;
+}
+
+void World::RegisterBehaviour(Component* c) {
+  if (c->owner_->isTemplate_) return;  // templates never run
+  behaviours_.push_back(c);
+}
+
+void World::ReserveIds(const SceneObject* src, ObjectRegistry::RemapTable& remap) {
+  remap.map[src->Id().Packed()] = ObjectRegistry::Reserve();
+  for (auto& c : src->components_)
+    if (!c->destroyed_) remap.map[c->Id().Packed()] = ObjectRegistry::Reserve();
+  for (Transform* ch : src->transform_.children_)
+    if (!ch->owner_->destroyed_) ReserveIds(ch->owner_, remap);
+}
+
+SceneObject* World::CloneTree(const SceneObject* src, SceneObject* parent,
+                              ObjectRegistry::RemapTable& remap) {
+  ObjectRegistry::BindNextObject(remap.map.at(src->Id().Packed()));
+  auto obj = std::make_unique<SceneObject>(this, src->name);
+  SceneObject* o = obj.get();
+  objects_.push_back(std::move(obj));
+  o->tag = src->tag;
+  o->layer = src->layer;
+  o->activeSelf_ = src->activeSelf_;
+  o->transform_.localPosition = src->transform_.localPosition;
+  o->transform_.localRotation = src->transform_.localRotation;
+  o->transform_.localScale = src->transform_.localScale;
+  if (parent) {
+    o->isTemplate_ = parent->isTemplate_;
+    o->transform_.parent_ = &parent->transform_;
+    parent->transform_.children_.push_back(&o->transform_);
+  }
+  for (auto& c : src->components_) {
+    if (c->destroyed_) continue;
+    ObjectRegistry::BindNextObject(remap.map.at(c->Id().Packed()));
+    std::unique_ptr<Component> copy = c->Clone();
+    copy->owner_ = o;
+    copy->awoken_ = copy->started_ = copy->live_ = copy->destroyed_ = false;
+    Component* raw = copy.get();
+    o->components_.push_back(std::move(copy));
+    RegisterBehaviour(raw);
+  }
+  for (Transform* ch : src->transform_.children_)
+    if (!ch->owner_->destroyed_) CloneTree(ch->owner_, o, remap);
+  return o;
+}
+
+SceneObject* World::Instantiate(const SceneObject* source, SceneObject* parent) {
+  if (!source || source->destroyed_) {
+    Log::Error("Engine", "Instantiate was given no object to clone");
+    return nullptr;
+  }
+  ObjectRegistry::RemapTable remap;
+  ReserveIds(source, remap);
+  ObjectRegistry::SetRemap(&remap);
+  SceneObject* clone = CloneTree(source, nullptr, remap);
+  ObjectRegistry::SetRemap(nullptr);
+  clone->isTemplate_ = false;
+  if (parent) {
+    clone->transform_.parent_ = &parent->transform_;
+    parent->transform_.children_.push_back(&clone->transform_);
+    clone->isTemplate_ = parent->isTemplate_;
+  }
+  // Children of a template clone are live objects too.
+  std::vector<SceneObject*> stack{clone};
+  while (!stack.empty()) {
+    SceneObject* s = stack.back();
+    stack.pop_back();
+    s->isTemplate_ = clone->isTemplate_;
+    for (Transform* ch : s->transform_.children_) stack.push_back(ch->owner_);
+  }
+  if (clone->activeInHierarchy()) Activate(clone);
+  return clone;
+}
+
+SceneObject* World::Instantiate(const SceneObject* source, Vec3 position, Quat rotation,
+                                SceneObject* parent) {
+  if (!source || source->destroyed_) {
+    Log::Error("Engine", "Instantiate was given no object to clone");
+    return nullptr;
+  }
+  // Place before activation so that Awake and OnEnable see the final transform.
+  bool wasActive = source->activeSelf_;
+  const_cast<SceneObject*>(source)->activeSelf_ = false;
+  SceneObject* clone = Instantiate(source, parent);
+  const_cast<SceneObject*>(source)->activeSelf_ = wasActive;
+  if (!clone) return nullptr;
+  clone->transform_.SetPosition(position);
+  clone->transform_.SetRotation(rotation);
+  clone->activeSelf_ = wasActive;
+  if (clone->activeInHierarchy()) Activate(clone);
+  return clone;
+}
+
+void World::Activate(SceneObject* root) {
+  if (!root->activeInHierarchy() || root->destroyed_) return;
+  for (size_t i = 0; i < root->components_.size(); ++i) {
+    Component* c = root->components_[i].get();
+    if (c->destroyed_) continue;
+    if (!c->awoken_) {
+      c->awoken_ = true;
+      c->Awake();
+    }
+    if (!root->activeInHierarchy()) return;  // Awake turned the object off
+    if (c->enabled_ && !c->live_ && !c->destroyed_) {
+      c->live_ = true;
+      c->OnEnable();
+    }
+    if (!root->activeInHierarchy()) return;
+  }
+  // Children may be added during the hooks; index so that new ones are visited too.
+  for (size_t i = 0; i < root->transform_.children_.size(); ++i) {
+    SceneObject* ch = root->transform_.children_[i]->owner_;
+    if (ch->activeSelf_) Activate(ch);
+  }
+}
+
+void World::Deactivate(SceneObject* root, bool stopTasks) {
+  for (size_t i = 0; i < root->components_.size(); ++i) {
+    Component* c = root->components_[i].get();
+    if (c->live_) {
+      c->live_ = false;
+      c->OnDisable();
+    }
+    if (stopTasks) tasks.StopAllOf(c);
+  }
+  for (size_t i = 0; i < root->transform_.children_.size(); ++i) {
+    SceneObject* ch = root->transform_.children_[i]->owner_;
+    if (ch->activeSelf_) Deactivate(ch, stopTasks);
+  }
+}
+
+void World::MarkDestroyed(SceneObject* obj) {
+  obj->destroyed_ = true;
+  for (auto& c : obj->components_) {
+    if (!c->destroyed_) {
+      c->destroyed_ = true;
+      tasks.StopAllOf(c.get());
+      ObjectRegistry::Invalidate(c.get());
+    }
+  }
+  ObjectRegistry::Invalidate(obj);
+  for (Transform* ch : obj->transform_.children_)
+    if (!ch->owner_->destroyed_) MarkDestroyed(ch->owner_);
+}
+
+void World::Destroy(SceneObject* obj) {
+  if (!obj || obj->destroyed_) return;
+  if (obj->isTemplate_ && obj->transform_.parent_ == nullptr) {
+    Log::Warning("Engine", "template \"" + obj->name + "\" destroyed");
+  }
+  MarkDestroyed(obj);
+  pendingDestroy_.push_back(obj);
+}
+
+void World::Destroy(SceneObject* obj, float delaySeconds) {
+  if (!obj || obj->destroyed_) return;
+  if (delaySeconds <= 0) {
+    Destroy(obj);
+    return;
+  }
+  delayedDestroy_.push_back({Ref<SceneObject>(obj), clock.time + delaySeconds});
+}
+
+void World::Destroy(Component* c) {
+  if (!c || c->destroyed_) return;
+  c->destroyed_ = true;
+  tasks.StopAllOf(c);
+  ObjectRegistry::Invalidate(c);
+  pendingComponentDestroy_.push_back(c);
+}
+
+void World::DestroyImmediate(SceneObject* obj) {
+  if (!obj) return;
+  if (!obj->destroyed_) MarkDestroyed(obj);
+  pendingDestroy_.push_back(obj);
+  ReleaseDestroyed();
+}
+
+void World::ReleaseDestroyed() {
+  // OnDestroy may destroy more; go until nothing is pending.
+  while (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()) {
+    std::vector<Component*> comps;
+    comps.swap(pendingComponentDestroy_);
+    for (Component* c : comps) {
+      SceneObject* o = c->owner_;
+      if (o->destroyed_) continue;  // goes with its object below
+      if (c->live_) {
+        c->live_ = false;
+        c->OnDisable();
+      }
+      c->OnDestroy();
+      auto bit = std::find(behaviours_.begin(), behaviours_.end(), c);
+      if (bit != behaviours_.end()) *bit = nullptr;
+      behavioursDirty_ = true;
+      auto& v = o->components_;
+      v.erase(std::remove_if(v.begin(), v.end(), [&](auto& p) { return p.get() == c; }), v.end());
+    }
+    std::vector<SceneObject*> roots;
+    roots.swap(pendingDestroy_);
+    if (roots.empty()) continue;
+    // Hooks first, for the whole subtree, children after parents.
+    std::vector<SceneObject*> all;
+    for (SceneObject* r : roots) {
+      if (std::find(all.begin(), all.end(), r) != all.end()) continue;
+      size_t start = all.size();
+      all.push_back(r);
+      for (size_t i = start; i < all.size(); ++i)
+        for (Transform* ch : all[i]->transform_.children_) all.push_back(ch->owner_);
+    }
+    for (SceneObject* o : all)
+      for (size_t i = 0; i < o->components_.size(); ++i) {
+        Component* c = o->components_[i].get();
+        if (c->live_) {
+          c->live_ = false;
+          c->OnDisable();
+        }
+      }
+    for (SceneObject* o : all)
+      for (size_t i = 0; i < o->components_.size(); ++i) o->components_[i]->OnDestroy();
+    // Detach the roots from surviving parents.
+    for (SceneObject* r : roots) {
+      Transform* p = r->transform_.parent_;
+      if (p && !p->owner_->destroyed_) {
+        auto& sib = p->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), &r->transform_), sib.end());
+      }
+    }
+    for (SceneObject* o : all)
+      for (auto& c : o->components_) {
+        auto bit = std::find(behaviours_.begin(), behaviours_.end(), c.get());
+        if (bit != behaviours_.end()) *bit = nullptr;
+      }
+    behavioursDirty_ = true;
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                  [](const std::unique_ptr<SceneObject>& o) {
+                                    return o->destroyed_;
+                                  }),
+                   objects_.end());
+  }
+  if (behavioursDirty_) {
+    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr),
+                      behaviours_.end());
+    behavioursDirty_ = false;
+  }
+}
+
+std::vector<SceneObject*> World::RootObjects() const {
+  std::vector<SceneObject*> out;
+  for (auto& o : objects_)
+    if (!o->transform_.parent_ && !o->isTemplate_ && !o->destroyed_) out.push_back(o.get());
+  return out;
+}
+
+SceneObject* World::Find(std::string_view path) const {
+  size_t slash = path.find('/');
+  std::string_view head = path.substr(0, slash);
+  std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  for (auto& o : objects_) {
+    if (o->transform_.parent_ || o->isTemplate_ || o->destroyed_ || o->name != head) continue;
+    SceneObject* f = o->Find(rest);
+    if (f && f->activeInHierarchy()) return f;
+  }
+  return nullptr;
+}
+
+std::vector<SceneObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
+  std::vector<SceneObject*> out;
+  for (auto& o : objects_)
+    if (!o->isTemplate_ && !o->destroyed_ && o->tag == tag && o->activeInHierarchy())
+      out.push_back(o.get());
+  return out;
+}
+
+SceneObject* World::FindWithTag(std::string_view tag) const {
+  for (auto& o : objects_)
+    if (!o->isTemplate_ && !o->destroyed_ && o->tag == tag && o->activeInHierarchy())
+      return o.get();
+  return nullptr;
+}
+
+// --- frames ---
+
+void World::Step(float unscaledDelta) {
+  if (g_current != this) g_current = this;
+  if (unscaledDelta < 0) unscaledDelta = 0;
+  clock.frameCount++;
+  tasks.frame = clock.frameCount;
+  clock.unscaledDeltaTime = unscaledDelta;
+  clock.unscaledTime += unscaledDelta;
+  float scaled = std::min(unscaledDelta, clock.maximumDeltaTime) * clock.timeScale;
+  clock.deltaTime = scaled;
+  clock.time += scaled;
+
+  for (WorldService* s : serviceOrder_) s->BeginFrame(*this);
+
+  fixedAccumulator_ += scaled;
+  while (fixedAccumulator_ + 1e-7 >= clock.fixedDeltaTime && clock.fixedDeltaTime > 0) {
+    fixedAccumulator_ -= clock.fixedDeltaTime;
+    fixedSteps_++;
+    clock.fixedTime += clock.fixedDeltaTime;
+    clock.inFixedStep = true;
+    size_t n = behaviours_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = behaviours_[i];
+      if (!c || !c->live_ || c->destroyed_) continue;
+      if (!c->started_) {
+        c->started_ = true;
+        c->Start();
+        if (!c->live_ || c->destroyed_) continue;
+      }
+      c->FixedUpdate();
+    }
+    for (WorldService* s : serviceOrder_) s->PhysicsStep(*this);
+    tasks.ResumeFixedStep();
+    clock.inFixedStep = false;
+  }
+
+  size_t n = behaviours_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = behaviours_[i];
+    if (!c || !c->live_ || c->destroyed_) continue;
+    if (!c->started_) {
+      c->started_ = true;
+      c->Start();
+      if (!c->live_ || c->destroyed_) continue;
+    }
+    c->Update();
+  }
+
+  tasks.ResumeFrame();
+  for (WorldService* s : serviceOrder_) s->AfterTasks(*this);
+
+  inEndOfFrame_ = true;
+  tasks.ResumeEndOfFrame();
+  inEndOfFrame_ = false;
+  for (WorldService* s : serviceOrder_) s->EndFrame(*this);
+
+  if (!delayedDestroy_.empty()) {
+    for (size_t i = 0; i < delayedDestroy_.size();) {
+      if (delayedDestroy_[i].when <= clock.time + 1e-6) {
+        SceneObject* o = delayedDestroy_[i].obj.get();
+        delayedDestroy_.erase(delayedDestroy_.begin() + static_cast<ptrdiff_t>(i));
+        if (o) Destroy(o);
+      } else {
+        ++i;
+      }
+    }
+  }
+  ReleaseDestroyed();
+
+  if (!pendingScene_.empty()) {
+    std::string name = std::move(pendingScene_);
+    pendingScene_.clear();
+    TearDownScene();
+    activeScene_ = name;
+    scenes_.at(name)(*this);
+  }
+}
+
+void World::RunFrames(int frames, float unscaledDelta) {
+  for (int i = 0; i < frames; ++i) Step(unscaledDelta);
+}
+
+bool World::RunUntil(const std::function<bool()>& done, int maxFrames, float unscaledDelta) {
+  for (int i = 0; i < maxFrames; ++i) {
+    if (done()) return true;
+    Step(unscaledDelta);
+  }
+  return done();
+}
+
+// --- scenes ---
+
+void World::RegisterScene(const std::string& name, SceneBuilder builder) {
+  scenes_[name] = std::move(builder);
+}
+
+bool World::HasScene(const std::string& name) const { return scenes_.count(name) != 0; }
+
+bool World::LoadScene(const std::string& name) {
+  if (!HasScene(name)) {
+    Log::Error("Engine", "no scene named \"" + name + "\"");
+    return false;
+  }
+  pendingScene_ = name;
+  return true;
+}
+
+bool World::LoadSceneImmediate(const std::string& name) {
+  if (!HasScene(name)) {
+    Log::Error("Engine", "no scene named \"" + name + "\"");
+    return false;
+  }
+  TearDownScene();
+  activeScene_ = name;
+  scenes_.at(name)(*this);
+  return true;
+}
+
+void World::TearDownScene() {
+  for (auto& o : objects_)
+    if (!o->transform_.parent_ && !o->isTemplate_ && !o->destroyed_ && !o->dontDestroyOnLoad) {
+      MarkDestroyed(o.get());
+      pendingDestroy_.push_back(o.get());
+    }
+  delayedDestroy_.clear();
+  ReleaseDestroyed();
+  for (WorldService* s : serviceOrder_) s->SceneUnloaded(*this);
+}
+
+void World::SortServices() {
+  std::stable_sort(serviceOrder_.begin(), serviceOrder_.end(),
+                   [](WorldService* a, WorldService* b) { return a->Order() < b->Order(); });
+}
+
+void World::SetApplicationPaused(bool paused) {
+  if (paused_ == paused) return;
+  paused_ = paused;
+  const std::string arg = paused ? "true" : "false";
+  size_t n = behaviours_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = behaviours_[i];
+    if (c && c->live_ && !c->destroyed_) c->OnMessage("OnApplicationPause", arg);
+  }
+}
+
+}  // namespace gumdrop::engine

@@ -3,8 +3,10 @@ JOBS ?= $(shell nproc)
 TEST_DIR := build/test
 PLAY_DIR := build/release
 BENCH_DIR := build/bench
+FUZZ_DIR := build/fuzz
+FUZZ_RUNS ?= 20000
 
-.PHONY: deps play test bench sim build-test build-play clean format
+.PHONY: deps play test bench sim build-test build-play fuzz clean format
 
 deps:
 	@bash scripts/deps.sh
@@ -21,8 +23,17 @@ $(BENCH_DIR)/build.ninja:
 build-test: deps $(TEST_DIR)/build.ninja
 	cmake --build $(TEST_DIR) -j $(JOBS)
 
-test: build-test
+test: build-test fuzz
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# libFuzzer targets (clang), each run for a short fixed number of inputs.
+$(FUZZ_DIR)/build.ninja:
+	CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGUMDROP_TESTS=OFF \
+	  -DGUMDROP_DESKTOP=OFF -DGUMDROP_FUZZ=ON
+
+fuzz: deps $(FUZZ_DIR)/build.ninja
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_all
+	@bash scripts/fuzz.sh $(FUZZ_DIR) $(FUZZ_RUNS)
 
 build-play: deps $(PLAY_DIR)/build.ninja
 	cmake --build $(PLAY_DIR) -j $(JOBS)

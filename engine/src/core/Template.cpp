@@ -167,6 +167,7 @@ bool BuildNode(World& world, const JsonReader& r, SceneObject* parent, SceneObje
 SceneObject* BuildTemplate(World& world, const nlohmann::json& json, const std::string& file,
                            std::vector<std::string>& errors, int depth) {
   TemplateLoadContext ctx(file, &errors);
+  size_t errorsBefore = errors.size();
   SceneObject* root = world.CreateTemplate("Template");
   JsonReader r(json, file, &errors);
   SceneObject* built = nullptr;
@@ -179,6 +180,7 @@ SceneObject* BuildTemplate(World& world, const nlohmann::json& json, const std::
   if (!built) return nullptr;
   ctx.SetRoot(built);
   if (!ctx.ResolveAll()) ok = false;
+  if (errors.size() != errorsBefore) ok = false;  // any problem makes the template unusable
   if (!ok) {
     world.DestroyImmediate(built);
     return nullptr;

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include "TestComponents.h"
+#include "gumdrop/engine/World.h"
+
+using namespace gumdrop::engine;
+using gumdrop::engine::testing::Recorder;
+
+using Journal = std::vector<std::string>;
+
+TEST(Lifecycle, HooksRunInOrderAndStartPrecedesTheFirstUpdate) {
+  Journal j;  // outlives the World, whose tear-down still reports hooks
+  World w;
+  SceneObject* o = w.CreateObject("o");
+  o->AddComponent<Recorder>(&j, "a");
+  EXPECT_EQ(j, (Journal{"a.Awake", "a.OnEnable"})) << "Awake and OnEnable run on creation";
+  w.Step();
+  w.Step();
+  EXPECT_EQ(j, (Journal{"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.Update"}));
+  j.clear();
+  w.Destroy(o);
+  EXPECT_TRUE(j.empty()) << "hooks of a destroyed object run when it is released";
+  w.Step();
+  EXPECT_EQ(j, (Journal{"a.OnDisable", "a.OnDestroy"}));
+}
+
+TEST(Lifecycle, ComponentsUpdateInCreationOrder) {
+  Journal j;  // outlives the World, whose tear-down still reports hooks
+  World w;
+  SceneObject* second = w.CreateObject("second");
+  SceneObject* first = w.CreateObject("first");
+  second->AddComponent<Recorder>(&j, "b");
+  first->AddComponent<Recorder>(&j, "a");
+  j.clear();
+  w.Step();
+  EXPECT_EQ(j, (Journal{"b.Start", "b.Update", "a.Start", "a.Update"}));
+}
+
+TEST(Lifecycle, InactiveObjectsAwakeOnFirstActivationOnly) {
+  Journal j;  // outlives the World, whose tear-down still reports hooks
+  World w;
+  SceneObject* o = w.CreateObject("pooled");
+  o->SetActive(false);
+  Recorder* r = o->AddComponent<Recorder>(&j, "p");
+  EXPECT_TRUE(j.empty());
+  w.Step();
+  EXPECT_EQ(r->updates, 0);
+  o->SetActive(true);
+  o->SetActive(false);
+  o->SetActive(true);
+  EXPECT_EQ(j, (Journal{"p.Awake", "p.OnEnable", "p.OnDisable", "p.OnEnable"}));
+}
+
+TEST(Lifecycle, DeactivatingAParentDisablesTheSubtreeAndKeepsChildFlags) {
+  Journal j;  // outlives the World, whose tear-down still reports hooks
+  World w;
+  SceneObject* p = w.CreateObject("p");
+  SceneObject* c = w.CreateObject("c", p);
+  SceneObject* off = w.CreateObject("off", p);
+  c->AddComponent<Recorder>(&j, "c");
+  off->SetActive(false);
+  off->AddComponent<Recorder>(&j, "off");
+  j.clear();
+  p->SetActive(false);
+  EXPECT_EQ(j, (Journal{"c.OnDisable"}));
+  EXPECT_TRUE(c->activeSelf());
+  EXPECT_FALSE(c->activeInHierarchy());
+  j.clear();
+  p->SetActive(true);
+  EXPECT_EQ(j, (Journal{"c.OnEnable"})) << "a child switched off itself stays off";
+}
+
+TEST(Lifecycle, DisabledComponentGetsNoUpdate) {
+  Journal j;  // outlives the World, whose tear-down still reports hooks
+  World w;
+  Recorder* r = w.CreateObject("o")->AddComponent<Recorder>(&j, "r");
+  r->SetEnabled(false);
+  w.RunFrames(3);
+  EXPECT_EQ(r->updates, 0);
+  r->SetEnabled(true);
+  w.Step();
+  EXPECT_EQ(r->updates, 1);
+}
+
+TEST(Lifecycle, ComponentsAddedDuringUpdateStartNextFrame) {
+  struct Spawner : Component {
+    GUMDROP_COMPONENT(Spawner)
+   public:
+    Journal* j = nullptr;
+    bool done = false;
+    void Update() override {
+      if (done) return;
+      done = true;
+      gameObject()->world()->CreateObject("new")->AddComponent<Recorder>(j, "n");
+    }
+  };
+  Journal j;  // outlives the World, whose tear-down still reports hooks
+  World w;
+  auto* s = w.CreateObject("s")->AddComponent<Spawner>();
+  s->j = &j;
+  w.Step();
+  EXPECT_EQ(j, (Journal{"n.Awake", "n.OnEnable"}));
+  w.Step();
+  EXPECT_EQ(j, (Journal{"n.Awake", "n.OnEnable", "n.Start", "n.Update"}));
+}
+
+TEST(Clock, PhysicsStepsFollowTheAccumulatorAndTimeScale) {
+  World w;
+  Recorder* r = w.CreateObject("o")->AddComponent<Recorder>();
+  w.RunFrames(3);  // 0.05 s: two 0.02 s steps, 0.01 s left over
+  EXPECT_EQ(r->fixedUpdates, 2);
+  w.Step();  // 0.0667 s in all: three steps
+  EXPECT_EQ(r->fixedUpdates, 3);
+  w.clock.timeScale = 0;
+  w.RunFrames(10);
+  EXPECT_EQ(r->fixedUpdates, 3) << "no physics while time stands still";
+  EXPECT_NEAR(w.clock.unscaledTime, 14.0 / 60.0, 1e-6);
+  EXPECT_NEAR(w.clock.time, 4.0 / 60.0, 1e-6);
+}
+
+TEST(Clock, ALongStallIsCappedForScaledTime) {
+  World w;
+  w.Step(5.0f);
+  EXPECT_NEAR(w.clock.deltaTime, w.clock.maximumDeltaTime, 1e-6);
+  EXPECT_NEAR(w.clock.unscaledTime, 5.0, 1e-9);
+}

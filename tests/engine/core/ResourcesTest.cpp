@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "gumdrop/engine/JsonRead.h"
+#include "gumdrop/engine/Log.h"
+#include "gumdrop/engine/Resources.h"
+#include "gumdrop/engine/World.h"
+
+using namespace gumdrop::engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Settings {
+  int lives = 5;
+  float scale = 1;
+};
+
+int g_loads = 0;
+
+struct ResourcesFixture : ::testing::Test {
+  fs::path root;
+  void SetUp() override {
+    root = fs::temp_directory_path() /
+           ("gumdrop-res-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root);
+    fs::create_directories(root / "Scriptable");
+    fs::create_directories(root / "Levels");
+    fs::create_directories(root / "Sprites");
+    Write("Scriptable/Good.json", R"({"lives": 3, "scale": 0.5})");
+    Write("Scriptable/BadType.json", R"({"lives": "three"})");
+    Write("Scriptable/Broken.json", R"({"lives": 3,)");
+    Write("Levels/Level_2.json", "{}");
+    Write("Levels/Level_1.json", "{}");
+    Write("Levels/notes.txt", "not json");
+    Write("Sprites/candy.svg",
+          R"(<?xml version="1.0"?><svg xmlns="http://www.w3.org/2000/svg" width="120" height="80"></svg>)");
+    Write("Sprites/box.svg", R"(<svg viewBox="0 0 50 25" xmlns="http://www.w3.org/2000/svg"/>)");
+    Resources::SetDataRoot(root);
+    g_loads = 0;
+    Resources::RegisterLoader<Settings>(
+        [](const nlohmann::json& j, const std::string& file, std::vector<std::string>& errors) {
+          ++g_loads;
+          JsonReader r(j, file, &errors);
+          if (!r.ExpectObject()) return std::unique_ptr<Settings>();
+          auto s = std::make_unique<Settings>();
+          bool ok = r.Get("lives", s->lives) & r.Get("scale", s->scale);
+          return ok ? std::move(s) : std::unique_ptr<Settings>();
+        });
+  }
+  void TearDown() override {
+    Resources::SetDataRoot(GUMDROP_TEST_DATA_DIR);
+    fs::remove_all(root);
+  }
+  void Write(const std::string& rel, const std::string& text) {
+    std::ofstream(root / rel) << text;
+  }
+};
+
+}  // namespace
+
+TEST_F(ResourcesFixture, DataAssetsLoadOnceAndAreKept) {
+  const Settings* a = Resources::Load<Settings>("Scriptable/Good");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->lives, 3);
+  EXPECT_FLOAT_EQ(a->scale, 0.5f);
+  EXPECT_EQ(Resources::Load<Settings>("Scriptable/Good"), a);
+  EXPECT_EQ(g_loads, 1);
+}
+
+TEST_F(ResourcesFixture, MissingOrBrokenAssetsGiveNothingAndOneLineNamingTheFile) {
+  struct Case {
+    const char* path;
+    const char* expect;
+  };
+  const Case cases[] = {
+      {"Scriptable/Missing", "Scriptable/Missing.json: no such file"},
+      {"Scriptable/Broken", "Scriptable/Broken.json: (root): not valid JSON"},
+      {"Scriptable/BadType", "Scriptable/BadType.json: lives: expected an integer, found a text"},
+      {"../outside", "has an empty or relative part"},
+      {"/etc/passwd", "is absolute"},
+  };
+  for (const Case& c : cases) {
+    LogCapture log;
+    EXPECT_EQ(Resources::Load<Settings>(c.path), nullptr) << c.path;
+    EXPECT_EQ(log.Count(c.expect), 1) << c.path;
+    EXPECT_EQ(Resources::Load<Settings>(c.path), nullptr);
+    EXPECT_EQ(log.Lines().size(), 1u) << "reported once per path: " << c.path;
+  }
+}
+
+TEST_F(ResourcesFixture, PathsNeverLeaveTheDataRoot) {
+  for (const char* bad : {"", "/abs", "a/../b", "..", "a//b", "a\\b", "./a", "a/.", "c:x"}) {
+    EXPECT_FALSE(Resources::CheckPath(bad)) << bad;
+  }
+  EXPECT_TRUE(Resources::CheckPath("Levels/Level_1"));
+  EXPECT_TRUE(Resources::CheckPath("Blocks/Sugar Square"));
+}
+
+TEST_F(ResourcesFixture, LoadAllListsAFolderInNameOrder) {
+  Resources::RegisterLoader<nlohmann::json>(
+      [](const nlohmann::json& j, const std::string&, std::vector<std::string>&) {
+        return std::make_unique<nlohmann::json>(j);
+      });
+  auto all = Resources::LoadAll<nlohmann::json>("Levels");
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0].first, "Levels/Level_1");
+  EXPECT_EQ(all[1].first, "Levels/Level_2");
+  EXPECT_TRUE(Resources::LoadAll<nlohmann::json>("NoSuchFolder").empty());
+}
+
+TEST_F(ResourcesFixture, TextAssetsAndSprites) {
+  const TextAsset* t = Resources::LoadText("Levels/notes");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->text, "not json");
+  const Sprite* s = Resources::LoadSprite("Sprites/candy");
+  ASSERT_NE(s, nullptr);
+  EXPECT_FLOAT_EQ(s->width(), 1.2f);
+  EXPECT_FLOAT_EQ(s->height(), 0.8f);
+  const Sprite* b = Resources::LoadSprite("Sprites/box");
+  ASSERT_NE(b, nullptr);
+  EXPECT_FLOAT_EQ(b->pixelWidth, 50);
+  LogCapture log;
+  EXPECT_EQ(Resources::LoadSprite("Sprites/none"), nullptr);
+  EXPECT_TRUE(log.Contains("Sprites/none"));
+}
+
+TEST_F(ResourcesFixture, TemplatesLoadIntoTheCurrentWorldOnce) {
+  Write("Prefab.json", R"({"name": "Square", "children": [{"name": "Border"}]})");
+  World w;
+  SceneObject* t = Resources::LoadTemplate("Prefab");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->name, "Square");
+  EXPECT_TRUE(t->isTemplate());
+  EXPECT_EQ(Resources::LoadTemplate("Prefab"), t);
+  LogCapture log;
+  EXPECT_EQ(Resources::LoadTemplate("Nothing"), nullptr);
+  EXPECT_EQ(Resources::LoadTemplate("Nothing"), nullptr);
+  EXPECT_EQ(log.Count("Nothing.json"), 1);
+}
+
+TEST(JsonReader, ChecksTypesAndRangesInsteadOfConverting) {
+  auto j = nlohmann::json::parse(
+      R"({"i": 3.7, "big": 5000000000, "neg": -1, "f": "x", "v": [1, 2, 3], "c": "#ff8000", "b": 1})");
+  std::vector<std::string> errors;
+  JsonReader r(j, "f.json", &errors, "level");
+  int32_t i = 0, big = 0;
+  uint32_t neg = 0;
+  float f = 0;
+  Vec3 v;
+  Color c;
+  bool b = false;
+  EXPECT_FALSE(r.Get("i", i));
+  EXPECT_FALSE(r.Get("big", big));
+  EXPECT_FALSE(r.Get("neg", neg));
+  EXPECT_FALSE(r.Get("f", f));
+  EXPECT_TRUE(r.Get("v", v));
+  EXPECT_TRUE(r.Get("c", c));
+  EXPECT_FALSE(r.Get("b", b));
+  EXPECT_TRUE(r.Get("absent", i));
+  EXPECT_FALSE(r.Require("absent", i));
+  EXPECT_EQ(i, 0) << "a failed read leaves the default";
+  EXPECT_EQ(v, (Vec3{1, 2, 3}));
+  EXPECT_FLOAT_EQ(c.g, 128.0f / 255.0f);
+  ASSERT_EQ(errors.size(), 6u);
+  EXPECT_EQ(errors[0], "f.json: level.i: expected a whole number, found 3.7");
+  EXPECT_EQ(errors[1], "f.json: level.big: value 5000000000 is out of range");
+  EXPECT_EQ(errors[5], "f.json: level.absent: is missing");
+}

@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include "TestComponents.h"
+#include "gumdrop/engine/Log.h"
+#include "gumdrop/engine/World.h"
+
+using namespace gumdrop::engine;
+using gumdrop::engine::testing::Host;
+using gumdrop::engine::testing::Recorder;
+
+TEST(Ref, ReadsNullInTheSameFrameTheObjectIsDestroyed) {
+  World w;
+  SceneObject* o = w.CreateObject("candy");
+  Host* h = o->AddComponent<Host>();
+  Ref<SceneObject> ro(o);
+  Ref<Host> rh(h);
+  ASSERT_TRUE(ro);
+  ASSERT_TRUE(rh);
+  w.Destroy(o);
+  EXPECT_FALSE(ro) << "a handle to a destroyed object reads null at once";
+  EXPECT_FALSE(rh) << "its components go with it";
+  EXPECT_TRUE(ro.IsDestroyed());
+  EXPECT_EQ(w.ObjectCount(), 1u) << "memory is released only at the end of the frame";
+  w.Step();
+  EXPECT_EQ(w.ObjectCount(), 0u);
+  EXPECT_FALSE(ro);
+}
+
+TEST(Ref, SlotReuseNeverRevivesAnOldHandle) {
+  World w;
+  SceneObject* a = w.CreateObject("a");
+  Ref<SceneObject> old(a);
+  w.DestroyImmediate(a);
+  // New objects may take the freed slot; the old handle's generation no longer matches.
+  for (int i = 0; i < 8; ++i) w.CreateObject("b" + std::to_string(i));
+  EXPECT_FALSE(old);
+}
+
+TEST(Ref, InterfaceHandlesCastThroughTheObject) {
+  struct Marker {
+    virtual ~Marker() = default;
+    virtual int Value() const = 0;
+  };
+  struct Marked : Component, Marker {
+    GUMDROP_COMPONENT(Marked)
+   public:
+    int Value() const override { return 7; }
+  };
+  World w;
+  Marked* m = w.CreateObject("x")->AddComponent<Marked>();
+  Ref<Marker> r(static_cast<Marker*>(m));
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->Value(), 7);
+  w.Destroy(m->gameObject());
+  EXPECT_FALSE(r);
+}
+
+TEST(SceneObject, DestroyingAParentDestroysItsSubtree) {
+  World w;
+  SceneObject* root = w.CreateObject("root");
+  SceneObject* child = w.CreateObject("child", root);
+  SceneObject* grandchild = w.CreateObject("grandchild", child);
+  SceneObject* keep = w.CreateObject("keep", root);
+  Ref<SceneObject> rg(grandchild), rk(keep);
+  w.Destroy(child);
+  EXPECT_FALSE(rg);
+  EXPECT_TRUE(rk);
+  EXPECT_EQ(root->Find("child"), nullptr) << "a destroyed child is not found by path";
+  w.Step();
+  EXPECT_EQ(root->transform().childCount(), 1);
+  EXPECT_EQ(root->transform().GetChild(0)->gameObject(), keep);
+}
+
+TEST(SceneObject, FindWalksChildrenByName) {
+  World w;
+  SceneObject* canvas = w.CreateObject("Canvas");
+  SceneObject* menu = w.CreateObject("Menu", canvas);
+  SceneObject* button = w.CreateObject("Play", menu);
+  EXPECT_EQ(canvas->Find("Menu/Play"), button);
+  EXPECT_EQ(canvas->Find(""), canvas);
+  EXPECT_EQ(canvas->Find("Menu/Nope"), nullptr);
+  EXPECT_EQ(w.Find("Canvas/Menu/Play"), button);
+  menu->SetActive(false);
+  EXPECT_EQ(w.Find("Canvas/Menu/Play"), nullptr) << "world lookup finds active objects only";
+}
+
+TEST(Transform, WorldValuesFollowTheParentChain) {
+  World w;
+  SceneObject* p = w.CreateObject("p");
+  SceneObject* c = w.CreateObject("c", p);
+  p->transform().localPosition = {10, 0, 0};
+  p->transform().localScale = {2, 2, 1};
+  p->transform().localRotation = Quat::Euler(0, 0, 90);
+  c->transform().localPosition = {1, 0, 0};
+  Vec3 wp = c->transform().position();
+  EXPECT_NEAR(wp.x, 10, 1e-5);
+  EXPECT_NEAR(wp.y, 2, 1e-5) << "scaled by 2 then turned 90 degrees";
+  c->transform().SetPosition({10, 4, 0});
+  EXPECT_NEAR(c->transform().localPosition.x, 2, 1e-5);
+  EXPECT_NEAR(c->transform().localPosition.y, 0, 1e-5);
+  EXPECT_NEAR(c->transform().lossyScale().x, 2, 1e-6);
+
+  // Reparenting keeps the world position by default.
+  SceneObject* q = w.CreateObject("q");
+  q->transform().localPosition = {-5, -5, 0};
+  c->transform().SetParent(&q->transform());
+  Vec3 after = c->transform().position();
+  EXPECT_NEAR(after.x, 10, 1e-4);
+  EXPECT_NEAR(after.y, 4, 1e-4);
+}
+
+TEST(Transform, ACycleIsRefused) {
+  World w;
+  SceneObject* a = w.CreateObject("a");
+  SceneObject* b = w.CreateObject("b", a);
+  LogCapture log;
+  a->transform().SetParent(&b->transform());
+  EXPECT_EQ(a->transform().parent(), nullptr);
+  EXPECT_TRUE(log.Contains("descendant"));
+}
+
+TEST(SceneObject, SendMessageReachesNamedHandlers) {
+  struct Bridge : Component {
+    GUMDROP_COMPONENT(Bridge)
+   public:
+    std::string got;
+    bool OnMessage(std::string_view m, const std::string& arg) override {
+      if (m != "OnLoginSuccess") return false;
+      got = arg;
+      return true;
+    }
+  };
+  World w;
+  SceneObject* o = w.CreateObject("ChannelSDK");
+  Bridge* b = o->AddComponent<Bridge>();
+  EXPECT_TRUE(o->SendMessage("OnLoginSuccess", "{\"id\":1}"));
+  EXPECT_EQ(b->got, "{\"id\":1}");
+  LogCapture log;
+  EXPECT_FALSE(o->SendMessage("OnNothing"));
+  EXPECT_TRUE(log.Contains("OnNothing"));
+}
+
+TEST(World, FindObjectsOfTypeSkipsInactiveUnlessAsked) {
+  World w;
+  auto* a = w.CreateObject("a")->AddComponent<Host>();
+  auto* b = w.CreateObject("b")->AddComponent<Host>();
+  b->gameObject()->SetActive(false);
+  auto live = w.FindObjectsOfType<Host>();
+  ASSERT_EQ(live.size(), 1u);
+  EXPECT_EQ(live[0], a);
+  EXPECT_EQ(w.FindObjectsOfType<Host>(true).size(), 2u);
+  EXPECT_EQ(w.FindObjectOfType<Host>(), a);
+}
+
+TEST(World, DelayedDestroyWaitsGameTime) {
+  World w;
+  SceneObject* fx = w.CreateObject("Replace");
+  Ref<SceneObject> r(fx);
+  w.Destroy(fx, 1.0f);
+  w.RunFrames(59);
+  EXPECT_TRUE(r);
+  w.RunFrames(2);
+  EXPECT_FALSE(r);
+}
+
+TEST(World, ScenesChangeAtTheEndOfTheFrameAndSurvivorsStay) {
+  World w;
+  std::vector<std::string> built;
+  w.RegisterScene("main", [&](World& world) {
+    built.push_back("main");
+    world.CreateObject("StartScreen");
+  });
+  w.RegisterScene("game", [&](World& world) {
+    built.push_back("game");
+    world.CreateObject("LevelManager");
+  });
+  ASSERT_TRUE(w.LoadSceneImmediate("main"));
+  SceneObject* keeper = w.CreateObject("ServerTime");
+  keeper->dontDestroyOnLoad = true;
+  Ref<SceneObject> start(w.Find("StartScreen"));
+  ASSERT_TRUE(start);
+  EXPECT_TRUE(w.LoadScene("game"));
+  EXPECT_TRUE(start) << "nothing changes before the frame ends";
+  w.Step();
+  EXPECT_FALSE(start);
+  EXPECT_NE(w.Find("LevelManager"), nullptr);
+  EXPECT_NE(w.Find("ServerTime"), nullptr);
+  EXPECT_EQ(w.ActiveSceneName(), "game");
+  EXPECT_EQ(built, (std::vector<std::string>{"main", "game"}));
+
+  LogCapture log;
+  EXPECT_FALSE(w.LoadScene("nowhere"));
+  EXPECT_TRUE(log.Contains("nowhere"));
+}

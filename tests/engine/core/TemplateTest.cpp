@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "gumdrop/engine/JsonRead.h"
+#include "gumdrop/engine/Layers.h"
+#include "gumdrop/engine/Template.h"
+#include "gumdrop/engine/World.h"
+
+using namespace gumdrop::engine;
+
+namespace {
+
+// A component with references inside its own template, as an item has to its "Sprite" child.
+class Linked : public Component {
+  GUMDROP_COMPONENT(Linked)
+ public:
+  int score = 10;
+  Ref<SceneObject> sprite;
+  Ref<SceneObject> outside;
+  std::vector<Ref<SceneObject>> parts;
+  Ref<Linked> self;
+
+  bool Load(const nlohmann::json& j, TemplateLoadContext& ctx, std::string& error) override {
+    std::string why;
+    if (j.contains("score") && !JsonReader::Convert(j["score"], score, why)) {
+      error = "score: " + why;
+      return false;
+    }
+    if (j.contains("sprite")) ctx.RefObject(j["sprite"], sprite);
+    if (j.contains("self")) ctx.RefComponent(j["self"], self);
+    return true;
+  }
+};
+
+struct TemplateFixture : ::testing::Test {
+  World w;
+  void SetUp() override { ComponentFactory::Register<Linked>("Linked"); }
+};
+
+}  // namespace
+
+TEST_F(TemplateFixture, ACloneIsInternalReferencesPointIntoTheClone) {
+  SceneObject* tmpl = w.CreateTemplate("Item");
+  SceneObject* sprite = w.CreateObject("Sprite", tmpl);
+  SceneObject* other = w.CreateObject("outside world object");
+  Linked* l = tmpl->AddComponent<Linked>();
+  l->sprite = sprite;
+  l->outside = other;
+  l->parts = {Ref<SceneObject>(sprite), Ref<SceneObject>(tmpl)};
+  l->self = l;
+  l->score = 42;
+
+  SceneObject* clone = w.Instantiate(tmpl, {3, 4, 0}, Quat::Identity());
+  Linked* cl = clone->GetComponent<Linked>();
+  ASSERT_NE(cl, nullptr);
+  EXPECT_EQ(cl->score, 42);
+  EXPECT_EQ(cl->sprite.get(), clone->Find("Sprite"));
+  EXPECT_NE(cl->sprite.get(), sprite);
+  EXPECT_EQ(cl->outside.get(), other) << "references out of the template stay as they are";
+  EXPECT_EQ(cl->parts[0].get(), clone->Find("Sprite"));
+  EXPECT_EQ(cl->parts[1].get(), clone);
+  EXPECT_EQ(cl->self.get(), cl);
+  EXPECT_EQ(clone->transform().position(), (Vec3{3, 4, 0}));
+  EXPECT_TRUE(clone->activeInHierarchy());
+  EXPECT_FALSE(tmpl->activeInHierarchy()) << "templates never run";
+
+  // Assignments after cloning are plain copies again.
+  Ref<SceneObject> copy;
+  copy = cl->sprite;
+  EXPECT_EQ(copy.get(), cl->sprite.get());
+}
+
+TEST_F(TemplateFixture, TemplatesAreInvisibleToFindsAndSurviveScenes) {
+  SceneObject* tmpl = w.CreateTemplate("Thing");
+  tmpl->AddComponent<Linked>();
+  EXPECT_EQ(w.FindObjectsOfType<Linked>(true).size(), 0u);
+  EXPECT_TRUE(w.RootObjects().empty());
+  w.RegisterScene("s", [](World&) {});
+  w.LoadSceneImmediate("s");
+  SceneObject* c = w.Instantiate(tmpl);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(w.FindObjectsOfType<Linked>().size(), 1u);
+}
+
+TEST_F(TemplateFixture, BuiltFromJsonWithResolvedPaths) {
+  auto j = nlohmann::json::parse(R"({
+    "name": "Item", "tag": "Item", "layer": "Item", "scale": [0.5, 0.5, 1],
+    "components": [ { "type": "Linked", "score": 25, "sprite": "Sprite/Shadow", "self": "" } ],
+    "children": [ { "name": "Sprite", "position": [0, 0.1, 0],
+                    "children": [ { "name": "Shadow", "active": false } ] } ]
+  })");
+  std::vector<std::string> errors;
+  SceneObject* t = BuildTemplate(w, j, "Items/Item.json", errors);
+  ASSERT_NE(t, nullptr) << (errors.empty() ? "" : errors[0]);
+  EXPECT_TRUE(errors.empty());
+  EXPECT_TRUE(t->isTemplate());
+  SceneObject* c = w.Instantiate(t, {1, 1, 0}, Quat::Identity());
+  EXPECT_EQ(c->name, "Item");
+  EXPECT_EQ(c->tag, "Item");
+  EXPECT_EQ(c->layer, Layers::NameToLayer("Item"));
+  auto* l = c->GetComponent<Linked>();
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(l->score, 25);
+  EXPECT_EQ(l->sprite.get(), c->Find("Sprite/Shadow"));
+  EXPECT_FALSE(l->sprite->activeSelf());
+  EXPECT_EQ(l->self.get(), l);
+  EXPECT_FLOAT_EQ(c->transform().localScale.x, 0.5f);
+}
+
+TEST_F(TemplateFixture, BrokenTemplatesReportEveryProblemWithItsPath) {
+  struct Case {
+    const char* json;
+    const char* expect;
+  };
+  const Case cases[] = {
+      {R"({"components": [ {"type": "Nope"} ]})", "t.json: components[0].type: no component type named \"Nope\""},
+      {R"({"components": [ {"type": "Linked", "score": 2.5} ]})", "t.json: components[0]: score: expected a whole number"},
+      {R"({"components": [ {"type": "Linked", "sprite": "Missing"} ]})", "t.json: components[0]: no matching object at path \"Missing\""},
+      {R"({"position": [1]})", "t.json: position: expected 2 to 3 numbers"},
+      {R"({"children": {}})", "t.json: children: expected an array"},
+      {R"({"template": "../../etc/passwd"})", "t.json: template: resource path \"../../etc/passwd\" has an empty or relative part"},
+      {R"([1, 2])", "t.json: (root): expected an object"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> errors;
+    SceneObject* t = BuildTemplate(w, nlohmann::json::parse(c.json), "t.json", errors);
+    EXPECT_EQ(t, nullptr) << c.json;
+    ASSERT_FALSE(errors.empty()) << c.json;
+    EXPECT_NE(errors[0].find(c.expect), std::string::npos) << errors[0];
+  }
+  EXPECT_TRUE(w.RootObjects().empty()) << "a failed build leaves nothing behind";
+}

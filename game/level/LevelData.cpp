@@ -1,0 +1,348 @@
+#include "level/LevelData.h"
+
+#include <algorithm>
+
+#include "gumdrop/engine/Log.h"
+#include "gumdrop/engine/World.h"
+#include "level/HashCode.h"
+#include "level/LevelAssets.h"
+#include "targets/TargetComponent.h"
+#include "targets/TargetFactory.h"
+#include "targets/TargetLevel.h"
+
+namespace gumdrop::level {
+
+using targets::TargetContainer;
+using targets::TargetCounter;
+
+LevelData* LevelData::THIS = nullptr;
+
+LevelData::LevelData() : Name(DefaultName(0)), hashCode(HashCode::Next()) {}
+
+LevelData::LevelData(bool isPlaying, int32_t currentLevel)
+    : Name(DefaultName(currentLevel)), levelNum(currentLevel), hashCode(HashCode::Next()) {
+  (void)isPlaying;  // the same record serves the editor and play
+  THIS = this;
+  LoadTargetObject();
+}
+
+LevelData::~LevelData() {
+  if (THIS == this) THIS = nullptr;
+}
+
+LevelData::LevelData(const LevelData&) = default;
+LevelData& LevelData::operator=(const LevelData&) = default;
+
+void LevelData::LoadTargetObject() {
+  LevelAssets::Register();
+  const auto* catalogue = engine::Resources::Load<targets::TargetEditorScriptable>(
+      targets::TargetEditorScriptable::kPath);
+  if (!catalogue) {
+    targetEditorObject.reset();
+    targetEditorArray.clear();
+    return;
+  }
+  // A copy: the record must stay sound even when the resource cache is cleared.
+  targetEditorObject = std::make_shared<const targets::TargetEditorScriptable>(*catalogue);
+  targetEditorArray = targetEditorObject->targets;
+}
+
+FieldData* LevelData::GetField() {
+  if (currentSublevelIndex < 0 || static_cast<size_t>(currentSublevelIndex) >= fields.size())
+    return nullptr;
+  return &fields[static_cast<size_t>(currentSublevelIndex)];
+}
+
+const FieldData* LevelData::GetField() const { return const_cast<LevelData*>(this)->GetField(); }
+
+FieldData* LevelData::GetField(int32_t index) {
+  currentSublevelIndex = index;
+  return GetField();
+}
+
+int32_t LevelData::maxRows() const {
+  const FieldData* f = GetField();
+  return f ? f->maxRows : 0;
+}
+
+int32_t LevelData::maxCols() const {
+  const FieldData* f = GetField();
+  return f ? f->maxCols : 0;
+}
+
+void LevelData::SetMaxRows(int32_t rows) {
+  if (FieldData* f = GetField()) f->maxRows = rows;
+}
+
+void LevelData::SetMaxCols(int32_t cols) {
+  if (FieldData* f = GetField()) f->maxCols = cols;
+}
+
+SquareBlocks* LevelData::GetBlock(int32_t row, int32_t col) {
+  FieldData* f = GetField();
+  if (!f) return nullptr;
+  int64_t index = static_cast<int64_t>(col) + static_cast<int64_t>(row) * f->maxCols;
+  if (index < 0 || index >= static_cast<int64_t>(f->levelSquares.size())) return nullptr;
+  return &f->levelSquares[static_cast<size_t>(index)];
+}
+
+FieldData& LevelData::AddNewField() {
+  fields.emplace_back();
+  return fields.back();
+}
+
+void LevelData::RemoveField() {
+  if (!fields.empty()) fields.pop_back();
+}
+
+void LevelData::CheckLayers() {
+  for (FieldData& f : fields) f.ConvertToLayered();
+}
+
+std::shared_ptr<LevelData> LevelData::DeepCopy(int32_t level) {
+  LoadTargetObject();
+  auto copy = std::make_shared<LevelData>(*this);
+  copy->levelNum = level;
+  copy->hashCode = HashCode::Next();
+  copy->Name = DefaultName(level);
+  copy->fields.clear();
+  copy->fields.reserve(fields.size());
+  for (const FieldData& f : fields) copy->fields.push_back(f.DeepCopy());
+  if (!targetEditorArray.empty()) {
+    copy->target.reset();
+    if (target)
+      for (const TargetContainer& t : targetEditorArray)
+        if (t.name == target->name) {
+          copy->target = t;
+          break;
+        }
+  } else if (target) {
+    copy->target = target->DeepCopy();
+  }
+  if (targetObject) copy->targetObject = targetObject->DeepCopy();
+  copy->subTargetsContainers = subTargetsContainers;
+  if (target) copy->targetObject = targets::TargetFactory::CreateByKind(target->name);
+  return copy;
+}
+
+std::shared_ptr<LevelData> LevelData::DeepCopyForPlay(int32_t level) {
+  std::shared_ptr<LevelData> copy = DeepCopy(level);
+  THIS = copy.get();
+  return copy;
+}
+
+bool LevelData::InitTargetObjects(bool forPlay, std::string* error) {
+  if (forPlay) {
+    LevelAssets::Register();
+    std::string path = targets::TargetLevel::PathFor(levelNum);
+    const auto* goals = engine::Resources::Load<targets::TargetLevel>(path);
+    if (!goals) {
+      if (error) {
+        auto problems = engine::Resources::LastErrors(path);
+        *error = problems.empty() ? path + ".json: (root): can't be loaded" : problems.front();
+      }
+      return false;
+    }
+    std::vector<std::shared_ptr<TargetCounter>> counters;
+    for (size_t i = 0; i < goals->targets.size(); ++i) {
+      const targets::TargetObject& goal = goals->targets[i];
+      const TargetContainer* kind = goal.targetType.GetTarget();
+      if (!kind) {
+        if (error)
+          *error = path + ".json: targets[" + std::to_string(i) + "].targetType.type: value " +
+                   std::to_string(goal.targetType.type) + " names no goal kind of the catalogue";
+        return false;
+      }
+      std::vector<const engine::Sprite*> extra;
+      for (const targets::SpriteObject& s : goal.sprites)
+        if (const engine::Sprite* sp = s.Icon()) extra.push_back(sp);
+      counters.push_back(std::make_shared<TargetCounter>(kind->FirstTemplate(),
+                                                         goal.CountDrawer.count, std::move(extra),
+                                                         -1, *kind, goal.NotFinishUntilMoveOut,
+                                                         goal, this));
+    }
+    // A goal counted by hand that asks for nothing would be met before play starts.
+    std::erase_if(counters, [](const std::shared_ptr<TargetCounter>& c) {
+      return c->targetLevel.setCount == SetCount::Manually && c->count == 0;
+    });
+    TargetCounters = std::move(counters);
+  }
+  if (targetObject) targetObject->subTargetContainers = subTargetsContainers;
+  if (!subTargetsContainers.empty()) {
+    if (targetObject) targetObject->InitTarget(*this);
+  } else if (target) {
+    engine::Log::Error("Targets", "set " + target->name + " more than 0");
+  }
+  return true;
+}
+
+void LevelData::SetItemTarget(engine::SceneObject* item) {
+  if (!item || !engine::World::CurrentOrNull()) return;
+  for (const auto& c : TargetCounters) {
+    if (!c->HasTemplate()) continue;
+    engine::SceneObject* templ = engine::Resources::LoadTemplate(c->targetTemplate);
+    if (!templ || templ->tag != item->tag || c->count <= 0) continue;
+    if (!item->GetComponent<targets::TargetComponent>())
+      item->AddComponent<targets::TargetComponent>();
+  }
+}
+
+targets::TargetComponent* LevelData::SetSquareTarget(engine::SceneObject* sceneObject,
+                                                     SquareTypes sqType,
+                                                     engine::SceneObject* templateLink) {
+  (void)templateLink;  // the layer's own template; the goal is found by the kind's name
+  const std::string_view kind = EnumName(sqType);
+  for (const auto& c : TargetCounters) {
+    if (!c->HasTemplate() || c->TemplateName() != kind) continue;
+    c->changeCount(1);
+    if (!sceneObject) return nullptr;
+    return sceneObject->AddComponent<targets::TargetComponent>();
+  }
+  return nullptr;
+}
+
+bool LevelData::IsTotalTargetReached() {
+  return std::all_of(TargetCounters.begin(), TargetCounters.end(),
+                     [](const auto& c) { return c->IsTotalTargetReached(); });
+}
+
+bool LevelData::IsTargetReachedSublevel() {
+  return std::all_of(TargetCounters.begin(), TargetCounters.end(),
+                     [](const auto& c) { return c->IsTargetReachedSublevel(); });
+}
+
+bool LevelData::WaitForMoveOut() const {
+  return std::any_of(TargetCounters.begin(), TargetCounters.end(),
+                     [](const auto& c) { return c->NotFinishUntilMoveOut; });
+}
+
+std::vector<TargetCounter*> LevelData::GetTargetCounters() const {
+  std::vector<TargetCounter*> out;
+  for (const auto& c : TargetCounters) out.push_back(c.get());
+  return out;
+}
+
+std::vector<TargetCounter*> LevelData::GetTargetsByAction(CollectingTypes action) const {
+  std::vector<TargetCounter*> out;
+  for (const auto& c : TargetCounters)
+    if (c->collectingAction == action) out.push_back(c.get());
+  return out;
+}
+
+bool LevelData::IsTargetByActionExist(CollectingTypes action) const {
+  return std::any_of(TargetCounters.begin(), TargetCounters.end(),
+                     [action](const auto& c) { return c->targetLevel.collectAction == action; });
+}
+
+bool LevelData::IsTargetByNameExist(std::string_view name) const {
+  return std::any_of(TargetCounters.begin(), TargetCounters.end(),
+                     [name](const auto& c) { return c->targetLevel.name == name; });
+}
+
+std::vector<TargetCounter*> LevelData::GetTargetContainersForUI() const {
+  std::vector<TargetCounter*> out;
+  if (TargetCounters.size() >= 2) {
+    for (const auto& c : TargetCounters)
+      if (!c->IsTargetStars()) out.push_back(c.get());
+  } else {
+    out = GetTargetCounters();
+  }
+  std::stable_sort(out.begin(), out.end(),
+                   [](const TargetCounter* a, const TargetCounter* b) { return a->count < b->count; });
+  return out;
+}
+
+std::vector<const engine::Sprite*> LevelData::GetTargetSprites() const {
+  std::vector<const engine::Sprite*> out;
+  for (const TargetCounter* c : GetTargetContainersForUI())
+    if (c->extraObject) out.push_back(c->extraObject);
+  return out;
+}
+
+const TargetContainer* LevelData::GetFirstTarget(bool skipStars) const {
+  if (!skipStars) return TargetCounters.empty() ? nullptr : &TargetCounters.front()->targetLevel;
+  for (const auto& c : TargetCounters)
+    if (!c->IsTargetStars() && c->targetLevel.collectAction != CollectingTypes::Spread)
+      return &c->targetLevel;
+  return nullptr;
+}
+
+std::vector<std::string> LevelData::GetTargetsNames() const {
+  std::vector<std::string> out;
+  if (!targetEditorObject) return out;
+  for (const TargetContainer& t : targetEditorArray) out.push_back(t.name);
+  return out;
+}
+
+int32_t LevelData::GetTargetIndex() {
+  int32_t index = GetTargetIndex(target ? std::string_view(target->name) : std::string_view());
+  if (index >= 0) return index;
+  SetTarget(0);
+  return 0;
+}
+
+int32_t LevelData::GetTargetIndex(std::string_view name) const {
+  for (size_t i = 0; i < targetEditorArray.size(); ++i)
+    if (targetEditorArray[i].name == name) return static_cast<int32_t>(i);
+  return -1;
+}
+
+const TargetContainer* LevelData::GetTargetEditor() const {
+  return target ? GetTargetByNameEditor(target->name) : nullptr;
+}
+
+const TargetContainer* LevelData::GetTargetByNameEditor(std::string_view name) const {
+  for (const TargetContainer& t : targetEditorArray)
+    if (t.name == name) return &t;
+  return nullptr;
+}
+
+std::vector<std::string> LevelData::GetSubTargetTemplates() const {
+  // Block goals whose template stacks several layers list each layer's template; those
+  // templates come with the squares, so until then every template stands for itself.
+  return target ? target->templates : std::vector<std::string>{};
+}
+
+std::vector<std::string> LevelData::GetSubTargetNames() const {
+  std::vector<std::string> out;
+  for (const std::string& t : GetSubTargetTemplates()) {
+    size_t slash = t.rfind('/');
+    out.push_back(slash == std::string::npos ? t : t.substr(slash + 1));
+  }
+  return out;
+}
+
+void LevelData::SetTarget(int32_t index) {
+  subTargetsContainers.clear();
+  if (!targetEditorObject) LoadTargetObject();
+  index = std::max(index, 0);
+  if (static_cast<size_t>(index) >= targetEditorArray.size()) {
+    engine::Log::Warning("Targets", "no goal kind number " + std::to_string(index) +
+                                        " in the catalogue; the level keeps no goal");
+    target.reset();
+    targetObject.reset();
+    return;
+  }
+  target = targetEditorArray[static_cast<size_t>(index)];
+  targetIndex = index;
+  targetObject = targets::TargetFactory::CreateByKind(target->name);
+  engine::Log::Debug("Targets", "create target " + (targetObject ? targetObject->ToString() : ""));
+  std::vector<std::string> templates = GetSubTargetTemplates();
+  if (templates.size() >= 2) {
+    for (const std::string& t : templates) subTargetsContainers.emplace_back(t, 0, "");
+  } else if (templates.size() == 1) {
+    subTargetsContainers.emplace_back(templates.front(), 0, "");
+  }
+}
+
+void LevelData::SetTargetFromArray() {
+  SetTarget(GetTargetIndex(target ? std::string_view(target->name) : std::string_view()));
+}
+
+std::string LevelData::GetSaveString() const {
+  std::string out;
+  for (const auto& s : subTargetsContainers) out += std::to_string(s.count) + "/";
+  return out;
+}
+
+}  // namespace gumdrop::level

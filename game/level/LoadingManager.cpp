@@ -1,0 +1,59 @@
+#include "level/LoadingManager.h"
+
+#include "gumdrop/engine/Log.h"
+#include "gumdrop/engine/Resources.h"
+#include "level/LevelAssets.h"
+#include "level/LevelContainer.h"
+#include "level/ScriptableLevelManager.h"
+
+namespace gumdrop::level {
+
+namespace {
+
+std::shared_ptr<LevelData> Refuse(int32_t level, const std::string& why) {
+  engine::Log::Error("Level", "level " + std::to_string(level) + " can't be opened: " + why);
+  return nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<LevelData> LoadingManager::LoadForPlay(int32_t currentLevel) {
+  LevelAssets::Register();
+  LevelData announce(true, currentLevel);
+  if (!announce.targetEditorObject) {
+    std::string path(targets::TargetEditorScriptable::kPath);
+    auto problems = engine::Resources::LastErrors(path);
+    return Refuse(currentLevel, problems.empty() ? path + ".json: (root): missing" : problems.front());
+  }
+  std::string error;
+  std::shared_ptr<LevelData> loaded =
+      LoadlLevel(currentLevel, LevelContainer::kPathPrefix, &error);
+  if (!loaded) return Refuse(currentLevel, error);
+  if (loaded->fields.empty())
+    return Refuse(currentLevel, LevelContainer::PathFor(currentLevel) + ".json: fields: is empty");
+  std::shared_ptr<LevelData> play = loaded->DeepCopyForPlay(currentLevel);
+  play->LoadTargetObject();
+  if (!play->InitTargetObjects(true, &error)) {
+    if (LevelData::THIS == play.get()) LevelData::THIS = nullptr;
+    return Refuse(currentLevel, error);
+  }
+  return play;
+}
+
+std::shared_ptr<LevelData> LoadingManager::LoadlLevel(int32_t currentLevel, std::string_view path,
+                                                      std::string* error) {
+  std::shared_ptr<LevelData> level = ScriptableLevelManager::LoadLevel(currentLevel, path, error);
+  if (!level) return nullptr;
+  level->CheckLayers();
+  level->LoadTargetObject();
+  return level;
+}
+
+int32_t LoadingManager::GetLastLevelNum() {
+  int32_t n = 0;
+  for (const std::string& p : engine::Resources::List("Levels", {".json"}))
+    if (LevelAssets::KindOf(p) == LevelAssets::Kind::LevelContainer) ++n;
+  return n;
+}
+
+}  // namespace gumdrop::level

@@ -1,0 +1,22 @@
+// Finds a level's record: its own asset first, else the older list of all levels.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "level/LevelData.h"
+
+namespace gumdrop::level {
+
+class ScriptableLevelManager {
+ public:
+  /// A copy of level `level` from the asset at `path` + level, or from entry level - 1 of the
+  /// older list when that asset does not exist. Null when neither has it, or when the asset that
+  /// should have it is broken; `error` then names the file and the problem.
+  static std::shared_ptr<LevelData> LoadLevel(int32_t level, std::string_view path,
+                                              std::string* error = nullptr);
+};
+
+}  // namespace gumdrop::level

@@ -27,6 +27,7 @@ std::string HttpClient::CheckAddress(const std::string& url) {
 std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url, double timeoutSeconds) {
   if (!(timeoutSeconds > 0) || !std::isfinite(timeoutSeconds))
     timeoutSeconds = kDefaultTimeoutSeconds;
+  if (timeoutSeconds > kMaxTimeoutSeconds) timeoutSeconds = kMaxTimeoutSeconds;
   auto request = HttpRequest::Make(url, timeoutSeconds);
   if (std::string why = CheckAddress(url); !why.empty()) {
     HttpRequest::Outcome o;

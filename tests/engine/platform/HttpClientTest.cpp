@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "LoopbackServer.h"
@@ -110,6 +112,10 @@ TEST(HttpClient, OnlyWebAddressesAreAccepted) {
         << url << ": " << request->errorText();
   }
   EXPECT_EQ(world.Service<HttpService>().PendingCount(), 0u);
+  for (double t : {0.0, -1.0, std::nan(""), 1e300})
+    EXPECT_EQ(HttpClient::Get("ftp://x/", t)->timeoutSeconds(),
+              t == 1e300 ? HttpClient::kMaxTimeoutSeconds : HttpClient::kDefaultTimeoutSeconds)
+        << t;
 
   // A redirect may not leave the web either.
   auto redirected = HttpClient::Get(server.Url("/to-file"), 5);

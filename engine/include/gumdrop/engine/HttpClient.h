@@ -22,6 +22,8 @@ class HttpClient {
   /// A time-out of 0 or less (or not a number) means the default, 30 s: the worker never waits
   /// forever on one server.
   static constexpr double kDefaultTimeoutSeconds = 30;
+  /// Longer time-outs are cut to this.
+  static constexpr double kMaxTimeoutSeconds = 600;
   static constexpr size_t kMaxAnswerBytes = 4u << 20;
 
   /// Starts a GET on the current World's HTTP worker.

@@ -1,0 +1,29 @@
+// A rectangle collider: `size` in local units around `offset`, turned with the object's z rotation
+// and stretched by its lossy scale.
+#pragma once
+
+#include "gumdrop/engine/Collider2D.h"
+
+namespace gumdrop::engine {
+
+class BoxCollider2D : public Collider2D {
+  GUMDROP_COMPONENT(BoxCollider2D)
+ public:
+  Vec2 size{1, 1};
+
+  /// Half extents in world units (scale applied, rotation not).
+  Vec2 WorldHalfExtents() const;
+  /// Rotation of the box about z, degrees.
+  float WorldAngle() const;
+
+  Rect WorldBounds() const override;
+  bool OverlapPoint(Vec2 p) const override;
+  bool OverlapCircle(Vec2 center, float radius) const override;
+  bool IntersectRay(Vec2 origin, Vec2 dir, float maxDistance, float& t,
+                    Vec2& normal) const override;
+
+  /// Fields: "size" [w, h] (not negative), "offset" [x, y].
+  bool Load(const nlohmann::json& json, TemplateLoadContext& ctx, std::string& error) override;
+};
+
+}  // namespace gumdrop::engine

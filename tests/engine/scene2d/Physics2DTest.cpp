@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "gumdrop/engine/BoxCollider2D.h"
+#include "gumdrop/engine/CircleCollider2D.h"
+#include "gumdrop/engine/Physics2D.h"
+#include "gumdrop/engine/World.h"
+
+using namespace gumdrop::engine;
+
+namespace {
+
+struct Physics2DTest : ::testing::Test {
+  World w;
+  int item = Layers::NameToLayer("Item");
+  int square = Layers::NameToLayer("Square");
+
+  BoxCollider2D* Box(const char* name, Vec3 pos, Vec2 size, int layer = 0) {
+    SceneObject* o = w.CreateObject(name);
+    o->transform().localPosition = pos;
+    o->layer = layer;
+    auto* b = o->AddComponent<BoxCollider2D>();
+    b->size = size;
+    return b;
+  }
+  CircleCollider2D* Circle(const char* name, Vec3 pos, float r, int layer = 0) {
+    SceneObject* o = w.CreateObject(name);
+    o->transform().localPosition = pos;
+    o->layer = layer;
+    auto* c = o->AddComponent<CircleCollider2D>();
+    c->radius = r;
+    return c;
+  }
+};
+
+TEST_F(Physics2DTest, RaycastReturnsHitsNearestFirstAndNeverPastTheBuffer) {
+  // Created far to near, so creation order cannot pass for distance order.
+  auto* far = Box("far", {9, 0, 0}, {1, 1});
+  auto* mid = Circle("mid", {6, 0, 0}, 0.5f);
+  auto* near = Box("near", {3, 0, 0}, {1, 1});
+  Box("off the ray", {3, 5, 0}, {1, 1});
+
+  std::array<RaycastHit2D, 5> all{};
+  int n = Physics2D::Raycast(w, {0, 0}, {2, 0}, Physics2D::kInfinity, Layers::kAll, all);
+  ASSERT_EQ(n, 3);
+  EXPECT_EQ(all[0].collider, near);
+  EXPECT_EQ(all[1].collider, mid);
+  EXPECT_EQ(all[2].collider, far);
+  EXPECT_NEAR(all[0].distance, 2.5f, 1e-5f);
+  EXPECT_NEAR(all[0].point.x, 2.5f, 1e-5f);
+  EXPECT_NEAR(all[0].normal.x, -1, 1e-5f);
+  EXPECT_NEAR(all[1].distance, 5.5f, 1e-5f);
+  EXPECT_NEAR(all[1].normal.x, -1, 1e-5f);
+  EXPECT_EQ(all[3].collider, nullptr);  // untouched
+
+  // A buffer of two, with a sentinel right after it: the two nearest, nothing written beyond.
+  std::array<RaycastHit2D, 3> guarded{};
+  RaycastHit2D sentinel;
+  sentinel.distance = -42;
+  guarded[2] = sentinel;
+  n = Physics2D::Raycast(w, {0, 0}, {1, 0}, 100, Layers::kAll, std::span(guarded.data(), 2));
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(guarded[0].collider, near);
+  EXPECT_EQ(guarded[1].collider, mid);
+  EXPECT_EQ(guarded[2].collider, nullptr);
+  EXPECT_EQ(guarded[2].distance, -42);
+  EXPECT_NEAR(guarded[0].fraction, 0.025f, 1e-6f);
+
+  // An empty buffer takes nothing; a short ray stops before the far ones.
+  EXPECT_EQ(Physics2D::Raycast(w, {0, 0}, {1, 0}, 100, Layers::kAll, std::span<RaycastHit2D>()), 0);
+  EXPECT_EQ(Physics2D::Raycast(w, {0, 0}, {1, 0}, 4, Layers::kAll, all), 1);
+  EXPECT_EQ(Physics2D::Raycast(w, {0, 0}, {0, 0}, 100, Layers::kAll, all), 0);
+}
+
+TEST_F(Physics2DTest, LinecastAndSingleRaycastGiveTheNearest) {
+  auto* a = Box("a", {0, 3, 0}, {2, 2});
+  Box("b", {0, 6, 0}, {2, 2});
+  RaycastHit2D h = Physics2D::Linecast(w, {0, 0}, {0, 10});
+  ASSERT_TRUE(h);
+  EXPECT_EQ(h.collider, a);
+  EXPECT_NEAR(h.point.y, 2, 1e-5f);
+  EXPECT_NEAR(h.normal.y, -1, 1e-5f);
+  EXPECT_NEAR(h.fraction, 0.2f, 1e-5f);
+  EXPECT_FALSE(Physics2D::Linecast(w, {0, 0}, {0, 1.5f}));  // stops short
+  EXPECT_EQ(Physics2D::Raycast(w, {0, 0}, {0, 1}).collider, a);
+  EXPECT_FALSE(Physics2D::Raycast(w, {0, 0}, {0, -1}));
+
+  // Starting inside a shape hits it at once, facing back along the ray.
+  RaycastHit2D inside = Physics2D::Raycast(w, {0, 3}, {1, 0});
+  EXPECT_EQ(inside.collider, a);
+  EXPECT_EQ(inside.distance, 0);
+  EXPECT_NEAR(inside.normal.x, -1, 1e-6f);
+}
+
+TEST_F(Physics2DTest, LayerMasksFilter) {
+  auto* it = Box("item", {0, 0, 0}, {1, 1}, item);
+  auto* sq = Box("square", {0, 0, 1}, {1, 1}, square);
+  uint32_t itemMask = Layers::GetMask({"Item"}), squareMask = Layers::GetMask({"Square"});
+  EXPECT_EQ(Physics2D::OverlapPoint(w, {0.2f, 0.2f}, itemMask), it);
+  EXPECT_EQ(Physics2D::OverlapPoint(w, {0.2f, 0.2f}, squareMask), sq);
+  EXPECT_EQ(Physics2D::OverlapPoint(w, {0.2f, 0.2f}, Layers::GetMask({"UI"})), nullptr);
+  EXPECT_EQ(Physics2D::Raycast(w, {-5, 0}, {1, 0}, 10, squareMask).collider, sq);
+  EXPECT_EQ(Physics2D::OverlapCircle(w, {1.2f, 0}, 0.75f, itemMask), it);
+  EXPECT_EQ(Physics2D::OverlapCircle(w, {1.2f, 0}, 0.6f, itemMask), nullptr);
+  // Both layers: the one nearer the camera (smaller z) first.
+  std::array<Collider2D*, 4> buf{};
+  ASSERT_EQ(Physics2D::OverlapPointAll(w, {0, 0}, itemMask | squareMask, buf), 2);
+  EXPECT_EQ(buf[0], it);
+  EXPECT_EQ(buf[1], sq);
+  ASSERT_EQ(Physics2D::OverlapPointAll(w, {0, 0}, itemMask | squareMask, std::span(buf.data(), 1)),
+            1);
+  EXPECT_EQ(buf[0], it);
+}
+
+TEST_F(Physics2DTest, InactiveDisabledAndDestroyedCollidersAreNeverHit) {
+  auto* a = Box("a", {0, 0, 0}, {1, 1});
+  auto* b = Box("b", {0, 0, 0}, {1, 1});
+  auto* c = Circle("c", {0, 0, 0}, 1);
+  SceneObject* parent = w.CreateObject("parent");
+  auto* child = Box("child", {0, 0, 0}, {1, 1});
+  child->transform().SetParent(&parent->transform());
+
+  std::array<Collider2D*, 8> buf{};
+  ASSERT_EQ(Physics2D::OverlapPointAll(w, {0, 0}, Layers::kAll, buf), 4);
+
+  a->gameObject()->SetActive(false);
+  b->SetEnabled(false);
+  w.Destroy(c->gameObject());  // released only at the end of the frame, gone from queries now
+  parent->SetActive(false);     // inactive through its parent
+  EXPECT_EQ(Physics2D::OverlapPointAll(w, {0, 0}, Layers::kAll, buf), 0);
+  std::array<RaycastHit2D, 8> hits{};
+  EXPECT_EQ(Physics2D::Raycast(w, {-5, 0}, {1, 0}, 10, Layers::kAll, hits), 0);
+  EXPECT_FALSE(Physics2D::Linecast(w, {-5, 0}, {5, 0}));
+  w.Step();
+  EXPECT_EQ(w.FindService<Physics2D>()->colliders().size(), 0u);
+
+  // Back on: found again; a template's collider never counts.
+  b->SetEnabled(true);
+  SceneObject* tmpl = w.CreateTemplate("T");
+  tmpl->AddComponent<BoxCollider2D>()->size = {5, 5};
+  EXPECT_EQ(Physics2D::OverlapPoint(w, {0, 0}), b);
+  EXPECT_EQ(Physics2D::OverlapPointAll(w, {0, 0}, Layers::kAll, buf), 1);
+  // A clone of the template does.
+  SceneObject* clone = w.Instantiate(tmpl, {10, 0, 0}, Quat::Identity());
+  EXPECT_EQ(Physics2D::OverlapPoint(w, {11, 1}), clone->GetComponent<BoxCollider2D>());
+}
+
+TEST_F(Physics2DTest, RotatedAndScaledBoxes) {
+  // A 2 x 0.5 box turned 90°: it stands upright.
+  auto* b = Box("b", {5, 0, 0}, {2, 0.5f});
+  b->transform().localRotation = Quat::Euler(0, 0, 90);
+  EXPECT_TRUE(Physics2D::OverlapPoint(w, {5, 0.9f}));
+  EXPECT_TRUE(Physics2D::OverlapPoint(w, {5.2f, -0.9f}));
+  EXPECT_FALSE(Physics2D::OverlapPoint(w, {5.9f, 0}));
+  // Under a parent scaled ×3 and moved: offset and size scale with it.
+  SceneObject* parent = w.CreateObject("parent");
+  parent->transform().localPosition = {0, 10, 0};
+  parent->transform().localScale = {3, 3, 1};
+  auto* s = Box("s", {0, 0, 0}, {1, 1});
+  s->offset = {1, 0};
+  s->transform().SetParent(&parent->transform(), false);
+  EXPECT_NEAR(s->WorldCenter().x, 3, 1e-5f);
+  EXPECT_EQ(Physics2D::OverlapPoint(w, {4.4f, 11.4f}), s);
+  EXPECT_EQ(Physics2D::OverlapPoint(w, {4.6f, 10}), nullptr);
+  EXPECT_EQ(Physics2D::OverlapPoint(w, {1.6f, 8.6f}), s);
+  // A 45° square: corners on the axes, the ray enters on a slanted face.
+  auto* d = Box("d", {0, -10, 0}, {2, 2});
+  d->transform().localRotation = Quat::Euler(0, 0, 45);
+  EXPECT_TRUE(Physics2D::OverlapPoint(w, {1.4f, -10}));
+  EXPECT_FALSE(Physics2D::OverlapPoint(w, {0.9f, -9.1f}));
+  RaycastHit2D h = Physics2D::Raycast(w, {-5, -10}, {1, 0});
+  ASSERT_EQ(h.collider, d);
+  EXPECT_NEAR(h.point.x, -std::sqrt(2.0f), 1e-4f);
+  EXPECT_NEAR(h.normal.x, -std::sqrt(0.5f), 1e-4f);
+  EXPECT_NEAR(std::fabs(h.normal.y), std::sqrt(0.5f), 1e-4f);
+  Rect bb = d->WorldBounds();
+  EXPECT_NEAR(bb.width, 2 * std::sqrt(2.0f), 1e-4f);
+}
+
+TEST_F(Physics2DTest, OverlapPointOnCirclesAndBoxes) {
+  auto* c = Circle("c", {0, 0, 0}, 1);
+  c->offset = {0.5f, 0};
+  c->transform().localScale = {2, 0.5f, 1};  // radius takes the larger scale
+  auto* b = Box("b", {10, 0, 0}, {2, 1});
+  struct Case {
+    Vec2 p;
+    Collider2D* expected;
+  };
+  const Case cases[] = {
+      {{1, 0}, c},      {{2.9f, 0}, c},   {{3.1f, 0}, nullptr}, {{1, 1.9f}, c},
+      {{-1.1f, 0}, nullptr}, {{11, 0.5f}, b}, {{9, -0.5f}, b}, {{11.1f, 0}, nullptr},
+      {{10, 0.6f}, nullptr},
+  };
+  for (const Case& k : cases)
+    EXPECT_EQ(Physics2D::OverlapPoint(w, k.p), k.expected) << k.p.x << "," << k.p.y;
+  // The current-World form answers the same.
+  EXPECT_EQ(Physics2D::OverlapPoint(Vec2{1, 0}), c);
+  // Ray into the circle from above: enters at its top.
+  RaycastHit2D h = Physics2D::Raycast(w, {1, 5}, {0, -1}, 10, Layers::kAll);
+  EXPECT_EQ(h.collider, c);
+  EXPECT_NEAR(h.point.y, 2, 1e-4f);
+  EXPECT_NEAR(h.normal.y, 1, 1e-4f);
+}
+
+}  // namespace

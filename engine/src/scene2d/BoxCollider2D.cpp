@@ -9,7 +9,9 @@
 namespace gumdrop::engine {
 
 namespace {
-Vec2 Rotate(Vec2 v, float c, float s) { return {v.x * c - v.y * s, v.x * s + v.y * c}; }
+Vec2 Rotate(Vec2 v, float c, float s) {
+  return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
 }  // namespace
 
 Vec2 BoxCollider2D::WorldHalfExtents() const {
@@ -17,7 +19,9 @@ Vec2 BoxCollider2D::WorldHalfExtents() const {
   return {std::fabs(size.x * s.x) * 0.5f, std::fabs(size.y * s.y) * 0.5f};
 }
 
-float BoxCollider2D::WorldAngle() const { return transform().rotation().ZDegrees(); }
+float BoxCollider2D::WorldAngle() const {
+  return transform().rotation().ZDegrees();
+}
 
 Rect BoxCollider2D::WorldBounds() const {
   Vec2 c = WorldCenter(), h = WorldHalfExtents();
@@ -87,8 +91,10 @@ bool BoxCollider2D::Load(const nlohmann::json& json, TemplateLoadContext&, std::
   scene2d_detail::LoadFields f(json);
   Vec2 sz = size;
   if (f.r().Get("size", sz)) {
-    if (sz.x < 0 || sz.y < 0) f.Error("size", "must not be negative");
-    else size = sz;
+    if (sz.x < 0 || sz.y < 0)
+      f.Error("size", "must not be negative");
+    else
+      size = sz;
   }
   f.r().Get("offset", offset);
   f.Enabled(*this);

@@ -39,8 +39,8 @@ void Button::Click() {
   if (target.Id().generation != 0) {
     to = target.get();
     if (!to) {
-      Log::Warning("UI", "button \"" + gameObject()->name + "\": the target of \"" + message +
-                             "\" is gone");
+      Log::Warning(
+          "UI", "button \"" + gameObject()->name + "\": the target of \"" + message + "\" is gone");
       return;
     }
   } else if (!targetPath.empty()) {
@@ -64,9 +64,11 @@ bool Button::Load(const nlohmann::json& json, TemplateLoadContext& ctx, std::str
   r.Get("messageArg", messageArg);
   r.Get("targetPath", targetPath);
   if (r.Has("target") && !json["target"].is_null()) {
-    if (json["target"].is_string()) ctx.RefObject(json["target"], target);
-    else f.Error("target", "expected a path inside the template, found " +
-                               JsonReader::TypeName(json["target"]));
+    if (json["target"].is_string())
+      ctx.RefObject(json["target"], target);
+    else
+      f.Error("target",
+              "expected a path inside the template, found " + JsonReader::TypeName(json["target"]));
   }
   f.Enabled(*this);
   return f.Finish(error);

@@ -10,7 +10,9 @@
 namespace gumdrop::engine {
 
 namespace {
-const Screen& ScreenOf(const Camera& c) { return Screen::Of(*c.gameObject()->world()); }
+const Screen& ScreenOf(const Camera& c) {
+  return Screen::Of(*c.gameObject()->world());
+}
 
 // The camera's turn about z as cosine and sine.
 void Turn(const Camera& c, float& co, float& si) {
@@ -29,7 +31,9 @@ Camera* Camera::main(const World& w) {
   return first;
 }
 
-Camera* Camera::main() { return main(World::Current()); }
+Camera* Camera::main() {
+  return main(World::Current());
+}
 
 void Camera::AllCameras(const World& w, std::vector<Camera*>& out) {
   out = w.FindObjectsOfType<Camera>();
@@ -39,10 +43,18 @@ void Camera::AllCameras(const World& w, std::vector<Camera*>& out) {
   });
 }
 
-int Camera::pixelWidth() const { return ScreenOf(*this).width(); }
-int Camera::pixelHeight() const { return ScreenOf(*this).height(); }
-float Camera::aspect() const { return float(pixelWidth()) / float(pixelHeight()); }
-float Camera::PixelsPerUnit() const { return float(pixelHeight()) / (2 * orthographicSize); }
+int Camera::pixelWidth() const {
+  return ScreenOf(*this).width();
+}
+int Camera::pixelHeight() const {
+  return ScreenOf(*this).height();
+}
+float Camera::aspect() const {
+  return float(pixelWidth()) / float(pixelHeight());
+}
+float Camera::PixelsPerUnit() const {
+  return float(pixelHeight()) / (2 * orthographicSize);
+}
 
 Rect Camera::WorldViewRect() const {
   Vec3 c = transform().position();
@@ -93,8 +105,10 @@ bool Camera::Load(const nlohmann::json& json, TemplateLoadContext&, std::string&
   const JsonReader& r = f.r();
   float size = orthographicSize;
   if (r.Get("orthographicSize", size)) {
-    if (!(size > 0)) f.Error("orthographicSize", "must be above 0");
-    else orthographicSize = size;
+    if (!(size > 0))
+      f.Error("orthographicSize", "must be above 0");
+    else
+      orthographicSize = size;
   }
   r.Get("backgroundColor", backgroundColor);
   r.Get("depth", depth);
@@ -107,8 +121,10 @@ bool Camera::Load(const nlohmann::json& json, TemplateLoadContext&, std::string&
         uint32_t mask = 0;
         for (const std::string& n : names) {
           int layer = Layers::NameToLayer(n);
-          if (layer < 0) f.Error("cullingMask", "no free layer for \"" + n + "\"");
-          else mask |= 1u << layer;
+          if (layer < 0)
+            f.Error("cullingMask", "no free layer for \"" + n + "\"");
+          else
+            mask |= 1u << layer;
         }
         cullingMask = mask;
       }

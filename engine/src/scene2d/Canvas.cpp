@@ -51,19 +51,25 @@ bool Canvas::Load(const nlohmann::json& json, TemplateLoadContext&, std::string&
   const JsonReader& r = f.r();
   Vec2 ref = referenceResolution;
   if (r.Get("referenceResolution", ref)) {
-    if (!(ref.x > 0 && ref.y > 0)) f.Error("referenceResolution", "must be above 0 both ways");
-    else referenceResolution = ref;
+    if (!(ref.x > 0 && ref.y > 0))
+      f.Error("referenceResolution", "must be above 0 both ways");
+    else
+      referenceResolution = ref;
   }
   r.GetEnum("scaleMode", scaleMode, [](int32_t v) { return v == 0 || v == 1; });
   float m = matchWidthOrHeight;
   if (r.Get("matchWidthOrHeight", m)) {
-    if (m < 0 || m > 1) f.Error("matchWidthOrHeight", "must be from 0 to 1");
-    else matchWidthOrHeight = m;
+    if (m < 0 || m > 1)
+      f.Error("matchWidthOrHeight", "must be from 0 to 1");
+    else
+      matchWidthOrHeight = m;
   }
   float k = scaleFactor;
   if (r.Get("scaleFactor", k)) {
-    if (!(k > 0)) f.Error("scaleFactor", "must be above 0");
-    else scaleFactor = k;
+    if (!(k > 0))
+      f.Error("scaleFactor", "must be above 0");
+    else
+      scaleFactor = k;
   }
   r.Get("sortingOrder", sortingOrder);
   r.Get("inputEnabled", inputEnabled);

@@ -31,8 +31,10 @@ bool CanvasGroup::Load(const nlohmann::json& json, TemplateLoadContext&, std::st
   scene2d_detail::LoadFields f(json);
   float a = alpha;
   if (f.r().Get("alpha", a)) {
-    if (a < 0 || a > 1) f.Error("alpha", "must be from 0 to 1");
-    else alpha = a;
+    if (a < 0 || a > 1)
+      f.Error("alpha", "must be from 0 to 1");
+    else
+      alpha = a;
   }
   f.r().Get("interactable", interactable);
   f.r().Get("blocksRaycasts", blocksRaycasts);

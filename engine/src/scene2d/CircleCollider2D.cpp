@@ -53,13 +53,14 @@ bool CircleCollider2D::IntersectRay(Vec2 origin, Vec2 dir, float maxDistance, fl
   return true;
 }
 
-bool CircleCollider2D::Load(const nlohmann::json& json, TemplateLoadContext&,
-                            std::string& error) {
+bool CircleCollider2D::Load(const nlohmann::json& json, TemplateLoadContext&, std::string& error) {
   scene2d_detail::LoadFields f(json);
   float r = radius;
   if (f.r().Get("radius", r)) {
-    if (r < 0) f.Error("radius", "must not be negative");
-    else radius = r;
+    if (r < 0)
+      f.Error("radius", "must not be negative");
+    else
+      radius = r;
   }
   f.r().Get("offset", offset);
   f.Enabled(*this);

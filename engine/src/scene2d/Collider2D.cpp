@@ -6,14 +6,18 @@
 
 namespace gumdrop::engine {
 
-Vec2 Collider2D::WorldCenter() const { return transform().TransformPoint(Vec3(offset)).xy(); }
+Vec2 Collider2D::WorldCenter() const {
+  return transform().TransformPoint(Vec3(offset)).xy();
+}
 
 uint32_t Collider2D::LayerBit() const {
   int layer = gameObject()->layer;
   return layer >= 0 && layer < 32 ? (1u << layer) : 0u;
 }
 
-void Collider2D::OnEnable() { gameObject()->world()->Service<Physics2D>().Add(this); }
+void Collider2D::OnEnable() {
+  gameObject()->world()->Service<Physics2D>().Add(this);
+}
 
 void Collider2D::OnDisable() {
   // Only look the service up: a World being torn down must not make a new one.

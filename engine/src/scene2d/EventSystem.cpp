@@ -52,7 +52,8 @@ UIElement* EventSystem::RaycastUI(const World& w, Vec2 p) {
   std::vector<Canvas*> roots;
   for (Canvas* c : w.FindObjectsOfType<Canvas>()) {
     const Transform* parent = c->transform().parent();
-    if (parent && parent->gameObject()->GetComponentInParent<Canvas>()) continue;  // drawn as part of its parent
+    if (parent && parent->gameObject()->GetComponentInParent<Canvas>())
+      continue;  // drawn as part of its parent
     if (c->inputEnabled) roots.push_back(c);
   }
   std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) {
@@ -94,7 +95,9 @@ void EventSystem::BeginFrame(World& w) {
   }
 }
 
-Button* EventSystem::pressedButton() const { return pressed_.get(); }
+Button* EventSystem::pressedButton() const {
+  return pressed_.get();
+}
 
 bool EventSystem::TakeClick(const Button* b) {
   if (!b || clicked_.get() != b) return false;

@@ -6,7 +6,9 @@
 
 namespace gumdrop::engine {
 
-Input& Input::Get() { return World::Current().Service<Input>(); }
+Input& Input::Get() {
+  return World::Current().Service<Input>();
+}
 
 void Input::BeginFrame(World&) {
   previousPosition_ = position_;
@@ -27,11 +29,19 @@ void Input::BeginFrame(World&) {
   pendingKeyUp_.reset();
 }
 
-bool Input::GetMouseButtonDown(int b) const { return ValidButton(b) && down_[b]; }
-bool Input::GetMouseButton(int b) const { return ValidButton(b) && held_[b]; }
-bool Input::GetMouseButtonUp(int b) const { return ValidButton(b) && up_[b]; }
+bool Input::GetMouseButtonDown(int b) const {
+  return ValidButton(b) && down_[b];
+}
+bool Input::GetMouseButton(int b) const {
+  return ValidButton(b) && held_[b];
+}
+bool Input::GetMouseButtonUp(int b) const {
+  return ValidButton(b) && up_[b];
+}
 
-int Input::touchCount() const { return held_[0] || down_[0] || up_[0] ? 1 : 0; }
+int Input::touchCount() const {
+  return held_[0] || down_[0] || up_[0] ? 1 : 0;
+}
 
 Touch Input::GetTouch(int i) const {
   Touch t;
@@ -42,9 +52,12 @@ Touch Input::GetTouch(int i) const {
     t.phase = TouchPhase::Began;  // a touch that began this frame has no movement yet
   } else {
     t.deltaPosition = mouseDelta();
-    if (up_[0] && !held_[0]) t.phase = TouchPhase::Ended;
-    else if (t.deltaPosition.SqrLength() > 0) t.phase = TouchPhase::Moved;
-    else t.phase = TouchPhase::Stationary;
+    if (up_[0] && !held_[0])
+      t.phase = TouchPhase::Ended;
+    else if (t.deltaPosition.SqrLength() > 0)
+      t.phase = TouchPhase::Moved;
+    else
+      t.phase = TouchPhase::Stationary;
   }
   return t;
 }
@@ -52,10 +65,16 @@ Touch Input::GetTouch(int i) const {
 bool Input::GetKeyDown(KeyCode k) const {
   return ValidKey(k) && keyDown_.test(static_cast<size_t>(k));
 }
-bool Input::GetKey(KeyCode k) const { return ValidKey(k) && keys_.test(static_cast<size_t>(k)); }
-bool Input::GetKeyUp(KeyCode k) const { return ValidKey(k) && keyUp_.test(static_cast<size_t>(k)); }
+bool Input::GetKey(KeyCode k) const {
+  return ValidKey(k) && keys_.test(static_cast<size_t>(k));
+}
+bool Input::GetKeyUp(KeyCode k) const {
+  return ValidKey(k) && keyUp_.test(static_cast<size_t>(k));
+}
 
-bool Input::anyKey() const { return keys_.any() || held_[0] || held_[1] || held_[2]; }
+bool Input::anyKey() const {
+  return keys_.any() || held_[0] || held_[1] || held_[2];
+}
 
 void Input::SetPointerPosition(Vec2 p) {
   if (std::isfinite(p.x) && std::isfinite(p.y)) rawPosition_ = p;

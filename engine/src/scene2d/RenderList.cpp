@@ -88,8 +88,9 @@ void CollectRenderables(const World& w, std::vector<RenderItem>& out) {
     uint32_t seq = 0;
     const SceneObject* o = c->gameObject();
     // Groups above the canvas fade it too.
-    float alpha = o->transform().parent() ? CanvasGroup::AlphaAt(o->transform().parent()->gameObject())
-                                    : 1.0f;
+    float alpha = o->transform().parent()
+                      ? CanvasGroup::AlphaAt(o->transform().parent()->gameObject())
+                      : 1.0f;
     WalkCanvas(o, c->RootLayout(), alpha, c->sortingOrder, seq, out);
   }
 }

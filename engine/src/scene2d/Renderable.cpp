@@ -5,7 +5,9 @@
 
 namespace gumdrop::engine {
 
-int Renderable::sortingLayerRank() const { return SortingLayers::Rank(sortingLayerName); }
+int Renderable::sortingLayerRank() const {
+  return SortingLayers::Rank(sortingLayerName);
+}
 
 namespace scene2d_detail {
 
@@ -13,8 +15,10 @@ void ReadRenderableFields(LoadFields& f, Renderable& r) {
   f.r().Get("color", r.color);
   std::string layer = r.sortingLayerName;
   if (f.r().Get("sortingLayerName", layer)) {
-    if (layer.empty()) f.Error("sortingLayerName", "must not be empty");
-    else r.sortingLayerName = layer;
+    if (layer.empty())
+      f.Error("sortingLayerName", "must not be empty");
+    else
+      r.sortingLayerName = layer;
   }
   f.r().Get("sortingOrder", r.sortingOrder);
   f.Enabled(r);

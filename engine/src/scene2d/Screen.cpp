@@ -25,6 +25,8 @@ const Screen& Screen::Of(const World& w) {
   return s ? *s : kDefault;
 }
 
-Screen& Screen::Get() { return World::Current().Service<Screen>(); }
+Screen& Screen::Get() {
+  return World::Current().Service<Screen>();
+}
 
 }  // namespace gumdrop::engine

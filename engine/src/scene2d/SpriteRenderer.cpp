@@ -23,8 +23,10 @@ bool SpriteRenderer::Load(const nlohmann::json& json, TemplateLoadContext&, std:
   r.GetEnum("drawMode", drawMode, [](int32_t v) { return v >= 0 && v <= 2; });
   Vec2 sz = size;
   if (r.Get("size", sz)) {
-    if (sz.x < 0 || sz.y < 0) f.Error("size", "must not be negative");
-    else size = sz;
+    if (sz.x < 0 || sz.y < 0)
+      f.Error("size", "must not be negative");
+    else
+      size = sz;
   }
   scene2d_detail::ReadRenderableFields(f, *this);
   return f.Finish(error);

@@ -6,7 +6,9 @@
 
 namespace gumdrop::engine {
 
-bool UI::IsPointerOverUI(Vec2 pixel) { return EventSystem::IsPointerOverUI(World::Current(), pixel); }
+bool UI::IsPointerOverUI(Vec2 pixel) {
+  return EventSystem::IsPointerOverUI(World::Current(), pixel);
+}
 
 bool UI::IsPointerOverUI() {
   const World& w = World::Current();

@@ -41,9 +41,13 @@ UILayout UIElement::GetLayout() const {
   return LayoutIn({{0, 0, float(s.width()), float(s.height())}, {1, 1}});
 }
 
-Rect UIElement::GetScreenRect() const { return GetLayout().rect; }
+Rect UIElement::GetScreenRect() const {
+  return GetLayout().rect;
+}
 
-Canvas* UIElement::canvas() const { return Canvas::Of(gameObject()); }
+Canvas* UIElement::canvas() const {
+  return Canvas::Of(gameObject());
+}
 
 bool UIElement::Load(const nlohmann::json& json, TemplateLoadContext&, std::string& error) {
   scene2d_detail::LoadFields f(json);

@@ -16,7 +16,7 @@ TEST(CameraTest, ScreenWorldRoundTripAtSeveralAspects) {
     float turn;
   };
   const Case cases[] = {
-      {720, 1280, 5, {0, 0, -10}, 0},   {1080, 2400, 4, {3, -2, -10}, 0},
+      {720, 1280, 5, {0, 0, -10}, 0},    {1080, 2400, 4, {3, -2, -10}, 0},
       {1280, 720, 5.3f, {-7, 1, -5}, 0}, {600, 600, 1, {0, 0, 0}, 0},
       {720, 1280, 5, {1, 2, -10}, 30},
   };
@@ -46,8 +46,8 @@ TEST(CameraTest, ScreenWorldRoundTripAtSeveralAspects) {
       EXPECT_NEAR(lowerLeft.y, k.pos.y - k.size, 1e-4f);
       EXPECT_NEAR(cam->PixelsPerUnit(), k.h / (2 * k.size), 1e-3f);
     }
-    for (Vec3 s : {Vec3{0, 0, 0}, Vec3{123, 456, 3}, Vec3{float(k.w), float(k.h), 0},
-                   Vec3{-50, 2000, 1}}) {
+    for (Vec3 s :
+         {Vec3{0, 0, 0}, Vec3{123, 456, 3}, Vec3{float(k.w), float(k.h), 0}, Vec3{-50, 2000, 1}}) {
       Vec3 world = cam->ScreenToWorldPoint(s);
       Vec3 back = cam->WorldToScreenPoint(world);
       EXPECT_NEAR(back.x, s.x, 1e-2f);

@@ -127,7 +127,7 @@ TEST_F(Physics2DTest, InactiveDisabledAndDestroyedCollidersAreNeverHit) {
   a->gameObject()->SetActive(false);
   b->SetEnabled(false);
   w.Destroy(c->gameObject());  // released only at the end of the frame, gone from queries now
-  parent->SetActive(false);     // inactive through its parent
+  parent->SetActive(false);    // inactive through its parent
   EXPECT_EQ(Physics2D::OverlapPointAll(w, {0, 0}, Layers::kAll, buf), 0);
   std::array<RaycastHit2D, 8> hits{};
   EXPECT_EQ(Physics2D::Raycast(w, {-5, 0}, {1, 0}, 10, Layers::kAll, hits), 0);
@@ -188,9 +188,9 @@ TEST_F(Physics2DTest, OverlapPointOnCirclesAndBoxes) {
     Collider2D* expected;
   };
   const Case cases[] = {
-      {{1, 0}, c},      {{2.9f, 0}, c},   {{3.1f, 0}, nullptr}, {{1, 1.9f}, c},
-      {{-1.1f, 0}, nullptr}, {{11, 0.5f}, b}, {{9, -0.5f}, b}, {{11.1f, 0}, nullptr},
-      {{10, 0.6f}, nullptr},
+      {{1, 0}, c},     {{2.9f, 0}, c},        {{3.1f, 0}, nullptr},
+      {{1, 1.9f}, c},  {{-1.1f, 0}, nullptr}, {{11, 0.5f}, b},
+      {{9, -0.5f}, b}, {{11.1f, 0}, nullptr}, {{10, 0.6f}, nullptr},
   };
   for (const Case& k : cases)
     EXPECT_EQ(Physics2D::OverlapPoint(w, k.p), k.expected) << k.p.x << "," << k.p.y;

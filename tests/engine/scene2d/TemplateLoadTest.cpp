@@ -30,8 +30,8 @@ struct TemplateLoadTest : ::testing::Test {
   void SetUp() override {
     RegisterScene2DComponents();
     root = fs::temp_directory_path() /
-           ("gumdrop-scene2d-" + std::string(
-                                     ::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("gumdrop-scene2d-" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(root);
     fs::create_directories(root / "Sprites");
     std::ofstream(root / "manifest.json") << "{}";
@@ -74,7 +74,8 @@ TEST_F(TemplateLoadTest, EveryComponentLoadsAndAClonesKeepsItsFields) {
           { "type": "TextLabel", "text": "Play", "fontSize": 48, "color": [1, 1, 1, 0.5],
             "outlineColor": "#102030", "outlineWidth": 2.5, "alignment": 3, "font": "DejaVuSans" }
         ] } ] } ]
-  })", errors);
+  })",
+                         errors);
   ASSERT_NE(t, nullptr) << (errors.empty() ? "" : errors[0]);
 
   SceneObject* c = w.Instantiate(t, {1, 2, 0}, Quat::Identity());

@@ -87,8 +87,8 @@ TEST_F(UITest, NestedAnchorsPlaceElements) {
 }
 
 TEST_F(UITest, IsPointerOverUIWithNestedAnchors) {
-  UIElement* panel = Element("Panel", canvas->gameObject(), {0.25f, 0.25f}, {0.75f, 0.75f},
-                             {0, 0}, {0, 0}, false);  // a layout box with nothing to show
+  UIElement* panel = Element("Panel", canvas->gameObject(), {0.25f, 0.25f}, {0.75f, 0.75f}, {0, 0},
+                             {0, 0}, false);  // a layout box with nothing to show
   UIElement* icon = Element("Icon", panel->gameObject(), {0, 1}, {0, 1}, {50, -50}, {100, 100});
   // Panel spans (180, 320)-(540, 960); the icon sits in its top-left corner.
   EXPECT_EQ(icon->GetScreenRect(), (Rect{180, 860, 100, 100}));
@@ -96,7 +96,9 @@ TEST_F(UITest, IsPointerOverUIWithNestedAnchors) {
     Vec2 p;
     bool over;
   };
-  const Case cases[] = {{{200, 900}, true}, {{279, 959}, true}, {{290, 900}, false},
+  const Case cases[] = {{{200, 900}, true},
+                        {{279, 959}, true},
+                        {{290, 900}, false},
                         {{360, 640}, false},  // inside the empty panel only
                         {{10, 10}, false}};
   for (const Case& k : cases)
@@ -124,8 +126,8 @@ TEST_F(UITest, IsPointerOverUIWithNestedAnchors) {
 }
 
 TEST_F(UITest, ButtonClicksOnlyWhenDownAndUpAreOverIt) {
-  UIElement* el = Element("Play", canvas->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
-                          {200, 100});
+  UIElement* el =
+      Element("Play", canvas->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100});
   auto* btn = el->gameObject()->AddComponent<Button>();
   auto* rx = el->gameObject()->AddComponent<Receiver>();
   btn->message = "OnPlay";

@@ -23,9 +23,9 @@ class Camera : public Component {
  public:
   float orthographicSize = 5;  // half the visible height, world units
   Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
-  float depth = 0;                  // cameras are drawn lowest depth first
+  float depth = 0;                      // cameras are drawn lowest depth first
   uint32_t cullingMask = Layers::kAll;  // object layers this camera draws
-  bool clearBackground = true;      // false: draws over what lower cameras drew
+  bool clearBackground = true;          // false: draws over what lower cameras drew
 
   /// The first enabled camera tagged "MainCamera", else the first enabled camera, else null.
   static Camera* main(const World& w);

@@ -15,14 +15,14 @@ struct RenderItem {
   bool screenSpace = false;
 
   // World space (screenSpace false): the object's world transform.
-  Vec3 position;          // world units; z is depth (larger is further)
-  float rotation = 0;     // degrees about z, counter-clockwise
-  Vec2 scale{1, 1};       // lossy scale
-  int layer = 0;          // object layer, for Camera::cullingMask
+  Vec3 position;       // world units; z is depth (larger is further)
+  float rotation = 0;  // degrees about z, counter-clockwise
+  Vec2 scale{1, 1};    // lossy scale
+  int layer = 0;       // object layer, for Camera::cullingMask
 
   // Screen space (screenSpace true).
-  Rect screenRect;          // pixels, lower-left origin
-  Vec2 pixelScale{1, 1};    // pixels per canvas unit here (for font sizes and outlines)
+  Rect screenRect;        // pixels, lower-left origin
+  Vec2 pixelScale{1, 1};  // pixels per canvas unit here (for font sizes and outlines)
 
   float alpha = 1;  // product of the CanvasGroup alphas above (multiply into the colour)
 

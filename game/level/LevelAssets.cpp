@@ -22,7 +22,8 @@ std::unique_ptr<T> Strict(const nlohmann::json& json, const std::string& file,
 }
 
 bool ParseNumber(std::string_view text, int32_t& out) {
-  if (text.empty() || text.size() > 9) return false;
+  // Plain decimal only: "Level_01" is not level 1's asset, so it must not pass for one.
+  if (text.empty() || text.size() > 9 || (text.size() > 1 && text[0] == '0')) return false;
   for (char c : text)
     if (c < '0' || c > '9') return false;
   auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);

@@ -134,6 +134,10 @@ class World {
 
   size_t ObjectCount() const { return objects_.size(); }
 
+  /// The game asks to close the application (the front-end ends its loop when it sees this).
+  void RequestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
  private:
   friend class SceneObject;
   friend class Component;
@@ -166,6 +170,7 @@ class World {
   uint64_t fixedSteps_ = 0;
   bool inEndOfFrame_ = false;
   bool paused_ = false;
+  bool quitRequested_ = false;
   bool behavioursDirty_ = false;
   World* previous_ = nullptr;
 };

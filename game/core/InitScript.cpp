@@ -1,0 +1,52 @@
+#include "core/InitScript.h"
+
+#include <algorithm>
+
+#include "gumdrop/engine/Settings.h"
+
+namespace gumdrop::core {
+
+using engine::Settings;
+
+int InitScript::GetLife() { return Settings::GetInt("Lifes", 0); }
+int InitScript::GetGems() { return Settings::GetInt("Gems", 0); }
+
+void InitScript::SetLife(int lives) {
+  Settings::SetInt("Lifes", std::max(0, lives));
+  Settings::Save();
+}
+
+void InitScript::SetGems(int gems) {
+  Settings::SetInt("Gems", std::max(0, gems));
+  Settings::Save();
+}
+
+int InitScript::GetBoost(level::BoostType type) {
+  return Settings::GetInt(level::BoosterKey(type), 0);
+}
+
+void InitScript::SetBoost(level::BoostType type, int count) {
+  Settings::SetInt(level::BoosterKey(type), std::max(0, count));
+  Settings::Save();
+}
+
+void InitScript::SpendLife(int count) { SetLife(GetLife() - count); }
+
+void InitScript::AddLife(int count) { SetLife(std::min(CapOfLife, GetLife() + count)); }
+
+bool InitScript::SpendGems(int count) {
+  if (GetGems() < count) return false;
+  SetGems(GetGems() - count);
+  return true;
+}
+
+void InitScript::SpendBoost(level::BoostType type) { SetBoost(type, GetBoost(type) - 1); }
+
+void InitScript::ShowRate() { ++rateRequests; }
+
+void InitScript::ShowGemsReward(int amount) {
+  ++gemsRewardsShown;
+  lastGemsReward = amount;
+}
+
+}  // namespace gumdrop::core

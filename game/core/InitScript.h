@@ -1,0 +1,52 @@
+// The player's purse: lives, gems and owned boosters, kept in static storage (they outlive the
+// reloads of the game scene) and written to the settings store at once on every change.
+//
+// Partial: this is what the level controller needs today (spending a life to start a level,
+// giving one back, spending a pre-level booster, the rating cadence, the win reward). The
+// economy issue brings the life clock, the shops, the advert payouts and the rating window.
+#pragma once
+
+#include <string>
+
+#include "gumdrop/engine/Component.h"
+#include "level/Vocabulary.h"
+
+namespace gumdrop::core {
+
+class InitScript : public engine::Component {
+  GUMDROP_COMPONENT(InitScript)
+ public:
+  static inline InitScript* Instance = nullptr;
+  static inline std::string DateOfExit;
+
+  int CapOfLife = 5;
+  int ShowRateEvery = 0;  // offer the rating request after every this-many started levels
+  bool losingLifeEveryGame = false;
+
+  // What the placeholder windows were asked to show (nothing is drawn yet).
+  int rateRequests = 0;
+  int gemsRewardsShown = 0;
+  int lastGemsReward = 0;
+
+  static int GetLife();
+  static int GetGems();
+  static void SetLife(int lives);
+  static void SetGems(int gems);
+  static int GetBoost(level::BoostType type);
+  static void SetBoost(level::BoostType type, int count);
+
+  void SpendLife(int count);
+  void AddLife(int count);
+  bool SpendGems(int count);
+  void SpendBoost(level::BoostType type);
+  void ShowRate();
+  void ShowGemsReward(int amount);
+
+ protected:
+  void Awake() override { Instance = this; }
+  void OnDestroy() override {
+    if (Instance == this) Instance = nullptr;
+  }
+};
+
+}  // namespace gumdrop::core

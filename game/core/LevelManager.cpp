@@ -1,0 +1,689 @@
+#include "core/LevelManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ads/AdsPlaceholder.h"
+#include "ai/AI.h"
+#include "blocks/Square.h"
+#include "core/CrosssceneData.h"
+#include "core/InitScript.h"
+#include "core/OrientationGameCameraHandle.h"
+#include "core/RestartLevel.h"
+#include "gui/MenuReference.h"
+#include "gumdrop/engine/Camera.h"
+#include "gumdrop/engine/Collider2D.h"
+#include "gumdrop/engine/Input.h"
+#include "gumdrop/engine/Layers.h"
+#include "gumdrop/engine/Log.h"
+#include "gumdrop/engine/Physics2D.h"
+#include "gumdrop/engine/Random.h"
+#include "gumdrop/engine/Resources.h"
+#include "gumdrop/engine/Settings.h"
+#include "gumdrop/engine/Tweens.h"
+#include "gumdrop/engine/World.h"
+#include "items/ColorGenerator.h"
+#include "items/Item.h"
+#include "level/FieldBoard.h"
+#include "level/LoadingManager.h"
+#include "system/AdditionalSettings.h"
+#include "system/DebugSettings.h"
+
+namespace gumdrop::core {
+
+using engine::Settings;
+using engine::Vec2;
+using engine::Vec3;
+using level::GameState;
+using level::ItemsTypes;
+using level::SquareTypes;
+
+namespace {
+constexpr float kFieldSpacing = 15.0f;        // fields of a level stand side by side
+constexpr float kFieldX0 = -0.9f;
+constexpr float kFieldZ = -10.0f;
+constexpr float kCameraSpeed = 10.0f;         // world units per second between fields
+constexpr float kStaleBlockSeconds = 10.0f;   // a block older than this is lifted on read
+constexpr float kUnblockSeconds = 3.0f;       // lifts a block when no move was accepted
+constexpr float kMapCameraSize = 5.3f;
+constexpr float kLevelCameraSize = 4.0f;
+
+level::FieldBoard* FieldOf(const engine::Ref<level::FieldBoard>& r) { return r.get(); }
+}  // namespace
+
+LevelManager::LevelManager() = default;
+LevelManager::~LevelManager() = default;
+
+// A clone starts its own level: nothing of a running level is copied.
+LevelManager::LevelManager(const LevelManager& o)
+    : Component(o),
+      currentLevel(o.currentLevel),
+      FieldBoardTemplate(o.FieldBoardTemplate),
+      FieldsParent(o.FieldsParent),
+      FailedCost(o.FailedCost),
+      ExtraFailedMoves(o.ExtraFailedMoves),
+      ExtraFailedSecs(o.ExtraFailedSecs),
+      squareWidth(o.squareWidth),
+      waitAfterFall(o.waitAfterFall),
+      Level(o.Level),
+      LevelsMap(o.LevelsMap),
+      MapCamera(o.MapCamera),
+      orientationGameCameraHandle(o.orientationGameCameraHandle),
+      FailedWord(o.FailedWord) {}
+
+// --- life cycle ---
+
+void LevelManager::Awake() {
+  THIS = this;
+  testByPlay = false;
+}
+
+void LevelManager::OnDestroy() {
+  if (THIS == this) THIS = nullptr;
+}
+
+void LevelManager::Start() {
+  DebugSettings = engine::Resources::Load<system::DebugSettings>(system::DebugSettings::kPath);
+  AdditionalSettings =
+      engine::Resources::Load<system::AdditionalSettings>(system::AdditionalSettings::kPath);
+  engine::Tweens::KillAll();
+  SetGameStatus(GameState::Map);
+  if (const auto* reward = engine::Resources::Load<system::WinReward>(system::WinReward::kPath))
+    winRewardAmount = reward->winRewardAmount;
+}
+
+void LevelManager::Update() {
+  HandleHotKeys();
+  // Game speed: the items' speed while playing, the interface's otherwise.
+  float scale = 1;
+  if (DebugSettings)
+    scale = GameStatus == GameState::Playing ? DebugSettings->TimeScaleItems : DebugSettings->TimeScaleUI;
+  gameObject()->world()->clock.timeScale = scale;
+}
+
+void LevelManager::HandleHotKeys() {
+  if (!DebugSettings || !DebugSettings->enableHotkeys) return;
+  auto& input = gameObject()->world()->Service<engine::Input>();
+  auto down = [&](int code) {
+    return code != 0 && input.GetKeyDown(static_cast<engine::KeyCode>(code));
+  };
+  if (down(DebugSettings->Regen)) {
+    engine::Log::Info("LevelManager", "regenerate requested (the turn loop is not built yet)");
+  }
+  if (down(DebugSettings->Win)) {
+    stars = stars > 1 ? stars : 1;
+    SetGameStatus(GameState::PreWinAnimations);
+  }
+  if (down(DebugSettings->Lose) && levelData) levelData->limit = 1;
+  if (down(DebugSettings->Restart)) {
+    if (InitScript::Instance) InitScript::Instance->AddLife(1);
+    RestartLevel();
+  }
+  if (down(DebugSettings->SubSwitch)) SetGameStatus(GameState::ChangeSubLevel);
+  if (DebugSettings->Back != 0 && input.GetKeyUp(static_cast<engine::KeyCode>(DebugSettings->Back))) {
+    if (GameStatus == GameState::Map) {
+      gameObject()->world()->RequestQuit();
+    } else if (GameStatus == GameState::Playing) {
+      gui::MenuReference::ShowByPath("CanvasGlobal/MenuPause");
+    }
+  }
+}
+
+bool LevelManager::OnMessage(std::string_view method, const std::string&) {
+  if (method == "OnApplicationPause") return true;
+  return false;
+}
+
+// --- state machine ---
+
+GameState LevelManager::GetGameStatus() { return THIS ? THIS->GameStatus : GameState::Map; }
+
+void LevelManager::SetGameStatus(GameState state) {
+  GameStatus = state;
+  if (stateObserver) stateObserver(state);
+  EnterState(state);
+}
+
+bool LevelManager::RestartMarkerExists() const {
+  return gameObject()->world()->FindObjectOfType<core::RestartLevel>(true) != nullptr;
+}
+
+void LevelManager::EnterState(GameState state) {
+  engine::World& world = *gameObject()->world();
+  switch (state) {
+    case GameState::Map: {
+      core::RestartLevel* marker = world.FindObjectOfType<core::RestartLevel>(true);
+      if (Settings::GetInt("OpenLevelTest", 0) < 1 || marker) {
+        EnableMap(true);
+        OnMapState.Raise();
+      } else {
+        SetGameStatus(GameState::PrepareGame);
+        if (!testByPlay) Settings::SetInt("OpenLevelTest", 0);
+        Settings::Save();
+      }
+      // The marker speaks for one map entry only.
+      if (marker) world.Destroy(marker->gameObject());
+      InitScript* purse = InitScript::Instance;
+      int every = purse ? purse->ShowRateEvery : 0;
+      if (CrosssceneData::passLevelCounter >= 1 && every >= 1 &&
+          CrosssceneData::passLevelCounter % every == 0 && Settings::GetInt("Rated", 0) == 0)
+        purse->ShowRate();
+      break;
+    }
+    case GameState::PrepareGame:
+      if (ai::AI::THIS) ai::AI::THIS->StartTask(ai::AI::THIS->CheckPossibleCombines());
+      CrosssceneData::passLevelCounter += 1;
+      PrepareGame();
+      _colorGenerator = std::make_unique<items::ColorGenerator>();
+      GenerateLevel(_colorGenerator.get());
+      levelLoaded = true;
+      OnLevelLoaded.Raise();
+      break;
+    case GameState::Tutorial:
+      OnWaitForTutorial.Raise();
+      break;
+    case GameState::Playing:
+      if (ai::AI::THIS) ai::AI::THIS->StartTask(ai::AI::THIS->CheckPossibleCombines());
+      break;
+    case GameState::PreFailed:
+      engine::Tweens::DelayedCall(1.0f, [] {
+        if (THIS && THIS->FailedWord) THIS->FailedWord->SetActive(true);
+      });
+      engine::Tweens::DelayedCall(3.0f, [] { gui::MenuReference::Show("PreFailed", "SetFailed"); });
+      break;
+    case GameState::GameOver:
+      gui::MenuReference::Show("MenuFailed");
+      OnLose.Raise();
+      ads::AdsPlaceholder::ShowInterstitialAd();
+      break;
+    case GameState::ChangeSubLevel:
+      if (currentSubLevel != GetLastSubLevel()) ChangeSubLevel();
+      break;
+    case GameState::PreWinAnimations:
+      StartTask(PreWinTask());
+      break;
+    case GameState::Win:
+      OnMenuComplete.Raise();
+      gui::MenuReference::Show("MenuComplete");
+      if (winRewardAmount >= 1 && InitScript::Instance)
+        InitScript::Instance->ShowGemsReward(winRewardAmount);
+      OnWin.Raise();
+      ads::AdsPlaceholder::ShowInterstitialAd();
+      break;
+    case GameState::WaitForPopup: {
+      StopTask(idleHintTask);
+      idleHintTask = StartTask(IdleDirectionHint());
+      if (engine::SceneObject* back = world.Find("CanvasBack")) gui::MenuReference::SetInput(back, false);
+      OrientationGameCameraHandle* handle = orientationGameCameraHandle.get();
+      level::FieldBoard* f = field();
+      if (handle && f) {
+        Vec3 p = f->transform().position();
+        Vec3 dest{handle->centerOffset.x + p.x, handle->centerOffset.y + p.y, 0};
+        StartTask(AnimateField(dest, handle->GetCameraSize(f)));
+      }
+      break;
+    }
+    case GameState::BombFailed:
+      engine::Tweens::DelayedCall(0.3f, [] { gui::MenuReference::Show("PreFailed", "SetBombFailed"); });
+      break;
+    case GameState::RegenLevel:
+    case GameState::Pause:
+    case GameState::WaitAfterClose:
+    case GameState::BlockedGame:
+      break;
+  }
+}
+
+// Stand-in for the end-of-level sequence: the remaining moves are not yet spent on bonuses.
+engine::Task LevelManager::PreWinTask() {
+  co_await engine::Seconds(0.5f);
+  if (GameStatus == GameState::PreWinAnimations) SetGameStatus(GameState::Win);
+}
+
+void LevelManager::CheckWinLose() {
+  if (!levelData) return;
+  if (GameStatus != GameState::Playing) return;
+  if (levelData->limit <= 0) SetGameStatus(GameState::PreFailed);
+}
+
+// --- level ---
+
+void LevelManager::SetCurrentSubLevel(int value) {
+  currentSubLevel = value;
+  if (levelData) levelData->currentSublevelIndex = value - 1;
+}
+
+level::FieldBoard* LevelManager::field() const {
+  if (fieldBoards.empty()) return nullptr;
+  int i = currentSubLevel - 1;
+  if (i < 0 || i >= static_cast<int>(fieldBoards.size())) return nullptr;
+  return FieldOf(fieldBoards[static_cast<size_t>(i)]);
+}
+
+void LevelManager::LoadLevel() {
+  int n = Settings::GetInt("OpenLevel", 0);
+  if (n == 0) n = 1;
+  currentLevel = n;
+  LoadLevel(n);
+}
+
+void LevelManager::LoadLevel(int n) {
+  levelLoaded = false;
+  levelData = level::LoadingManager::LoadForPlay(n);
+  if (!levelData) return;  // LoadForPlay said which file was missing or broken
+  if (GameStatus == GameState::Map) return;  // the start menu only needs the description
+  engine::World& world = *gameObject()->world();
+  for (const level::FieldData& fd : levelData->fields) {
+    engine::SceneObject* obj = FieldBoardTemplate ? world.Instantiate(FieldBoardTemplate.get())
+                                                  : world.CreateObject("FieldBoard");
+    level::FieldBoard* fb = obj->GetComponent<level::FieldBoard>();
+    if (!fb) fb = obj->AddComponent<level::FieldBoard>();
+    fb->fieldData = fd;
+    fb->squaresArray.assign(static_cast<size_t>(std::max(0, fd.maxRows * fd.maxCols)), {});
+    fieldBoards.emplace_back(fb);
+  }
+}
+
+void LevelManager::PrepareGame() {
+  // ActivatedBoost = none: the in-level boosters arrive with the input issue.
+  Score = 0;
+  stars = 0;
+  moveID = 0;
+  fieldBoards.clear();
+  gameObject()->transform().Translate({0, -1000, 0});  // out of sight while the field builds
+  thrivingBlockDestroyed = false;
+  EnableMap(false);
+  LoadLevel();
+  SetCurrentSubLevel(1);
+  OnEnterGame.Raise();
+}
+
+void LevelManager::GenerateLevel(items::ColorGenerator* colorGenerator) {
+  for (size_t i = 0; i < fieldBoards.size(); ++i) {
+    level::FieldBoard* f = fieldBoards[i].get();
+    if (!f) continue;
+    if (FieldsParent) f->transform().SetParent(&FieldsParent->transform(), false);
+    f->transform().SetPosition({kFieldSpacing * static_cast<float>(i) + kFieldX0, 0, kFieldZ});
+    f->CreateField(colorGenerator);
+  }
+  if (levelData) {
+    auto& goals = levelData->TargetCounters;
+    goals.erase(std::remove_if(goals.begin(), goals.end(),
+                               [](const std::shared_ptr<targets::TargetCounter>& g) {
+                                 return g && g->targetLevel.setCount == level::SetCount::FromLevel &&
+                                        g->GetCountForSquares(false) == 0;
+                               }),
+                goals.end());
+  }
+  if (orientationGameCameraHandle && !fieldBoards.empty() && fieldBoards.back()) {
+    Vec3 last = fieldBoards.back()->transform().position();
+    Vec2 off = orientationGameCameraHandle->fieldOffset;
+    gameObject()->transform().SetPosition({last.x + 10 - off.x, last.y - off.y, -10});
+  }
+  SetPreBoosts();
+}
+
+void LevelManager::SetPreBoosts() {
+  struct Pre {
+    int* counter;
+    ItemsTypes kind;  // NONE: a striped kind drawn per item
+    level::BoostType boost;
+  };
+  const Pre order[] = {{&BoostPackage, ItemsTypes::PACKAGE, level::BoostType::Packages},
+                       {&BoostColorfullBomb, ItemsTypes::MULTICOLOR, level::BoostType::MulticolorCandy},
+                       {&BoostStriped, ItemsTypes::NONE, level::BoostType::Stripes},
+                       {&BoostMarmalade, ItemsTypes::MARMALADE, level::BoostType::Marmalade}};
+  for (const Pre& p : order) {
+    if (*p.counter <= 0) continue;
+    if (InitScript::Instance) InitScript::Instance->SpendBoost(p.boost);
+    if (level::FieldBoard* f = field()) {
+      for (items::Item* item : f->GetRandomItems(*p.counter)) {
+        ItemsTypes kind = p.kind == ItemsTypes::NONE
+                              ? static_cast<ItemsTypes>(engine::Random::Shared().Range(4, 6))
+                              : p.kind;
+        item->SetNextType(kind);
+        item->ChangeType(nullptr, true, false);
+      }
+    }
+    *p.counter = 0;  // applied once per level, even after a regeneration
+  }
+}
+
+void LevelManager::ChangeSubLevel() {
+  SetCurrentSubLevel(currentSubLevel + 1);
+  level::FieldBoard* f = field();
+  OrientationGameCameraHandle* handle = orientationGameCameraHandle.get();
+  if (!f || !handle) return;
+  Vec3 p = f->transform().position();
+  StartTask(AnimateField({handle->centerOffset.x + p.x, handle->centerOffset.y + p.y, 0},
+                         handle->GetCameraSize(f)));
+}
+
+engine::Task LevelManager::AnimateField(Vec3 destination, float cameraSize) {
+  if (animStarted) co_return;  // one camera move at a time
+  animStarted = true;
+  engine::World& world = *gameObject()->world();
+  engine::Transform& t = gameObject()->transform();
+  Vec3 from = t.localPosition;
+  float distance = Vec2::Distance(from.xy(), destination.xy());
+  double start = world.clock.time;
+  auto elapsed = [&] { return static_cast<float>(world.clock.time - start); };
+  engine::Camera* cam = gameObject()->GetComponent<engine::Camera>();
+  while (elapsed() * kCameraSpeed < distance) {
+    float duration = distance / kCameraSpeed;
+    float x = duration > 0 ? engine::Lerp(from.x, destination.x, std::clamp(elapsed() / duration, 0.0f, 1.0f))
+                           : destination.x;
+    t.localPosition = {x, t.localPosition.y, 0};
+    if (cam) {
+      float k = std::clamp(world.clock.deltaTime * 5.0f, 0.0f, 1.0f);
+      cam->orthographicSize += (cameraSize - cam->orthographicSize) * k;
+    }
+    co_await engine::FixedStep{};
+  }
+  if (cam) cam->orthographicSize = cameraSize;
+  t.SetPosition(destination);
+  co_await engine::Seconds(0.5f);
+  animStarted = false;
+  GameStart();
+}
+
+void LevelManager::GameStart() {
+  if (currentSubLevel == 1) {
+    gui::MenuReference::Show("PrePlay");
+  } else {
+    OnSublevelChanged.Raise();
+    SetGameStatus(GameState::Playing);
+  }
+}
+
+void LevelManager::EnableMap(bool enable) {
+  engine::World& world = *gameObject()->world();
+  engine::Camera* main = engine::Camera::main();
+  if (!main) return;
+  main->orthographicSize = kMapCameraSize;
+  engine::Camera* mapCam = MapCamera ? MapCamera->GetComponent<engine::Camera>() : nullptr;
+  if (enable) {
+    if (MapCamera) {
+      Vec3 own = gameObject()->transform().position();
+      Vec3 mp = MapCamera->transform().position();
+      MapCamera->transform().SetPosition({0, own.y, mp.z});
+    }
+    if (!RestartMarkerExists() && DebugSettings && DebugSettings->AI && DebugSettings->testLevel > 0) {
+      Settings::SetInt("OpenLevel", DebugSettings->testLevel);
+      Settings::Save();
+      RestartLevel();
+    }
+    // The level numbers on the map path come with the map issue.
+  } else {
+    if (engine::Camera* own = gameObject()->GetComponent<engine::Camera>())
+      own->orthographicSize = kLevelCameraSize;
+    // The time source arrives with the economy issue; until then the exit time stays unknown.
+    gui::MenuReference::SetInput(world.Find("Canvas"), false);
+    gui::MenuReference::SetInput(world.Find("Canvas"), true);
+  }
+  if (mapCam) mapCam->SetEnabled(enable);
+  if (LevelsMap) LevelsMap->SetActive(enable);
+  if (Level) Level->SetActive(!enable);
+  if (!enable) {
+    Vec2 off = orientationGameCameraHandle ? orientationGameCameraHandle->fieldOffset : Vec2{};
+    main->transform().SetPosition({-off.x, -off.y, -10});
+  }
+  for (auto& f : fieldBoards)
+    if (f) world.Destroy(f->gameObject());
+}
+
+void LevelManager::MenuPlayEvent() { OnMenuPlay.Raise(); }
+
+void LevelManager::RestartLevel() {
+  engine::World& world = *gameObject()->world();
+  engine::SceneObject* marker = world.CreateObject("RestartLevel");
+  marker->AddComponent<core::RestartLevel>();
+  marker->dontDestroyOnLoad = true;
+  world.LoadScene(world.ActiveSceneName());
+}
+
+void LevelManager::delayedCall(float seconds, std::function<void()> callback) {
+  StartTask(DelayedCallTask(seconds, std::move(callback)));
+}
+
+engine::Task LevelManager::DelayedCallTask(float seconds, std::function<void()> callback) {
+  co_await engine::Seconds(seconds);
+  if (callback) callback();
+}
+
+// --- drag blocking ---
+
+bool LevelManager::StopFall() const {
+  return std::any_of(_stopFall.begin(), _stopFall.end(),
+                     [](const engine::Ref<engine::Object>& r) { return static_cast<bool>(r); });
+}
+
+bool LevelManager::DragBlocked() {
+  double now = gameObject()->world()->clock.time;
+  if (dragBlocked && blockTime > 0 && now - blockTime >= kStaleBlockSeconds &&
+      GameStatus == GameState::Playing)
+    SetDragBlocked(false);  // a lost resolution never blocks play for good
+  return dragBlocked;
+}
+
+void LevelManager::SetDragBlocked(bool blocked) {
+  if (!blocked) {
+    items::Item::usedItem.Reset();
+    items::Item::usedItemSecond.Reset();
+  }
+  dragBlocked = blocked;
+  blockTime = static_cast<float>(gameObject()->world()->clock.time);
+  if (blocked) {
+    StopTask(resetBlockTask);
+    resetBlockTask = StartTask(ResetBlock(moveID));
+  } else {
+    StopTask(resetBlockTask);
+    resetBlockTask = {};
+  }
+}
+
+engine::Task LevelManager::ResetBlock(int forMove) {
+  co_await engine::Seconds(kUnblockSeconds);
+  if (moveID == forMove && dragBlocked) {
+    dragBlocked = false;
+    items::Item::usedItem.Reset();
+    items::Item::usedItemSecond.Reset();
+  }
+}
+
+// --- idle direction hint ---
+
+engine::Task LevelManager::IdleDirectionHint() {
+  level::FieldBoard* f = field();
+  if (!f) co_return;
+  std::vector<Vec2> directions;
+  for (blocks::Square* s : f->GetSquares())
+    if (std::find(directions.begin(), directions.end(), s->direction) == directions.end())
+      directions.push_back(s->direction);
+  if (directions.size() < 2) co_return;
+  engine::Ref<level::FieldBoard> fieldRef(f);
+  for (;;) {
+    co_await engine::Seconds(3.0f);
+    if (!fieldRef) co_return;
+    if (GameStatus != GameState::Playing || findMatchesStarted) continue;
+    // Groups of items by their squares' group, the group furthest along its fall first.
+    std::map<int, std::vector<engine::Ref<items::Item>>> groups;
+    std::map<int, int> highest;
+    for (items::Item* it : fieldRef->GetItems()) {
+      if (it->destroying || !it->square) continue;
+      int g = it->square->squaresGroup;
+      groups[g].emplace_back(it);
+      auto h = highest.find(g);
+      if (h == highest.end() || it->square->orderInSequence > h->second)
+        highest[g] = it->square->orderInSequence;
+    }
+    std::vector<int> order;
+    for (auto& [g, items] : groups) order.push_back(g);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return highest[a] > highest[b]; });
+    for (int g : order) {
+      int pending = 0;
+      for (auto& r : groups[g])
+        if (items::Item* it = r.get(); it && !it->destroying) {
+          ++pending;
+          it->DirectionAnimation([&pending] { --pending; });
+        }
+      co_await engine::Until([&pending] { return pending <= 0; });
+    }
+    co_await engine::Seconds(1.0f);
+  }
+}
+
+// --- field queries ---
+
+blocks::Square* LevelManager::GetSquare(int col, int row, bool safe) const {
+  level::FieldBoard* f = field();
+  return f ? f->GetSquare(col, row, safe) : nullptr;
+}
+
+namespace {
+bool StopsStripes(const blocks::Square* s, const system::AdditionalSettings* a) {
+  return s && s->type == SquareTypes::UndestrBlock && a && a->StripedStopByUndestroyable;
+}
+}  // namespace
+
+std::vector<blocks::Square*> LevelManager::GetRowSquare(int row) const {
+  std::vector<blocks::Square*> out;
+  level::FieldBoard* f = field();
+  if (!f) return out;
+  for (int col = 0; col < f->fieldData.maxCols; ++col) {
+    blocks::Square* s = GetSquare(col, row, true);
+    if (StopsStripes(s, AdditionalSettings)) break;
+    if (s && !s->IsNone()) out.push_back(s);
+  }
+  return out;
+}
+
+std::vector<blocks::Square*> LevelManager::GetColumnSquare(int col) const {
+  std::vector<blocks::Square*> out;
+  level::FieldBoard* f = field();
+  if (!f) return out;
+  for (int row = 0; row < f->fieldData.maxRows; ++row) {
+    blocks::Square* s = GetSquare(col, row, true);
+    if (StopsStripes(s, AdditionalSettings)) break;
+    if (s && !s->IsNone()) out.push_back(s);
+  }
+  return out;
+}
+
+std::vector<items::Item*> LevelManager::GetRow(const blocks::Square* square) const {
+  std::vector<items::Item*> out;
+  level::FieldBoard* f = field();
+  if (!f || !square) return out;
+  for (int col = square->col; col < f->fieldData.maxCols; ++col) {
+    blocks::Square* s = GetSquare(col, square->row, true);
+    if (StopsStripes(s, AdditionalSettings)) break;
+    if (s && s->item) out.push_back(s->item.get());
+  }
+  for (int col = square->col; col >= 0; --col) {
+    blocks::Square* s = GetSquare(col, square->row, true);
+    if (StopsStripes(s, AdditionalSettings)) break;
+    if (s && s->item) out.push_back(s->item.get());
+  }
+  return out;
+}
+
+std::vector<items::Item*> LevelManager::GetColumn(const blocks::Square* square) const {
+  std::vector<items::Item*> out;
+  level::FieldBoard* f = field();
+  if (!f || !square) return out;
+  for (int row = square->row; row < f->fieldData.maxRows; ++row) {
+    blocks::Square* s = GetSquare(square->col, row, true);
+    if (StopsStripes(s, AdditionalSettings)) break;
+    if (s && s->item) out.push_back(s->item.get());
+  }
+  for (int row = square->row; row >= 0; --row) {
+    blocks::Square* s = GetSquare(square->col, row, true);
+    if (StopsStripes(s, AdditionalSettings)) break;
+    if (s && s->item) out.push_back(s->item.get());
+  }
+  return out;
+}
+
+std::vector<items::Item*> LevelManager::GetColumn(int col) const {
+  std::vector<items::Item*> out;
+  level::FieldBoard* f = field();
+  if (!f) return out;
+  for (int row = 0; row < f->fieldData.maxRows; ++row) {
+    blocks::Square* s = GetSquare(col, row, true);
+    if (s && s->item) out.push_back(s->item.get());
+  }
+  return out;
+}
+
+std::vector<blocks::Square*> LevelManager::GetSquaresAroundSquare(const blocks::Square* square) const {
+  std::vector<blocks::Square*> out;
+  if (!square) return out;
+  for (int r = square->row - 1; r <= square->row + 1; ++r)
+    for (int c = square->col - 1; c <= square->col + 1; ++c) out.push_back(GetSquare(c, r, true));
+  return out;
+}
+
+std::vector<items::Item*> LevelManager::GetItemsAround8(const blocks::Square* square) const {
+  std::vector<items::Item*> out;
+  if (!square) return out;
+  uint32_t mask = engine::Layers::GetMask({"Item"});
+  engine::World& world = *gameObject()->world();
+  Vec2 from = square->transform().position().xy();
+  for (int r = square->row - 1; r <= square->row + 1; ++r)
+    for (int c = square->col - 1; c <= square->col + 1; ++c) {
+      blocks::Square* target = GetSquare(c, r, true);
+      if (!target) continue;
+      Vec2 to = target->transform().position().xy();
+      Vec2 d = to - from;
+      float len = d.Length();
+      std::array<engine::RaycastHit2D, 3> hits;
+      int n = len > 1e-5f ? engine::Physics2D::Raycast(world, from, d / len, len, mask, hits)
+                          : engine::Physics2D::OverlapPoint(world, from, mask) ? 0 : 0;
+      if (len <= 1e-5f) {
+        if (engine::Collider2D* c0 = engine::Physics2D::OverlapPoint(world, from, mask)) {
+          hits[0] = {};
+          hits[0].collider = c0;
+          hits[0].point = from;
+          n = 1;
+        }
+      }
+      // Of the hits, the one nearest to the target square.
+      items::Item* best = nullptr;
+      float bestD = 0;
+      for (int i = 0; i < n; ++i) {
+        if (!hits[static_cast<size_t>(i)].collider) continue;
+        engine::SceneObject* o = hits[static_cast<size_t>(i)].collider->gameObject();
+        items::Item* it = o ? o->GetComponent<items::Item>() : nullptr;
+        if (!it) continue;
+        float dd = Vec2::Distance(o->transform().position().xy(), to);
+        if (!best || dd < bestD) {
+          best = it;
+          bestD = dd;
+        }
+      }
+      if (best) out.push_back(best);
+    }
+  return out;
+}
+
+std::vector<items::Item*> LevelManager::GetItemsAround9(const blocks::Square* square) const {
+  std::vector<items::Item*> out = GetItemsAround8(square);
+  if (square) out.push_back(square->item.get());
+  return out;
+}
+
+// --- chocolate spawner registry ---
+
+std::string LevelManager::SubScribeChocoSpread() {
+  std::string key = std::to_string(IfanythrivingBlock.size() + 1);
+  IfanythrivingBlock[key] = {};
+  return key;
+}
+
+void LevelManager::UnSubscribeChocoSpread(const std::string& key) { IfanythrivingBlock.erase(key); }
+
+void LevelManager::GenerateRandom() {
+  Res = engine::Random::Shared().Range(1, static_cast<int>(IfanythrivingBlock.size()) + 1);
+}
+
+}  // namespace gumdrop::core

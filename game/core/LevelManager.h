@@ -1,0 +1,210 @@
+// The level controller of the game scene.
+//
+// One instance lives as long as the game scene and is reachable as `LevelManager::THIS`. It
+// owns the level being played (its description, its fields, its score and stars), the game
+// state, the flags that serialise turns, the pre-level boosters and the thirteen events the
+// rest of the game listens to. Writing the state (`SetGameStatus`) is the state machine: the
+// new state's entry actions run at once, before the call returns, and an entry action may set
+// another state, which completes first.
+//
+// The scene object that carries the controller also carries the game camera, so moving the
+// controller's object moves the view of the field.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/GameStateEvents.h"
+#include "gumdrop/engine/Component.h"
+#include "gumdrop/engine/Math.h"
+#include "gumdrop/engine/Task.h"
+#include "level/LevelData.h"
+#include "level/Vocabulary.h"
+
+namespace gumdrop::blocks {
+class Square;
+}
+namespace gumdrop::items {
+class Item;
+class ColorGenerator;
+}  // namespace gumdrop::items
+namespace gumdrop::level {
+class FieldBoard;
+}
+namespace gumdrop::system {
+struct DebugSettings;
+struct AdditionalSettings;
+}  // namespace gumdrop::system
+
+namespace gumdrop::core {
+
+class OrientationGameCameraHandle;
+
+class LevelManager : public engine::Component {
+  GUMDROP_COMPONENT(LevelManager)
+ public:
+  LevelManager();
+  ~LevelManager() override;
+  LevelManager(const LevelManager&);
+
+  static inline LevelManager* THIS = nullptr;
+  static inline int Score = 0;
+
+  // When each is raised: see the state entry actions and the turn loop.
+  static inline GameStateEvents OnMapState;
+  static inline GameStateEvents OnEnterGame;
+  static inline GameStateEvents OnLevelLoaded;
+  static inline GameStateEvents OnWaitForTutorial;
+  static inline GameStateEvents OnMenuPlay;
+  static inline GameStateEvents OnSublevelChanged;
+  static inline GameStateEvents OnMenuComplete;
+  static inline GameStateEvents OnStartPlay;
+  static inline GameStateEvents OnWin;
+  static inline GameStateEvents OnLose;
+  static inline GameStateEvents OnTurnEnd;
+  static inline GameStateEvents OnCombo;
+  static inline GameStateEvents OnMove;
+  /// Hears every state stored by SetGameStatus, nested ones included, before their entry
+  /// actions run (for the simulator's trace and for tests).
+  static inline std::function<void(level::GameState)> stateObserver;
+
+  // --- level being played ---
+  int currentLevel = 1;
+  int currentSubLevel = 1;
+  std::shared_ptr<level::LevelData> levelData;
+  std::vector<engine::Ref<level::FieldBoard>> fieldBoards;
+  engine::Ref<engine::SceneObject> FieldBoardTemplate;
+  engine::Ref<engine::SceneObject> FieldsParent;
+  bool levelLoaded = false;
+  int stars = 0;
+
+  int CurrentSubLevel() const { return currentSubLevel; }
+  void SetCurrentSubLevel(int value);
+  /// The field being played, or null when there is none.
+  level::FieldBoard* field() const;
+
+  level::GameState gameStatus() const { return GameStatus; }
+  /// The state machine: stores the state, then runs its entry actions.
+  void SetGameStatus(level::GameState state);
+  static level::GameState GetGameStatus();
+
+  // --- continue offer ---
+  int FailedCost = 12;
+  int ExtraFailedMoves = 5;
+  int ExtraFailedSecs = 30;
+
+  // --- pre-level boosters ---
+  int BoostColorfullBomb = 0;
+  int BoostPackage = 0;
+  int BoostStriped = 0;
+  int BoostMarmalade = 0;
+
+  // --- turn serialisation ---
+  int moveID = 0;
+  bool findMatchesStarted = false;
+  int combo = 0;
+  bool onlyFalling = false;
+  bool checkTarget = false;
+  bool thrivingBlockDestroyed = false;
+  bool thrivingBlockMachine = false;
+  int destLoopIterations = 0;
+  bool tutorialTime = false;
+  bool noTip = false;
+  bool skipWin = false;
+  engine::Ref<items::Item> lastDraggedItem;
+  engine::Ref<items::Item> lastSwitchedItem;
+  engine::Ref<items::Item> lastTouchedItem;
+  /// Anything that stops items falling while it is in the list (a booster animation, ...).
+  std::vector<engine::Ref<engine::Object>> _stopFall;
+  bool StopFall() const;
+
+  bool DragBlocked();
+  void SetDragBlocked(bool blocked);
+
+  // --- falling tuning read by items ---
+  float squareWidth = 1.2f;
+  float waitAfterFall = 0.02f;
+
+  // --- presentation references ---
+  engine::Ref<engine::SceneObject> Level;      // root of the in-level interface
+  engine::Ref<engine::SceneObject> LevelsMap;  // root of the map
+  engine::Ref<engine::SceneObject> MapCamera;  // the map's own camera object
+  engine::Ref<OrientationGameCameraHandle> orientationGameCameraHandle;
+  engine::Ref<engine::SceneObject> FailedWord;
+  bool animStarted = false;
+
+  // --- settings ---
+  const system::DebugSettings* debugSettings() const { return DebugSettings; }
+  const system::AdditionalSettings* additionalSettings() const { return AdditionalSettings; }
+  int winRewardAmount = 0;
+  bool testByPlay = false;
+
+  // --- life cycle of a level ---
+  void LoadLevel();
+  void LoadLevel(int level);
+  void PrepareGame();
+  void GenerateLevel(items::ColorGenerator* colorGenerator);
+  void SetPreBoosts();
+  int GetLastSubLevel() const { return static_cast<int>(fieldBoards.size()); }
+  void ChangeSubLevel();
+  engine::Task AnimateField(engine::Vec3 destination, float cameraSize);
+  void GameStart();
+  void EnableMap(bool enable);
+  void MenuPlayEvent();
+  void RestartLevel();
+  void delayedCall(float seconds, std::function<void()> callback);
+  /// Placeholder for the end-of-turn judgement (win, next field, continue offer).
+  void CheckWinLose();
+
+  // --- field queries on the current field ---
+  blocks::Square* GetSquare(int col, int row, bool safe = false) const;
+  std::vector<blocks::Square*> GetRowSquare(int row) const;
+  std::vector<blocks::Square*> GetColumnSquare(int col) const;
+  std::vector<items::Item*> GetRow(const blocks::Square* square) const;
+  std::vector<items::Item*> GetColumn(const blocks::Square* square) const;
+  std::vector<items::Item*> GetColumn(int col) const;
+  std::vector<blocks::Square*> GetSquaresAroundSquare(const blocks::Square* square) const;
+  std::vector<items::Item*> GetItemsAround8(const blocks::Square* square) const;
+  std::vector<items::Item*> GetItemsAround9(const blocks::Square* square) const;
+  bool enableMarmalade() const { return levelData && levelData->enableMarmalade; }
+
+  // --- chocolate spawner registry ---
+  std::map<std::string, std::vector<engine::Ref<blocks::Square>>> IfanythrivingBlock;
+  int Res = 0;
+  std::string SubScribeChocoSpread();
+  void UnSubscribeChocoSpread(const std::string& key);
+  void GenerateRandom();
+  int Getint() const { return Res; }
+
+  bool OnMessage(std::string_view method, const std::string& arg) override;
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  void EnterState(level::GameState state);
+  bool RestartMarkerExists() const;
+  engine::Task ResetBlock(int forMove);
+  engine::Task IdleDirectionHint();
+  engine::Task DelayedCallTask(float seconds, std::function<void()> callback);
+  engine::Task PreWinTask();
+  void HandleHotKeys();
+
+  level::GameState GameStatus = level::GameState::Map;
+  const system::DebugSettings* DebugSettings = nullptr;
+  const system::AdditionalSettings* AdditionalSettings = nullptr;
+  std::unique_ptr<items::ColorGenerator> _colorGenerator;
+  bool dragBlocked = false;
+  float blockTime = 0;
+  engine::TaskHandle resetBlockTask;
+  engine::TaskHandle idleHintTask;
+  engine::TaskHandle animateFieldTask;
+};
+
+}  // namespace gumdrop::core

@@ -1,0 +1,18 @@
+#include "core/OrientationGameCameraHandle.h"
+
+#include <algorithm>
+
+#include "level/FieldBoard.h"
+
+namespace gumdrop::core {
+
+float OrientationGameCameraHandle::GetCameraSize(const level::FieldBoard* field) const {
+  if (!field) return minSize;
+  float w = static_cast<float>(field->fieldData.maxCols) * squareWidth + 2 * margin;
+  float h = static_cast<float>(field->fieldData.maxRows) * squareWidth + 2 * margin;
+  float a = aspect > 0 ? aspect : 9.0f / 16.0f;
+  // Half height that fits the height, or the width at this aspect, whichever needs more.
+  return std::max({minSize, h * 0.5f, w * 0.5f / a});
+}
+
+}  // namespace gumdrop::core

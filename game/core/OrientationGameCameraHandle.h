@@ -1,0 +1,32 @@
+// Frames a field with the game camera: where the view centre sits relative to a field's
+// position, and how large the orthographic view must be for the whole field to fit the screen.
+#pragma once
+
+#include "gumdrop/engine/Component.h"
+#include "gumdrop/engine/Math.h"
+
+namespace gumdrop::level {
+class FieldBoard;
+}
+
+namespace gumdrop::core {
+
+class OrientationGameCameraHandle : public engine::Component {
+  GUMDROP_COMPONENT(OrientationGameCameraHandle)
+ public:
+  /// Offset of the view centre from a field's position.
+  engine::Vec2 centerOffset{0, 0};
+  /// Offset applied when the camera is parked beside the last field and when the map closes.
+  engine::Vec2 fieldOffset{0, 0};
+  /// Screen aspect (width ÷ height) assumed when no camera says otherwise: a portrait phone.
+  float aspect = 9.0f / 16.0f;
+  /// World units of free border around the field.
+  float margin = 0.6f;
+  float squareWidth = 1.2f;
+  float minSize = 4.0f;
+
+  /// Half the view height that shows the whole field with its margin.
+  float GetCameraSize(const level::FieldBoard* field) const;
+};
+
+}  // namespace gumdrop::core

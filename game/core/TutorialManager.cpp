@@ -1,0 +1,62 @@
+#include "core/TutorialManager.h"
+
+#include "core/LevelManager.h"
+#include "gui/Menu.h"
+#include "gui/MenuReference.h"
+
+namespace gumdrop::core {
+
+using level::GameState;
+
+void TutorialManager::OnEnable() {
+  waitToken_ = LevelManager::OnWaitForTutorial.Subscribe([this] { OnWaitForTutorial(); });
+  sublevelToken_ = LevelManager::OnSublevelChanged.Subscribe([this] { OnSublevelChanged(); });
+  moveToken_ = LevelManager::OnMove.Subscribe([this] { OnMove(); });
+}
+
+void TutorialManager::OnDisable() {
+  LevelManager::OnWaitForTutorial.Unsubscribe(waitToken_);
+  LevelManager::OnSublevelChanged.Unsubscribe(sublevelToken_);
+  LevelManager::OnMove.Unsubscribe(moveToken_);
+}
+
+void TutorialManager::OnWaitForTutorial() {
+  LevelManager* lm = LevelManager::THIS;
+  if (!lm) return;
+  if (lm->gameStatus() == GameState::ChangeSubLevel) {
+    waitingForSublevel_ = true;
+    return;
+  }
+  Decide();
+}
+
+void TutorialManager::OnSublevelChanged() {
+  if (!waitingForSublevel_) return;
+  waitingForSublevel_ = false;
+  Decide();
+}
+
+void TutorialManager::Decide() {
+  LevelManager* lm = LevelManager::THIS;
+  if (!lm) return;
+  bool hasTutorial = lm->levelData && lm->levelData->selectedTutorial > 0;
+  if (!hasTutorial) {
+    lm->SetGameStatus(GameState::Playing);
+    return;
+  }
+  showing = true;
+  lm->tutorialTime = true;
+  gui::MenuReference::Show("Tutorials");
+}
+
+void TutorialManager::OnMove() {
+  if (!showing) return;
+  showing = false;
+  LevelManager* lm = LevelManager::THIS;
+  if (!lm) return;
+  lm->tutorialTime = false;
+  if (gui::Menu* m = gui::MenuReference::Find("Tutorials")) m->Close();
+  if (lm->gameStatus() == GameState::Tutorial) lm->SetGameStatus(GameState::Playing);
+}
+
+}  // namespace gumdrop::core

@@ -1,0 +1,33 @@
+// The tutorial controller: decides when the tutorial state gives way to play.
+//
+// On entering the tutorial state a level without a tutorial goes to `Playing` at once. A level
+// with one shows its tutorial and stays in `Tutorial` (input works as in play) until the first
+// resolution pass raises `OnMove`. When the level is moving to its next field the controller
+// first waits for `OnSublevelChanged`.
+#pragma once
+
+#include "core/GameStateEvents.h"
+#include "gumdrop/engine/Component.h"
+
+namespace gumdrop::core {
+
+class TutorialManager : public engine::Component {
+  GUMDROP_COMPONENT(TutorialManager)
+ public:
+  bool showing = false;  // a tutorial is on screen
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  void OnWaitForTutorial();
+  void OnSublevelChanged();
+  void OnMove();
+  void Decide();
+
+  GameStateEvents::Token waitToken_ = 0, sublevelToken_ = 0, moveToken_ = 0;
+  bool waitingForSublevel_ = false;
+};
+
+}  // namespace gumdrop::core

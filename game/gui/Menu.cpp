@@ -1,0 +1,48 @@
+#include "gui/Menu.h"
+
+#include "gui/MenuLayer.h"
+#include "gumdrop/engine/SceneObject.h"
+
+namespace gumdrop::gui {
+
+const std::string& Menu::menuName() const { return gameObject()->name; }
+
+void Menu::Show(const std::string& asMode) {
+  mode = asMode;
+  opened = false;
+  gameObject()->SetActive(true);
+  if (!StartOpeningClip()) OnMessage("OnOpenAnimationFinished", {});
+}
+
+bool Menu::StartOpeningClip() { return false; }
+
+void Menu::Close() {
+  if (!gameObject()->activeSelf()) return;
+  opened = false;
+  gameObject()->SetActive(false);
+  MenuLayer::OnClosed(*this);
+}
+
+void Menu::PressPlay() { MenuLayer::OnPlayPressed(*this); }
+
+void Menu::PressClose() { Close(); }
+
+bool Menu::OnMessage(std::string_view method, const std::string&) {
+  if (method == "OnOpenAnimationFinished") {
+    if (opened || !gameObject()->activeInHierarchy()) return true;
+    opened = true;
+    MenuLayer::OnOpened(*this);
+    return true;
+  }
+  if (method == "OnPlayPressed") {
+    PressPlay();
+    return true;
+  }
+  if (method == "OnClosePressed") {
+    PressClose();
+    return true;
+  }
+  return false;
+}
+
+}  // namespace gumdrop::gui

@@ -1,0 +1,113 @@
+#include "gui/MenuLayer.h"
+
+#include "core/CrosssceneData.h"
+#include "core/InitScript.h"
+#include "core/LevelManager.h"
+#include "gui/Menu.h"
+#include "gui/MenuReference.h"
+#include "gumdrop/engine/Settings.h"
+#include "gumdrop/engine/World.h"
+#include "system/DebugSettings.h"
+
+namespace gumdrop::gui {
+
+using core::LevelManager;
+using level::GameState;
+
+namespace {
+
+// The scene that shows the map after a level (one scene holds both the map and the level).
+constexpr const char* kMapScene = "game";
+
+engine::World& W() { return engine::World::Current(); }
+
+bool InLevel(GameState s) { return s != GameState::Map; }
+
+}  // namespace
+
+void MenuLayer::OnOpened(Menu& menu) {
+  LevelManager* lm = LevelManager::THIS;
+  const std::string& name = menu.menuName();
+  if (name == "PrePlay") {
+    // The start menu has shown the goals: play begins through the tutorial state.
+    menu.Close();
+    if (lm) lm->SetGameStatus(GameState::Tutorial);
+  } else if (name == "MenuPause") {
+    if (lm && lm->gameStatus() == GameState::Playing) lm->SetGameStatus(GameState::Pause);
+  }
+}
+
+void MenuLayer::OnClosed(Menu& menu) {
+  LevelManager* lm = LevelManager::THIS;
+  const std::string& name = menu.menuName();
+  if (lm && W().ActiveSceneName() == "game" && lm->gameStatus() == GameState::Pause)
+    lm->SetGameStatus(GameState::WaitAfterClose);
+
+  if (name == "MenuComplete") {
+    if (lm) engine::Settings::SetInt("OpenLevel", lm->currentLevel + 1);
+    engine::Settings::Save();
+    core::CrosssceneData::openNextLevel = true;
+    W().LoadScene(kMapScene);
+  } else if (name == "Settings") {
+    if (lm && InLevel(lm->gameStatus())) {
+      W().clock.timeScale = 1;
+      lm->SetGameStatus(GameState::Map);
+      W().LoadScene(W().ActiveSceneName());
+    } else {
+      W().LoadScene("main");
+    }
+  } else if (name == "MenuFailed") {
+    if (lm && lm->gameStatus() == GameState::GameOver) lm->SetGameStatus(GameState::Map);
+  } else if (name == "MenuPreGameOver") {
+    MenuReference::ShowByPath("Canvas/MenuGameOver");
+  } else if (name == "PreFailed") {
+    // Closing the continue offer is giving up.
+    if (lm && (lm->gameStatus() == GameState::PreFailed || lm->gameStatus() == GameState::BombFailed))
+      lm->SetGameStatus(GameState::GameOver);
+  }
+}
+
+void MenuLayer::OnPlayPressed(Menu& menu) {
+  LevelManager* lm = LevelManager::THIS;
+  core::InitScript* purse = core::InitScript::Instance;
+  const std::string& name = menu.menuName();
+  if (name == "MenuPlay") {
+    bool ai = lm && lm->debugSettings() && lm->debugSettings()->AI;
+    if (core::InitScript::GetLife() > 0 || ai) {
+      if (purse) purse->SpendLife(1);
+      menu.Close();
+      if (lm) lm->SetGameStatus(GameState::PrepareGame);
+    } else {
+      MenuReference::Show("LiveShop");
+    }
+  } else if (name == "MenuPause") {
+    menu.Close();  // passes through WaitAfterClose
+    if (lm) lm->SetGameStatus(GameState::Playing);
+  } else if (name == "MenuFailed") {
+    menu.Close();
+    if (lm && lm->gameStatus() == GameState::GameOver) lm->SetGameStatus(GameState::Map);
+  } else if (name == "MenuPreGameOver") {
+    if (purse && purse->SpendGems(kPreGameOverPrice)) {
+      if (lm) lm->SetGameStatus(GameState::WaitAfterClose);
+    } else {
+      MenuReference::Show("GemsShop");
+    }
+  } else if (name == "PreFailed") {
+    // Continue after the limit ran out: paid with gems here; the advert payout comes later.
+    if (!lm) return;
+    if (purse && purse->SpendGems(lm->FailedCost)) {
+      if (lm->levelData) {
+        lm->levelData->limit += lm->levelData->limitType == level::LIMIT::MOVES ? lm->ExtraFailedMoves
+                                                                                : lm->ExtraFailedSecs;
+      }
+      lm->SetGameStatus(GameState::Playing);  // before closing: closing the offer gives up
+      menu.Close();
+    } else {
+      MenuReference::Show("GemsShop");
+    }
+  } else {
+    menu.Close();
+  }
+}
+
+}  // namespace gumdrop::gui

@@ -1,0 +1,481 @@
+#include <gtest/gtest.h>
+
+#include "ads/AdsPlaceholder.h"
+#include "blocks/Square.h"
+#include "core/CrosssceneData.h"
+#include "core/InitScript.h"
+#include "core/LevelManager.h"
+#include "core/OrientationGameCameraHandle.h"
+#include "core/RestartLevel.h"
+#include "gui/Menu.h"
+#include "gui/MenuReference.h"
+#include "gumdrop/engine/Camera.h"
+#include "gumdrop/engine/Input.h"
+#include "gumdrop/engine/Settings.h"
+#include "items/Item.h"
+#include "level/FieldBoard.h"
+#include "support/GameHarness.h"
+#include "system/AdditionalSettings.h"
+#include "system/DebugSettings.h"
+
+using namespace gumdrop;
+using core::LevelManager;
+using level::GameState;
+using harness::GameHarness;
+
+namespace {
+
+// Map → start menu → play → the level's fields are built → Playing.
+void PlayLevel(GameHarness& game, int level) {
+  game.SetLives(5);
+  game.OpenLevelFromMap(level);
+  ASSERT_TRUE(game.MenuShowing("MenuPlay"));
+  ASSERT_TRUE(game.PressPlay("MenuPlay"));
+  ASSERT_TRUE(game.StepUntilState(GameState::Playing));
+}
+
+void PressKey(GameHarness& game, int code) {
+  auto& input = game.world().Service<engine::Input>();
+  input.KeyDown(static_cast<engine::KeyCode>(code));
+  game.Step();
+  input.KeyUp(static_cast<engine::KeyCode>(code));
+  game.Step();
+}
+
+}  // namespace
+
+TEST(LevelManager, StartsOnTheMapWithTheMapShown) {
+  GameHarness game;
+  ASSERT_NE(game.levelManager(), nullptr);
+  EXPECT_EQ(game.state(), GameState::Map);
+  EXPECT_EQ(game.StateLog(), (std::vector<GameState>{GameState::Map}));
+  EXPECT_EQ(game.EventLog(), (std::vector<std::string>{"OnMapState"}));
+  LevelManager* lm = game.levelManager();
+  EXPECT_TRUE(lm->LevelsMap->activeSelf());
+  EXPECT_FALSE(lm->Level->activeSelf());
+  EXPECT_FLOAT_EQ(engine::Camera::main()->orthographicSize, 5.3f);
+}
+
+TEST(LevelManager, ALevelFromTheMapToPlayAndBackWithEventsInOrder) {
+  GameHarness game;
+  game.SetLives(3);
+  game.ClearEventLog();
+  game.OpenLevelFromMap(1);
+  EXPECT_EQ(game.state(), GameState::Map) << "on the map only the description is loaded";
+  ASSERT_NE(game.levelManager()->levelData, nullptr);
+  EXPECT_TRUE(game.levelManager()->fieldBoards.empty());
+
+  ASSERT_TRUE(game.PressPlay("MenuPlay"));
+  EXPECT_EQ(game.Lives(), 2) << "starting a level costs a life";
+  EXPECT_FALSE(game.MenuShowing("MenuPlay"));
+  ASSERT_TRUE(game.StepUntilState(GameState::Playing));
+  EXPECT_EQ(game.StateLog(), (std::vector<GameState>{GameState::PrepareGame, GameState::WaitForPopup,
+                                                     GameState::Tutorial, GameState::Playing}));
+  EXPECT_EQ(game.EventLog(), (std::vector<std::string>{"OnMenuPlay", "OnEnterGame", "OnLevelLoaded",
+                                                       "OnWaitForTutorial"}));
+  EXPECT_EQ(core::CrosssceneData::passLevelCounter, 1);
+  LevelManager* lm = game.levelManager();
+  EXPECT_FALSE(lm->LevelsMap->activeSelf());
+  EXPECT_TRUE(lm->Level->activeSelf());
+  EXPECT_EQ(lm->fieldBoards.size(), 1u);
+
+  // Pause and back.
+  ASSERT_TRUE(gui::MenuReference::ShowByPath("CanvasGlobal/MenuPause"));
+  EXPECT_EQ(game.state(), GameState::Pause);
+  ASSERT_TRUE(game.PressPlay("CanvasGlobal/MenuPause"));
+  EXPECT_EQ(game.state(), GameState::Playing);
+  EXPECT_NE(std::find(game.StateLog().begin(), game.StateLog().end(), GameState::WaitAfterClose),
+            game.StateLog().end())
+      << "closing the pause menu passes through WaitAfterClose";
+
+  // A forced win through the debug key, then the completion menu takes us back to the map.
+  game.ClearEventLog();
+  const auto* debug = lm->debugSettings();
+  ASSERT_NE(debug, nullptr);
+  ASSERT_TRUE(debug->enableHotkeys);
+  int ads = ads::AdsPlaceholder::interstitialsRequested;
+  PressKey(game, debug->Win);
+  EXPECT_EQ(lm->stars, 1);
+  ASSERT_TRUE(game.StepUntilState(GameState::Win));
+  EXPECT_EQ(game.EventLog(), (std::vector<std::string>{"OnMenuComplete", "OnWin"}));
+  EXPECT_TRUE(game.MenuShowing("MenuComplete"));
+  EXPECT_EQ(ads::AdsPlaceholder::interstitialsRequested, ads + 1);
+  EXPECT_EQ(core::InitScript::Instance->lastGemsReward, lm->winRewardAmount);
+
+  engine::Ref<LevelManager> old(lm);
+  ASSERT_TRUE(game.PressClose("MenuComplete"));
+  EXPECT_EQ(game.GetInt("OpenLevel"), 2);
+  EXPECT_TRUE(core::CrosssceneData::openNextLevel);
+  game.Step(2);
+  EXPECT_FALSE(old) << "the scene was reloaded";
+  ASSERT_NE(game.levelManager(), nullptr);
+  EXPECT_EQ(game.state(), GameState::Map);
+  EXPECT_EQ(core::CrosssceneData::passLevelCounter, 1) << "carried across the reload";
+}
+
+TEST(LevelManager, AForcedLossEndsOnTheMap) {
+  GameHarness game;
+  PlayLevel(game, 1);
+  LevelManager* lm = game.levelManager();
+  PressKey(game, lm->debugSettings()->Lose);
+  EXPECT_EQ(lm->levelData->limit, 1);
+  lm->levelData->limit = 0;
+  lm->CheckWinLose();
+  EXPECT_EQ(game.state(), GameState::PreFailed);
+  game.StepSeconds(2.9f);
+  EXPECT_FALSE(game.MenuShowing("PreFailed")) << "the offer comes 3 seconds after the limit ran out";
+  EXPECT_TRUE(lm->FailedWord->activeSelf()) << "the notice comes after 1 second";
+  game.StepSeconds(0.2f);
+  ASSERT_TRUE(game.MenuShowing("PreFailed"));
+  EXPECT_EQ(gui::MenuReference::Find("PreFailed")->mode, "SetFailed");
+
+  game.ClearEventLog();
+  ASSERT_TRUE(game.PressClose("PreFailed"));
+  EXPECT_EQ(game.state(), GameState::GameOver);
+  EXPECT_EQ(game.EventLog(), (std::vector<std::string>{"OnLose"}));
+  ASSERT_TRUE(game.MenuShowing("MenuFailed"));
+  ASSERT_TRUE(game.PressClose("MenuFailed"));
+  EXPECT_EQ(game.state(), GameState::Map);
+  EXPECT_TRUE(lm->LevelsMap->activeSelf());
+  game.Step();
+  for (auto& f : lm->fieldBoards) EXPECT_FALSE(f) << "the map removes the level's fields";
+}
+
+// One row per transition the menus and the controller's own rules drive.
+TEST(LevelManager, TransitionTable) {
+  struct Row {
+    const char* name;
+    GameState from;
+    std::function<void(GameHarness&)> trigger;
+    GameState expected;
+    std::function<void(GameHarness&)> check;
+  };
+  auto show = [](const char* m) { return [m](GameHarness&) { gui::MenuReference::ShowByPath(m); }; };
+  const Row rows[] = {
+      {"pause menu opens while playing", GameState::Playing, show("CanvasGlobal/MenuPause"),
+       GameState::Pause, nullptr},
+      {"pause menu opens while not playing", GameState::WaitAfterClose,
+       show("CanvasGlobal/MenuPause"), GameState::WaitAfterClose, nullptr},
+      {"a menu closes while paused", GameState::Pause,
+       [](GameHarness& g) {
+         gui::MenuReference::Show("About");
+         g.PressClose("About");
+       },
+       GameState::WaitAfterClose, nullptr},
+      {"play in the failure menu", GameState::GameOver,
+       [](GameHarness& g) {
+         g.Step();
+         g.PressPlay("MenuFailed");
+       },
+       GameState::Map, [](GameHarness& g) { EXPECT_FALSE(g.MenuShowing("MenuFailed")); }},
+      {"continue with gems", GameState::PreFailed,
+       [](GameHarness& g) {
+         core::InitScript::SetGems(20);
+         g.StepSeconds(3.1f);
+         g.PressPlay("PreFailed");
+       },
+       GameState::Playing,
+       [](GameHarness& g) {
+         EXPECT_EQ(core::InitScript::GetGems(), 20 - g.levelManager()->FailedCost);
+         EXPECT_EQ(g.levelManager()->levelData->limit, 20 + 5);
+         EXPECT_FALSE(g.MenuShowing("PreFailed"));
+       }},
+      {"continue without gems opens the gems shop", GameState::PreFailed,
+       [](GameHarness& g) {
+         core::InitScript::SetGems(0);
+         g.StepSeconds(3.1f);
+         g.PressPlay("PreFailed");
+       },
+       GameState::PreFailed, [](GameHarness& g) { EXPECT_TRUE(g.MenuShowing("GemsShop")); }},
+      {"time bomb offer", GameState::BombFailed, [](GameHarness& g) { g.StepSeconds(0.35f); },
+       GameState::BombFailed,
+       [](GameHarness& g) {
+         ASSERT_TRUE(g.MenuShowing("PreFailed"));
+         EXPECT_EQ(gui::MenuReference::Find("PreFailed")->mode, "SetBombFailed");
+       }},
+      {"pre-game-over offer with 12 gems", GameState::PreFailed,
+       [](GameHarness& g) {
+         core::InitScript::SetGems(12);
+         gui::MenuReference::ShowByPath("Canvas/MenuPreGameOver");
+         g.PressPlay("Canvas/MenuPreGameOver");
+       },
+       GameState::WaitAfterClose, [](GameHarness&) { EXPECT_EQ(core::InitScript::GetGems(), 0); }},
+      {"pre-game-over offer with 11 gems", GameState::PreFailed,
+       [](GameHarness& g) {
+         core::InitScript::SetGems(11);
+         gui::MenuReference::ShowByPath("Canvas/MenuPreGameOver");
+         g.PressPlay("Canvas/MenuPreGameOver");
+       },
+       GameState::PreFailed,
+       [](GameHarness& g) {
+         EXPECT_EQ(core::InitScript::GetGems(), 11);
+         EXPECT_TRUE(g.MenuShowing("GemsShop"));
+       }},
+      {"closing the pre-game-over offer shows the game-over menu", GameState::WaitAfterClose,
+       [](GameHarness& g) {
+         gui::MenuReference::ShowByPath("Canvas/MenuPreGameOver");
+         g.PressClose("Canvas/MenuPreGameOver");
+       },
+       GameState::WaitAfterClose, [](GameHarness& g) { EXPECT_TRUE(g.MenuShowing("Canvas/MenuGameOver")); }},
+      {"next field on the last field does nothing", GameState::ChangeSubLevel, nullptr,
+       GameState::ChangeSubLevel,
+       [](GameHarness& g) { EXPECT_EQ(g.levelManager()->currentSubLevel, 1); }},
+      {"settings closed during a level", GameState::Playing,
+       [](GameHarness& g) {
+         gui::MenuReference::Show("Settings");
+         g.PressClose("Settings");
+       },
+       GameState::Map,
+       [](GameHarness& g) {
+         engine::Ref<LevelManager> old(g.levelManager());
+         g.Step(2);
+         EXPECT_FALSE(old) << "the scene is reloaded";
+         EXPECT_EQ(g.world().ActiveSceneName(), "game");
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    GameHarness game;
+    PlayLevel(game, 1);
+    game.levelManager()->SetGameStatus(row.from);
+    if (row.trigger) row.trigger(game);
+    EXPECT_EQ(game.state(), row.expected) << row.name << ": ended in " << level::EnumName(game.state());
+    if (row.check) row.check(game);
+  }
+}
+
+TEST(LevelManager, PlayWithNoLivesOpensTheLifeShop) {
+  GameHarness game;
+  game.SetLives(0);
+  game.OpenLevelFromMap(1);
+  ASSERT_TRUE(game.PressPlay("MenuPlay"));
+  game.Step(3);
+  EXPECT_EQ(game.state(), GameState::Map);
+  EXPECT_TRUE(game.MenuShowing("LiveShop"));
+  EXPECT_EQ(game.Lives(), 0);
+}
+
+TEST(LevelManager, ThreeFieldsStandApartAndTheCameraVisitsEachInTurn) {
+  GameHarness game;
+  game.SetLives(5);
+  game.OpenLevelFromMap(5);
+  ASSERT_EQ(game.levelManager()->levelData->fields.size(), 3u);
+  game.PressPlay("MenuPlay");
+  LevelManager* lm = game.levelManager();
+  ASSERT_EQ(lm->fieldBoards.size(), 3u);
+  const float xs[] = {-0.9f, 14.1f, 29.1f};
+  for (size_t i = 0; i < 3; ++i) {
+    engine::Vec3 p = lm->fieldBoards[i]->transform().position();
+    EXPECT_NEAR(p.x, xs[i], 1e-4);
+    EXPECT_NEAR(p.y, 0, 1e-4);
+    EXPECT_NEAR(p.z, -10, 1e-4);
+    EXPECT_EQ(lm->fieldBoards[i]->transform().parent(), &lm->FieldsParent->transform());
+  }
+  // Each field reports itself ready: WaitForPopup three times; the camera move started by the
+  // first one ignores the others.
+  ASSERT_TRUE(game.StepUntilState(GameState::Playing));
+  EXPECT_EQ(std::count(game.StateLog().begin(), game.StateLog().end(), GameState::WaitForPopup), 3);
+  auto* handle = lm->orientationGameCameraHandle.get();
+  EXPECT_NEAR(lm->transform().position().x, xs[0] + handle->centerOffset.x, 1e-3);
+  EXPECT_FLOAT_EQ(engine::Camera::main()->orthographicSize, handle->GetCameraSize(lm->field()));
+
+  // Goals of field 1 met: on to field 2 without the start menu, with OnSublevelChanged.
+  game.ClearEventLog();
+  lm->SetGameStatus(GameState::ChangeSubLevel);
+  EXPECT_EQ(lm->currentSubLevel, 2);
+  EXPECT_EQ(lm->levelData->currentSublevelIndex, 1);
+  ASSERT_TRUE(game.StepUntilState(GameState::Playing, 600));
+  EXPECT_NEAR(lm->transform().position().x, xs[1] + handle->centerOffset.x, 1e-3);
+  EXPECT_EQ(game.EventLog(), (std::vector<std::string>{"OnSublevelChanged"}));
+  EXPECT_FALSE(game.MenuShowing("PrePlay"));
+}
+
+TEST(LevelManager, TheCameraTravelsAtTenUnitsASecond) {
+  GameHarness game;
+  PlayLevel(game, 5);
+  LevelManager* lm = game.levelManager();
+  lm->SetGameStatus(GameState::ChangeSubLevel);
+  // 15 units between fields: 1.5 s of travel, then half a second of rest before play resumes.
+  game.StepSeconds(0.75f);
+  EXPECT_NEAR(lm->transform().position().x, -0.9f + 7.5f, 0.25f);
+  EXPECT_TRUE(lm->animStarted);
+  game.StepSeconds(1.0f);
+  EXPECT_EQ(game.state(), GameState::ChangeSubLevel) << "still resting";
+  game.StepSeconds(0.35f);
+  EXPECT_EQ(game.state(), GameState::Playing);
+}
+
+TEST(LevelManager, OpenLevelTestOpensTheLevelAtOnceAndIsCleared) {
+  GameHarness::Options o;
+  o.presetSettings = [] {
+    engine::Settings::SetInt("OpenLevelTest", 1);
+    engine::Settings::SetInt("OpenLevel", 3);
+    engine::Settings::SetInt("Lifes", 5);
+  };
+  GameHarness game(o);
+  EXPECT_EQ(game.StateLog().front(), GameState::Map);
+  ASSERT_GE(game.StateLog().size(), 2u);
+  EXPECT_EQ(game.StateLog()[1], GameState::PrepareGame) << "nested inside the map entry";
+  EXPECT_EQ(game.levelManager()->currentLevel, 3);
+  EXPECT_EQ(game.GetInt("OpenLevelTest"), 0);
+  EXPECT_TRUE(game.StepUntilState(GameState::Playing));
+}
+
+TEST(LevelManager, OpenLevelZeroMeansLevelOne) {
+  GameHarness game;
+  game.SetInt("OpenLevel", 0);
+  game.levelManager()->LoadLevel();
+  EXPECT_EQ(game.levelManager()->currentLevel, 1);
+  ASSERT_NE(game.levelManager()->levelData, nullptr);
+}
+
+TEST(LevelManager, ARestartShowsTheMapEvenWithATestLevelPending) {
+  GameHarness game;
+  PlayLevel(game, 1);
+  game.SetInt("OpenLevelTest", 1);
+  game.levelManager()->RestartLevel();
+  game.Step(3);
+  EXPECT_EQ(game.state(), GameState::Map);
+  EXPECT_EQ(game.GetInt("OpenLevelTest"), 1) << "the marker made the map show instead";
+  EXPECT_EQ(game.world().FindObjectOfType<core::RestartLevel>(true), nullptr)
+      << "the marker speaks for one map entry";
+}
+
+TEST(LevelManager, TheRatingRequestCadence) {
+  struct Case {
+    int every, started, rated;
+    int expectRequests;
+  };
+  const Case cases[] = {{3, 3, 0, 1}, {3, 6, 0, 1}, {3, 4, 0, 0}, {3, 3, 1, 0}, {0, 3, 0, 0}, {3, 0, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("every " + std::to_string(c.every) + ", started " + std::to_string(c.started));
+    GameHarness game;
+    auto* purse = core::InitScript::Instance;
+    purse->ShowRateEvery = c.every;
+    game.SetInt("Rated", c.rated);
+    core::CrosssceneData::passLevelCounter = c.started;
+    int before = purse->rateRequests;
+    game.levelManager()->SetGameStatus(GameState::Map);
+    EXPECT_EQ(purse->rateRequests - before, c.expectRequests);
+  }
+}
+
+TEST(LevelManager, PreLevelBoostersAreSpentOnceAndCountersCleared) {
+  GameHarness game;
+  core::InitScript::SetBoost(level::BoostType::Marmalade, 3);
+  core::InitScript::SetBoost(level::BoostType::Stripes, 1);
+  LevelManager* lm = game.levelManager();
+  lm->BoostMarmalade = 2;
+  lm->BoostStriped = 1;
+  PlayLevel(game, 1);
+  EXPECT_EQ(core::InitScript::GetBoost(level::BoostType::Marmalade), 2) << "one booster per level";
+  EXPECT_EQ(core::InitScript::GetBoost(level::BoostType::Stripes), 0);
+  EXPECT_EQ(lm->BoostMarmalade, 0);
+  EXPECT_EQ(lm->BoostStriped, 0);
+  lm->SetPreBoosts();  // as after a field regeneration
+  EXPECT_EQ(core::InitScript::GetBoost(level::BoostType::Marmalade), 2);
+}
+
+TEST(LevelManager, PreLevelBoostersConvertRandomPlainItems) {
+  GameHarness game;
+  PlayLevel(game, 1);
+  LevelManager* lm = game.levelManager();
+  level::FieldBoard* f = lm->field();
+  // A hand-made row of plain items on the (still square-less) field.
+  std::vector<items::Item*> made;
+  for (int c = 0; c < 5; ++c) {
+    auto* sq = game.world().CreateObject("sq", f->gameObject())->AddComponent<blocks::Square>();
+    sq->col = c;
+    auto* it = game.world().CreateObject("it")->AddComponent<items::Item>();
+    it->square = sq;
+    sq->item = it;
+    f->squaresArray[static_cast<size_t>(c)] = sq;
+    made.push_back(it);
+  }
+  lm->BoostPackage = 2;
+  lm->BoostStriped = 2;
+  lm->SetPreBoosts();
+  int packages = 0, striped = 0;
+  for (items::Item* it : made) {
+    packages += it->currentType == level::ItemsTypes::PACKAGE;
+    striped += it->currentType == level::ItemsTypes::VERTICAL_STRIPED ||
+               it->currentType == level::ItemsTypes::HORIZONTAL_STRIPED;
+    EXPECT_TRUE(it->currentType == level::ItemsTypes::NONE || it->dontDestroyForThisCombine);
+  }
+  EXPECT_EQ(packages, 2);
+  EXPECT_EQ(striped, 2) << "striped boosters never pick an item already converted";
+}
+
+TEST(LevelManager, DragBlockIsLiftedAfterThreeSecondsUnlessAMoveWasAccepted) {
+  GameHarness game;
+  PlayLevel(game, 1);
+  LevelManager* lm = game.levelManager();
+  lm->SetDragBlocked(true);
+  game.StepSeconds(2.9f);
+  EXPECT_TRUE(lm->DragBlocked());
+  game.StepSeconds(0.15f);
+  EXPECT_FALSE(lm->DragBlocked()) << "nothing was accepted: the block lifts itself";
+
+  lm->SetDragBlocked(true);
+  lm->moveID++;  // a swap was accepted; its resolution will lift the block
+  game.StepSeconds(5);
+  EXPECT_TRUE(lm->DragBlocked());
+  game.StepSeconds(5.1f);
+  EXPECT_FALSE(lm->DragBlocked()) << "a block older than 10 s is lifted when read while playing";
+
+  lm->SetDragBlocked(true);
+  lm->moveID++;
+  lm->SetGameStatus(GameState::Pause);
+  game.StepSeconds(11);
+  EXPECT_TRUE(lm->DragBlocked()) << "only while playing";
+}
+
+TEST(LevelManager, GetRowStopsAtAnUndestroyableSquare) {
+  GameHarness game;
+  PlayLevel(game, 1);
+  LevelManager* lm = game.levelManager();
+  ASSERT_TRUE(lm->additionalSettings()->StripedStopByUndestroyable);
+  level::FieldBoard* f = lm->field();
+  const int cols = f->fieldData.maxCols;
+  std::vector<items::Item*> items;
+  for (int c = 0; c < 5; ++c) {
+    auto* sq = game.world().CreateObject("sq", f->gameObject())->AddComponent<blocks::Square>();
+    sq->col = c;
+    sq->row = 2;
+    if (c == 3) sq->type = level::SquareTypes::UndestrBlock;
+    auto* it = game.world().CreateObject("it")->AddComponent<items::Item>();
+    sq->item = it;
+    f->squaresArray[static_cast<size_t>(c + 2 * cols)] = sq;
+    items.push_back(it);
+  }
+  auto row = lm->GetRow(f->GetSquare(2, 2));
+  // Rightwards from the square (2), stopped by the undestroyable square (3); then leftwards
+  // from the square again (2, 1, 0): the square's own item is there twice.
+  EXPECT_EQ(row, (std::vector<items::Item*>{items[2], items[2], items[1], items[0]}));
+  auto squares = lm->GetRowSquare(2);
+  EXPECT_EQ(squares.size(), 3u);
+}
+
+TEST(LevelManager, ChocolateSpawnerRegistry) {
+  GameHarness game;
+  LevelManager* lm = game.levelManager();
+  EXPECT_EQ(lm->SubScribeChocoSpread(), "1");
+  EXPECT_EQ(lm->SubScribeChocoSpread(), "2");
+  lm->UnSubscribeChocoSpread("1");
+  lm->UnSubscribeChocoSpread("nope");
+  EXPECT_EQ(lm->IfanythrivingBlock.size(), 1u);
+  for (int i = 0; i < 20; ++i) {
+    lm->GenerateRandom();
+    EXPECT_EQ(lm->Getint(), 1) << "a draw in [1, entries + 1)";
+  }
+}
+
+TEST(LevelManager, DelayedCallWaitsGameTime) {
+  GameHarness game;
+  int calls = 0;
+  game.levelManager()->delayedCall(0.5f, [&] { ++calls; });
+  game.StepSeconds(0.45f);
+  EXPECT_EQ(calls, 0);
+  game.StepSeconds(0.1f);
+  EXPECT_EQ(calls, 1);
+}

@@ -1,0 +1,153 @@
+#include "support/GameHarness.h"
+
+#include <gtest/gtest.h>
+
+#include "core/CrosssceneData.h"
+#include "core/GameScenes.h"
+#include "core/InitScript.h"
+#include "gui/Menu.h"
+#include "gui/MenuReference.h"
+#include "gumdrop/engine/Button.h"
+#include "gumdrop/engine/MemorySettingsBackend.h"
+#include "gumdrop/engine/Random.h"
+#include "gumdrop/engine/Resources.h"
+#include "gumdrop/engine/Settings.h"
+#include "gumdrop/engine/Tweens.h"
+
+#ifndef GUMDROP_TEST_DATA_DIR
+#define GUMDROP_TEST_DATA_DIR "data"
+#endif
+
+namespace gumdrop::harness {
+
+using level::GameState;
+
+GameHarness::GameHarness() : GameHarness(Options{}) {}
+
+GameHarness::GameHarness(Options options) {
+  engine::Resources::SetDataRoot(options.dataRoot.empty() ? std::filesystem::path(GUMDROP_TEST_DATA_DIR)
+                                                          : options.dataRoot);
+  engine::Settings::SetStore(std::make_unique<engine::SettingsStore>(
+      std::make_unique<engine::MemorySettingsBackend>()));
+  engine::Random::Shared().Seed(options.seed);
+  core::CrosssceneData::Reset();
+  if (options.presetSettings) options.presetSettings();
+  world_ = std::make_unique<engine::World>();
+  core::RegisterGameTypes();
+  core::RegisterGameScenes(*world_);
+  ListenToEvents();
+  core::LevelManager::stateObserver = [this](GameState s) { states_.push_back(s); };
+  world_->LoadSceneImmediate("main");
+  // "main" goes on to "game" at the end of its first frame; the controller enters Map on its
+  // first frame there.
+  StepUntil([this] { return levelManager() != nullptr && world_->ActiveSceneName() == "game" &&
+                            world_->clock.frameCount >= 3; },
+            30);
+}
+
+GameHarness::~GameHarness() {
+  for (auto& [event, token] : tokens_) event->Unsubscribe(token);
+  core::LevelManager::stateObserver = nullptr;
+  world_.reset();
+  engine::Settings::ResetStore();
+}
+
+void GameHarness::ListenToEvents() {
+  using core::LevelManager;
+  struct Named {
+    core::GameStateEvents* event;
+    const char* name;
+  };
+  const Named all[] = {{&LevelManager::OnMapState, "OnMapState"},
+                       {&LevelManager::OnEnterGame, "OnEnterGame"},
+                       {&LevelManager::OnLevelLoaded, "OnLevelLoaded"},
+                       {&LevelManager::OnWaitForTutorial, "OnWaitForTutorial"},
+                       {&LevelManager::OnMenuPlay, "OnMenuPlay"},
+                       {&LevelManager::OnSublevelChanged, "OnSublevelChanged"},
+                       {&LevelManager::OnMenuComplete, "OnMenuComplete"},
+                       {&LevelManager::OnStartPlay, "OnStartPlay"},
+                       {&LevelManager::OnWin, "OnWin"},
+                       {&LevelManager::OnLose, "OnLose"},
+                       {&LevelManager::OnTurnEnd, "OnTurnEnd"},
+                       {&LevelManager::OnCombo, "OnCombo"},
+                       {&LevelManager::OnMove, "OnMove"}};
+  for (const Named& n : all) {
+    std::string name = n.name;
+    tokens_.emplace_back(n.event, n.event->Subscribe([this, name] { events_.push_back(name); }));
+  }
+}
+
+GameState GameHarness::state() const {
+  return levelManager() ? levelManager()->gameStatus() : GameState::Map;
+}
+
+void GameHarness::Step(int frames) {
+  for (int i = 0; i < frames; ++i) {
+    world_->Step(1.0f / 60.0f);
+  }
+}
+
+bool GameHarness::StepUntil(const std::function<bool()>& done, int maxFrames) {
+  for (int i = 0; i < maxFrames; ++i) {
+    if (done()) return true;
+    Step();
+  }
+  return done();
+}
+
+bool GameHarness::StepUntilState(GameState s, int maxFrames) {
+  if (StepUntil([&] { return state() == s; }, maxFrames)) return true;
+  ADD_FAILURE() << "state " << level::EnumName(s) << " not reached in " << maxFrames
+                << " frames; the state is " << level::EnumName(state());
+  return false;
+}
+
+void GameHarness::StepSeconds(float seconds) {
+  int frames = static_cast<int>(seconds * 60.0f + 0.5f);
+  Step(frames);
+}
+
+void GameHarness::OpenLevelFromMap(int level) {
+  engine::Settings::SetInt("OpenLevel", level);
+  engine::Settings::Save();
+  core::LevelManager* lm = levelManager();
+  if (!lm) {
+    ADD_FAILURE() << "no level controller in the scene";
+    return;
+  }
+  lm->MenuPlayEvent();
+  lm->LoadLevel();
+  gui::MenuReference::Show("MenuPlay");
+}
+
+bool GameHarness::Press(std::string_view menu, const char* button) {
+  gui::Menu* m = gui::MenuReference::Find(menu);
+  if (!m || !m->gameObject()->activeInHierarchy()) return false;
+  engine::SceneObject* b = m->gameObject()->Find(button);
+  auto* btn = b ? b->GetComponent<engine::Button>() : nullptr;
+  if (!btn || !btn->IsInteractable()) return false;
+  btn->Click();
+  return true;
+}
+
+bool GameHarness::PressPlay(std::string_view menu) { return Press(menu, "Play"); }
+bool GameHarness::PressClose(std::string_view menu) { return Press(menu, "Close"); }
+
+bool GameHarness::MenuShowing(std::string_view menu) const {
+  gui::Menu* m = gui::MenuReference::Find(menu);
+  return m && m->gameObject()->activeInHierarchy();
+}
+
+int GameHarness::GetInt(const std::string& key, int fallback) const {
+  return engine::Settings::GetInt(key, fallback);
+}
+
+void GameHarness::SetInt(const std::string& key, int value) {
+  engine::Settings::SetInt(key, value);
+  engine::Settings::Save();
+}
+
+void GameHarness::SetLives(int lives) { core::InitScript::SetLife(lives); }
+int GameHarness::Lives() const { return core::InitScript::GetLife(); }
+
+}  // namespace gumdrop::harness

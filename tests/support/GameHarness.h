@@ -1,0 +1,88 @@
+// A headless game for tests: a World with the game's scenes, a settings store in memory, the
+// shipped data (or a folder of fixtures), and the calls a test needs to drive a level: open a
+// level from the map, press menu buttons, step frames until a state is reached, read the
+// settings store.
+//
+//   GameHarness game;                         // builds "main", which opens "game": state Map
+//   game.SetLives(5);
+//   game.OpenLevelFromMap(1);                 // the level's start menu is showing
+//   game.PressPlay("MenuPlay");
+//   ASSERT_TRUE(game.StepUntilState(GameState::Playing));
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/LevelManager.h"
+#include "gumdrop/engine/World.h"
+#include "level/Vocabulary.h"
+
+namespace gumdrop::harness {
+
+class GameHarness {
+ public:
+  struct Options {
+    /// Data root; the shipped data/ when empty.
+    std::filesystem::path dataRoot;
+    uint32_t seed = 12345;
+    /// Values the settings store holds before the game starts.
+    std::function<void()> presetSettings;
+  };
+
+  GameHarness();
+  explicit GameHarness(Options options);
+  ~GameHarness();
+  GameHarness(const GameHarness&) = delete;
+  GameHarness& operator=(const GameHarness&) = delete;
+
+  engine::World& world() { return *world_; }
+  core::LevelManager* levelManager() const { return core::LevelManager::THIS; }
+  level::GameState state() const;
+
+  /// Steps one frame of 1/60 s (or `frames` of them).
+  void Step(int frames = 1);
+  /// Steps until the controller is in `state`; false (with a test failure naming the state it
+  /// was left in) when `maxFrames` pass first.
+  bool StepUntilState(level::GameState state, int maxFrames = 1200);
+  bool StepUntil(const std::function<bool()>& done, int maxFrames = 1200);
+  /// Steps game time by `seconds` at the fixed frame.
+  void StepSeconds(float seconds);
+
+  /// What the map does when the player picks level n: "OpenLevel", the event, the description,
+  /// and the level's start menu.
+  void OpenLevelFromMap(int level);
+  /// Clicks a menu's "Play" or "Close" button (the menu by name or scene path); false when the
+  /// menu or its button is not showing.
+  bool PressPlay(std::string_view menu);
+  bool PressClose(std::string_view menu);
+  bool MenuShowing(std::string_view menu) const;
+
+  // Settings store and purse.
+  int GetInt(const std::string& key, int fallback = 0) const;
+  void SetInt(const std::string& key, int value);
+  void SetLives(int lives);
+  int Lives() const;
+
+  /// Records, in order, every one of the controller's events raised from now on.
+  const std::vector<std::string>& EventLog() const { return events_; }
+  void ClearEventLog() {
+    events_.clear();
+    states_.clear();
+  }
+  /// Every state stored from the start, nested ones included, in order.
+  const std::vector<level::GameState>& StateLog() const { return states_; }
+
+ private:
+  bool Press(std::string_view menu, const char* button);
+  void ListenToEvents();
+
+  std::unique_ptr<engine::World> world_;
+  std::vector<std::string> events_;
+  std::vector<level::GameState> states_;
+  std::vector<std::pair<core::GameStateEvents*, core::GameStateEvents::Token>> tokens_;
+};
+
+}  // namespace gumdrop::harness

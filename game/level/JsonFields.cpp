@@ -11,7 +11,9 @@ namespace gumdrop::level {
 
 bool JsonFields::Object(const Reader& r, std::initializer_list<const char*> known) {
   if (!r.ExpectObject()) return false;
-  for (const auto& [key, value] : r.json().items()) {
+  for (const auto& item : r.json().items()) {
+    const std::string& key = item.key();
+    const nlohmann::json& value = item.value();
     bool isKnown = std::any_of(known.begin(), known.end(),
                                [&key](const char* k) { return key == k; });
     if (!isKnown) {

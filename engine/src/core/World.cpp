@@ -351,7 +351,7 @@ void World::Step(float unscaledDelta) {
   clock.deltaTime = scaled;
   clock.time += scaled;
 
-  for (WorldService* s : serviceOrder_) s->BeginFrame(*this);
+  ForEachService([&](WorldService* s) { s->BeginFrame(*this); });
 
   fixedAccumulator_ += scaled;
   while (fixedAccumulator_ + 1e-7 >= clock.fixedDeltaTime && clock.fixedDeltaTime > 0) {
@@ -370,7 +370,7 @@ void World::Step(float unscaledDelta) {
       }
       c->FixedUpdate();
     }
-    for (WorldService* s : serviceOrder_) s->PhysicsStep(*this);
+    ForEachService([&](WorldService* s) { s->PhysicsStep(*this); });
     tasks.ResumeFixedStep();
     clock.inFixedStep = false;
   }
@@ -388,12 +388,12 @@ void World::Step(float unscaledDelta) {
   }
 
   tasks.ResumeFrame();
-  for (WorldService* s : serviceOrder_) s->AfterTasks(*this);
+  ForEachService([&](WorldService* s) { s->AfterTasks(*this); });
 
   inEndOfFrame_ = true;
   tasks.ResumeEndOfFrame();
   inEndOfFrame_ = false;
-  for (WorldService* s : serviceOrder_) s->EndFrame(*this);
+  ForEachService([&](WorldService* s) { s->EndFrame(*this); });
 
   if (!delayedDestroy_.empty()) {
     for (size_t i = 0; i < delayedDestroy_.size();) {
@@ -465,7 +465,27 @@ void World::TearDownScene() {
     }
   delayedDestroy_.clear();
   ReleaseDestroyed();
-  for (WorldService* s : serviceOrder_) s->SceneUnloaded(*this);
+  ForEachService([&](WorldService* s) { s->SceneUnloaded(*this); });
+}
+
+void World::AddServiceToStages(WorldService* s) {
+  if (serviceStageDepth_ > 0) {
+    pendingServices_.push_back(s);
+    return;
+  }
+  serviceOrder_.push_back(s);
+  SortServices();
+}
+
+template <class Fn>
+void World::ForEachService(Fn fn) {
+  ++serviceStageDepth_;
+  for (size_t i = 0; i < serviceOrder_.size(); ++i) fn(serviceOrder_[i]);
+  if (--serviceStageDepth_ == 0 && !pendingServices_.empty()) {
+    serviceOrder_.insert(serviceOrder_.end(), pendingServices_.begin(), pendingServices_.end());
+    pendingServices_.clear();
+    SortServices();
+  }
 }
 
 void World::SortServices() {

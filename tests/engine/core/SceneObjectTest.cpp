@@ -2,6 +2,7 @@
 
 #include "TestComponents.h"
 #include "gumdrop/engine/Log.h"
+#include "gumdrop/engine/Service.h"
 #include "gumdrop/engine/World.h"
 
 using namespace gumdrop::engine;
@@ -191,4 +192,28 @@ TEST(World, ScenesChangeAtTheEndOfTheFrameAndSurvivorsStay) {
   LogCapture log;
   EXPECT_FALSE(w.LoadScene("nowhere"));
   EXPECT_TRUE(log.Contains("nowhere"));
+}
+
+namespace {
+struct LateService : WorldService {
+  int steps = 0;
+  void AfterTasks(World&) override { ++steps; }
+};
+struct MakerService : WorldService {
+  void AfterTasks(World& w) override {
+    // Making services while the stage walks its list must not disturb the walk.
+    for (int i = 0; i < 3; ++i) w.Service<LateService>();
+  }
+};
+}  // namespace
+
+TEST(World, AServiceMadeDuringAStageJoinsAfterIt) {
+  World w;
+  w.Service<MakerService>();
+  w.Step();
+  LateService* late = w.FindService<LateService>();
+  ASSERT_NE(late, nullptr);
+  EXPECT_EQ(late->steps, 0) << "not stepped in the stage that made it";
+  w.Step();
+  EXPECT_EQ(late->steps, 1);
 }

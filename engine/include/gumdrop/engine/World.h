@@ -117,8 +117,7 @@ class World {
     auto svc = std::make_unique<T>();
     T& ref = *svc;
     services_.emplace(std::type_index(typeid(T)), std::move(svc));
-    serviceOrder_.push_back(&ref);
-    SortServices();
+    AddServiceToStages(&ref);
     return ref;
   }
   template <class T>
@@ -148,6 +147,11 @@ class World {
   void ReleaseDestroyed();
   void TearDownScene();
   void SortServices();
+  /// A service made while a stage runs joins the stages once that stage is over, so the list
+  /// being walked never changes under it.
+  void AddServiceToStages(WorldService* s);
+  template <class Fn>
+  void ForEachService(Fn fn);
   SceneObject* CloneTree(const SceneObject* src, SceneObject* parent,
                          ObjectRegistry::RemapTable& remap);
   void ReserveIds(const SceneObject* src, ObjectRegistry::RemapTable& remap);
@@ -166,6 +170,8 @@ class World {
   std::string pendingScene_;
   std::unordered_map<std::type_index, std::unique_ptr<WorldService>> services_;
   std::vector<WorldService*> serviceOrder_;
+  std::vector<WorldService*> pendingServices_;
+  int serviceStageDepth_ = 0;
   double fixedAccumulator_ = 0;
   uint64_t fixedSteps_ = 0;
   bool inEndOfFrame_ = false;

@@ -3,6 +3,7 @@
 # from its seed corpus (tests/fuzz/corpus/<name>) when there is one.
 set -euo pipefail
 dir=${1:-build/fuzz}
+dir=$(cd "$dir" && pwd)  # the programs run from a scratch folder, so the path must be absolute
 runs=${2:-20000}
 root=$(cd "$(dirname "$0")/.." && pwd)
 found=0

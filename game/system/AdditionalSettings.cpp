@@ -4,6 +4,7 @@
 
 #include "gumdrop/engine/JsonRead.h"
 #include "gumdrop/engine/Resources.h"
+#include "level/JsonFields.h"
 #include "system/DebugSettings.h"
 
 namespace gumdrop::system {
@@ -12,9 +13,13 @@ std::unique_ptr<AdditionalSettings> AdditionalSettings::FromJson(const nlohmann:
                                                                  const std::string& file,
                                                                  std::vector<std::string>& errors) {
   engine::JsonReader r(json, file, &errors);
-  if (!r.ExpectObject()) return nullptr;
-  auto s = std::make_unique<AdditionalSettings>();
   size_t before = errors.size();
+  if (!level::JsonFields::Object(
+          r, {"MulticolorSpreadJellyOnlyUnder", "StripedStopByUndestroyable",
+              "DoubleMulticolorDestroySquaresAndSpreadJelly", "SelectableSolidBlock",
+              "MulticolorDestroyByBoostAndMarmalade"}))
+    return nullptr;
+  auto s = std::make_unique<AdditionalSettings>();
   r.Get("MulticolorSpreadJellyOnlyUnder", s->MulticolorSpreadJellyOnlyUnder);
   r.Get("StripedStopByUndestroyable", s->StripedStopByUndestroyable);
   r.Get("DoubleMulticolorDestroySquaresAndSpreadJelly",
@@ -37,9 +42,10 @@ nlohmann::json AdditionalSettings::ToJson() const {
 std::unique_ptr<WinReward> WinReward::FromJson(const nlohmann::json& json, const std::string& file,
                                                std::vector<std::string>& errors) {
   engine::JsonReader r(json, file, &errors);
-  if (!r.ExpectObject()) return nullptr;
+  size_t before = errors.size();
+  if (!level::JsonFields::Object(r, {"winRewardAmount"})) return nullptr;
   auto s = std::make_unique<WinReward>();
-  if (!r.Get("winRewardAmount", s->winRewardAmount)) return nullptr;
+  if (!r.Get("winRewardAmount", s->winRewardAmount) || errors.size() != before) return nullptr;
   if (s->winRewardAmount < 0) {
     r.ErrorAt("winRewardAmount", "a reward can't be negative");
     return nullptr;

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "gumdrop/engine/JsonRead.h"
+#include "level/JsonFields.h"
 
 namespace gumdrop::system {
 
@@ -10,9 +11,13 @@ std::unique_ptr<DebugSettings> DebugSettings::FromJson(const nlohmann::json& jso
                                                        const std::string& file,
                                                        std::vector<std::string>& errors) {
   engine::JsonReader r(json, file, &errors);
-  if (!r.ExpectObject()) return nullptr;
-  auto s = std::make_unique<DebugSettings>();
   size_t before = errors.size();
+  if (!level::JsonFields::Object(
+          r, {"BonusCombinesShowLog", "DestroyLog", "FallingLog", "StackTrace", "ShowLogImmediately",
+              "AI", "testLevel", "TimeScaleUI", "TimeScaleItems", "enableHotkeys", "Win", "Lose",
+              "Restart", "SubSwitch", "Back", "Regen", "TestLanguage"}))
+    return nullptr;
+  auto s = std::make_unique<DebugSettings>();
   r.Get("BonusCombinesShowLog", s->BonusCombinesShowLog);
   r.Get("DestroyLog", s->DestroyLog);
   r.Get("FallingLog", s->FallingLog);

@@ -54,6 +54,7 @@ TEST(SettingsAssets, BadValuesAreRefusedWithTheirPath) {
       {R"({"TimeScaleItems": -2})", "d.json: TimeScaleItems: a game speed can't be negative"},
       {R"({"testLevel": 2.5})", "d.json: testLevel: expected a whole number"},
       {R"([])", "d.json: (root): expected an object"},
+      {R"({"TimeScaleItem": 2})", "TimeScaleItem"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> errors;

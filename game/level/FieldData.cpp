@@ -11,7 +11,8 @@ FieldData::FieldData() : hashCode(HashCode::Next()), levelSquares(81) {}
 FieldData FieldData::DeepCopy() const {
   FieldData copy(*this);
   copy.hashCode = HashCode::Next();
-  for (size_t i = 0; i < levelSquares.size(); ++i) copy.levelSquares[i] = levelSquares[i].DeepCopy();
+  for (size_t i = 0; i < levelSquares.size(); ++i)
+    copy.levelSquares[i] = levelSquares[i].DeepCopy();
   return copy;
 }
 

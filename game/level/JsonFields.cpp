@@ -14,8 +14,8 @@ bool JsonFields::Object(const Reader& r, std::initializer_list<const char*> know
   for (const auto& item : r.json().items()) {
     const std::string& key = item.key();
     const nlohmann::json& value = item.value();
-    bool isKnown = std::any_of(known.begin(), known.end(),
-                               [&key](const char* k) { return key == k; });
+    bool isKnown =
+        std::any_of(known.begin(), known.end(), [&key](const char* k) { return key == k; });
     if (!isKnown) {
       r.ErrorAt(key.c_str(), "unknown field");
     } else if (value.is_null()) {
@@ -72,8 +72,9 @@ void JsonFields::GetInt(const Reader& r, const char* key, int32_t& out, int64_t 
   int32_t v = out;
   if (!r.Get(key, v)) return;
   if (v < lo || v > hi) {
-    std::string range = hi == INT32_MAX ? "at least " + std::to_string(lo)
-                                        : "from " + std::to_string(lo) + " to " + std::to_string(hi);
+    std::string range = hi == INT32_MAX
+                            ? "at least " + std::to_string(lo)
+                            : "from " + std::to_string(lo) + " to " + std::to_string(hi);
     r.ErrorAt(key, "value " + std::to_string(v) + " is out of range (" + range + ")");
     return;
   }
@@ -86,16 +87,16 @@ void JsonFields::GetFloat(const Reader& r, const char* key, float& out, double l
   if (!r.Get(key, v)) return;
   if (!(v >= lo && v <= hi)) {
     char buf[96];
-    std::snprintf(buf, sizeof buf, "value %g is out of range (from %g to %g)", static_cast<double>(v),
-                  lo, hi);
+    std::snprintf(buf, sizeof buf, "value %g is out of range (from %g to %g)",
+                  static_cast<double>(v), lo, hi);
     r.ErrorAt(key, buf);
     return;
   }
   out = v;
 }
 
-void JsonFields::GetPath(const Reader& r, const char* key, std::string& out,
-                         ResourceRef::Kind kind, std::vector<ResourceRef>* refs) {
+void JsonFields::GetPath(const Reader& r, const char* key, std::string& out, ResourceRef::Kind kind,
+                         std::vector<ResourceRef>* refs) {
   if (!Present(r, key)) return;
   std::string v;
   if (!r.Get(key, v)) return;

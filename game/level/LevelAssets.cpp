@@ -85,11 +85,16 @@ LevelAssets::Kind LevelAssets::KindOf(const std::string& path, int32_t* level) {
 
 const char* LevelAssets::KindName(Kind kind) {
   switch (kind) {
-    case Kind::LevelContainer: return "level";
-    case Kind::LevelScriptable: return "level list";
-    case Kind::GoalCatalogue: return "goal catalogue";
-    case Kind::LevelGoals: return "level goals";
-    case Kind::None: break;
+    case Kind::LevelContainer:
+      return "level";
+    case Kind::LevelScriptable:
+      return "level list";
+    case Kind::GoalCatalogue:
+      return "goal catalogue";
+    case Kind::LevelGoals:
+      return "level goals";
+    case Kind::None:
+      break;
   }
   return "unknown";
 }
@@ -118,7 +123,9 @@ void LevelAssets::Check(Kind kind, const nlohmann::json& json, const std::string
       targets::TargetJson::Read(r, t, refs);
       break;
     }
-    case Kind::None: r.Error("not a known level or goal asset"); break;
+    case Kind::None:
+      r.Error("not a known level or goal asset");
+      break;
   }
 }
 

@@ -15,7 +15,9 @@ class LevelContainer {
   LevelData levelData;
 
   void SetData(const LevelData& data) { levelData = data; }
-  static std::string PathFor(int32_t level) { return std::string(kPathPrefix) + std::to_string(level); }
+  static std::string PathFor(int32_t level) {
+    return std::string(kPathPrefix) + std::to_string(level);
+  }
 };
 
 }  // namespace gumdrop::level

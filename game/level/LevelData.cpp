@@ -53,7 +53,9 @@ FieldData* LevelData::GetField() {
   return &fields[static_cast<size_t>(currentSublevelIndex)];
 }
 
-const FieldData* LevelData::GetField() const { return const_cast<LevelData*>(this)->GetField(); }
+const FieldData* LevelData::GetField() const {
+  return const_cast<LevelData*>(this)->GetField();
+}
 
 FieldData* LevelData::GetField(int32_t index) {
   currentSublevelIndex = index;
@@ -156,10 +158,9 @@ bool LevelData::InitTargetObjects(bool forPlay, std::string* error) {
       std::vector<const engine::Sprite*> extra;
       for (const targets::SpriteObject& s : goal.sprites)
         if (const engine::Sprite* sp = s.Icon()) extra.push_back(sp);
-      counters.push_back(std::make_shared<TargetCounter>(kind->FirstTemplate(),
-                                                         goal.CountDrawer.count, std::move(extra),
-                                                         -1, *kind, goal.NotFinishUntilMoveOut,
-                                                         goal, this));
+      counters.push_back(std::make_shared<TargetCounter>(
+          kind->FirstTemplate(), goal.CountDrawer.count, std::move(extra), -1, *kind,
+          goal.NotFinishUntilMoveOut, goal, this));
     }
     // A goal counted by hand that asks for nothing would be met before play starts.
     std::erase_if(counters, [](const std::shared_ptr<TargetCounter>& c) {
@@ -247,8 +248,9 @@ std::vector<TargetCounter*> LevelData::GetTargetContainersForUI() const {
   } else {
     out = GetTargetCounters();
   }
-  std::stable_sort(out.begin(), out.end(),
-                   [](const TargetCounter* a, const TargetCounter* b) { return a->count < b->count; });
+  std::stable_sort(out.begin(), out.end(), [](const TargetCounter* a, const TargetCounter* b) {
+    return a->count < b->count;
+  });
   return out;
 }
 

@@ -14,7 +14,9 @@ bool Inside(Vector2Int v, int32_t cols, int32_t rows) {
   return v.x >= 0 && v.y >= 0 && v.x < cols && v.y < rows;
 }
 
-std::string Text(Vector2Int v) { return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ")"; }
+std::string Text(Vector2Int v) {
+  return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ")";
+}
 
 }  // namespace
 
@@ -40,8 +42,8 @@ void LevelJson::Read(const Reader& r, IngredientSpawner& out) {
 
 void LevelJson::Read(const Reader& r, SingleSpawn& out) {
   if (!J::Object(r, {"SpawnId", "position", "direction", "SpawnPersentage", "SpawnPersentage_2",
-                     "IngredentSpawner_01", "IngredentSpawner_02", "SpawnersType",
-                     "SpawnersType_2", "rotationType"}))
+                     "IngredentSpawner_01", "IngredentSpawner_02", "SpawnersType", "SpawnersType_2",
+                     "rotationType"}))
     return;
   r.Get("SpawnId", out.SpawnId);
   J::GetVector2Int(r, "position", out.position);
@@ -49,8 +51,10 @@ void LevelJson::Read(const Reader& r, SingleSpawn& out) {
   // Chances are fractions: 0.25 throws the special kind in a quarter of the time.
   J::GetFloat(r, "SpawnPersentage", out.SpawnPersentage, 0, 1);
   J::GetFloat(r, "SpawnPersentage_2", out.SpawnPersentage_2, 0, 1);
-  if (J::Present(r, "IngredentSpawner_01")) Read(r.Child("IngredentSpawner_01"), out.IngredentSpawner_01);
-  if (J::Present(r, "IngredentSpawner_02")) Read(r.Child("IngredentSpawner_02"), out.IngredentSpawner_02);
+  if (J::Present(r, "IngredentSpawner_01"))
+    Read(r.Child("IngredentSpawner_01"), out.IngredentSpawner_01);
+  if (J::Present(r, "IngredentSpawner_02"))
+    Read(r.Child("IngredentSpawner_02"), out.IngredentSpawner_02);
   J::GetEnum(r, "SpawnersType", out.SpawnersType);
   J::GetEnum(r, "SpawnersType_2", out.SpawnersType_2);
   J::GetEnum(r, "rotationType", out.rotationType);
@@ -71,10 +75,10 @@ void LevelJson::Read(const Reader& r, ItemForEditor& out, Refs* refs) {
 }
 
 void LevelJson::Read(const Reader& r, SquareBlocks& out, Refs* refs) {
-  if (!J::Object(r, {"blocks", "spawners", "block", "blockLayer", "obstacle", "obstacleLayer",
-                     "position", "direction", "enterSquare", "isEnterTeleport",
-                     "teleportCoordinatesLinked", "teleportCoordinatesLinkedBack", "guiRect",
-                     "item", "separatorIndexes"}))
+  if (!J::Object(
+          r, {"blocks", "spawners", "block", "blockLayer", "obstacle", "obstacleLayer", "position",
+              "direction", "enterSquare", "isEnterTeleport", "teleportCoordinatesLinked",
+              "teleportCoordinatesLinkedBack", "guiRect", "item", "separatorIndexes"}))
     return;
   J::GetList(r, "blocks", out.blocks, [](const Reader& e, SquareTypeLayer& l) { Read(e, l); });
   J::GetList(r, "spawners", out.spawners, [](const Reader& e, SingleSpawn& s) { Read(e, s); });
@@ -113,9 +117,9 @@ void LevelJson::Read(const Reader& r, FieldData& out, Refs* refs) {
   int64_t cells = static_cast<int64_t>(out.maxRows) * out.maxCols;
   if (cells != static_cast<int64_t>(out.levelSquares.size())) {
     r.ErrorAt("levelSquares", "holds " + std::to_string(out.levelSquares.size()) +
-                                  " cells, but maxRows x maxCols is " + std::to_string(out.maxRows) +
-                                  " x " + std::to_string(out.maxCols) + " = " +
-                                  std::to_string(cells));
+                                  " cells, but maxRows x maxCols is " +
+                                  std::to_string(out.maxRows) + " x " +
+                                  std::to_string(out.maxCols) + " = " + std::to_string(cells));
     return;
   }
   if (cells == 0) {
@@ -136,8 +140,10 @@ void LevelJson::Read(const Reader& r, FieldData& out, Refs* refs) {
     for (size_t k = 0; k < c.item.TargetMarmaladePositions.size(); ++k) {
       Vector2Int p = c.item.TargetMarmaladePositions[k];
       if (!Inside(p, out.maxCols, out.maxRows))
-        cell.Child("item").Child("TargetMarmaladePositions").Element(k).Error(
-            Text(p) + " is outside the field");
+        cell.Child("item")
+            .Child("TargetMarmaladePositions")
+            .Element(k)
+            .Error(Text(p) + " is outside the field");
     }
   }
 }
@@ -172,12 +178,14 @@ void LevelJson::Read(const Reader& r, LevelData& out, Refs* refs) {
   r.Get("enableMarmalade", out.enableMarmalade);
   J::GetInt(r, "selectedTutorial", out.selectedTutorial, 0);
   J::GetInt(r, "currentSublevelIndex", out.currentSublevelIndex, 0);
-  J::GetList(r, "subTargetsContainers", out.subTargetsContainers,
-             [refs](const Reader& e, targets::SubTargetContainer& s) { TargetJson::Read(e, s, refs); });
+  J::GetList(
+      r, "subTargetsContainers", out.subTargetsContainers,
+      [refs](const Reader& e, targets::SubTargetContainer& s) { TargetJson::Read(e, s, refs); });
   r.Get("generateIngredientOnlyFromSpawner", out.generateIngredientOnlyFromSpawner);
 
   if (out.fields.empty()) {
-    r.ErrorAt("fields", J::Present(r, "fields") ? "a level needs at least one field" : "is missing");
+    r.ErrorAt("fields",
+              J::Present(r, "fields") ? "a level needs at least one field" : "is missing");
   } else if (static_cast<size_t>(out.currentSublevelIndex) >= out.fields.size()) {
     r.ErrorAt("currentSublevelIndex", "value " + std::to_string(out.currentSublevelIndex) +
                                           " is not a field of the level (it has " +
@@ -200,8 +208,10 @@ void LevelJson::Read(const Reader& r, LevelScriptable& out, Refs* refs) {
 }
 
 nlohmann::json LevelJson::Write(const SquareTypeLayer& v) {
-  return {{"squareType", J::WriteEnum(v.squareType)}, {"anotherSquare", v.anotherSquare},
-          {"originalPos", J::Write(v.originalPos)},   {"rotate", v.rotate},
+  return {{"squareType", J::WriteEnum(v.squareType)},
+          {"anotherSquare", v.anotherSquare},
+          {"originalPos", J::Write(v.originalPos)},
+          {"rotate", v.rotate},
           {"size", J::Write(v.size)}};
 }
 
@@ -261,11 +271,16 @@ nlohmann::json LevelJson::Write(const SquareBlocks& v) {
 nlohmann::json LevelJson::Write(const FieldData& v) {
   nlohmann::json cells = nlohmann::json::array();
   for (const auto& c : v.levelSquares) cells.push_back(Write(c));
-  return {{"subLevel", v.subLevel},   {"maxRows", v.maxRows},
-          {"maxCols", v.maxCols},     {"noRegenLevel", v.noRegenLevel},
-          {"scrollLevel", v.scrollLevel}, {"levelSquares", std::move(cells)},
-          {"row", v.row},             {"bombTimer", v.bombTimer},
-          {"layers", v.layers},       {"switchSublevelNoMatch", v.switchSublevelNoMatch}};
+  return {{"subLevel", v.subLevel},
+          {"maxRows", v.maxRows},
+          {"maxCols", v.maxCols},
+          {"noRegenLevel", v.noRegenLevel},
+          {"scrollLevel", v.scrollLevel},
+          {"levelSquares", std::move(cells)},
+          {"row", v.row},
+          {"bombTimer", v.bombTimer},
+          {"layers", v.layers},
+          {"switchSublevelNoMatch", v.switchSublevelNoMatch}};
 }
 
 nlohmann::json LevelJson::Write(const LevelData& v) {
@@ -293,7 +308,9 @@ nlohmann::json LevelJson::Write(const LevelData& v) {
   return j;
 }
 
-nlohmann::json LevelJson::Write(const LevelContainer& v) { return {{"levelData", Write(v.levelData)}}; }
+nlohmann::json LevelJson::Write(const LevelContainer& v) {
+  return {{"levelData", Write(v.levelData)}};
+}
 
 nlohmann::json LevelJson::Write(const LevelScriptable& v) {
   nlohmann::json levels = nlohmann::json::array();

@@ -23,11 +23,11 @@ std::shared_ptr<LevelData> LoadingManager::LoadForPlay(int32_t currentLevel) {
   if (!announce.targetEditorObject) {
     std::string path(targets::TargetEditorScriptable::kPath);
     auto problems = engine::Resources::LastErrors(path);
-    return Refuse(currentLevel, problems.empty() ? path + ".json: (root): missing" : problems.front());
+    return Refuse(currentLevel,
+                  problems.empty() ? path + ".json: (root): missing" : problems.front());
   }
   std::string error;
-  std::shared_ptr<LevelData> loaded =
-      LoadlLevel(currentLevel, LevelContainer::kPathPrefix, &error);
+  std::shared_ptr<LevelData> loaded = LoadlLevel(currentLevel, LevelContainer::kPathPrefix, &error);
   if (!loaded) return Refuse(currentLevel, error);
   if (loaded->fields.empty())
     return Refuse(currentLevel, LevelContainer::PathFor(currentLevel) + ".json: fields: is empty");

@@ -172,11 +172,11 @@ struct EnumMember {
 template <class E>
 struct EnumTable;
 
-#define GUMDROP_ENUM_TABLE(E, TYPE_NAME, ...)                      \
-  template <>                                                      \
-  struct EnumTable<E> {                                            \
-    using M = EnumMember<E>;                                       \
-    static constexpr std::string_view kTypeName = TYPE_NAME;       \
+#define GUMDROP_ENUM_TABLE(E, TYPE_NAME, ...)                       \
+  template <>                                                       \
+  struct EnumTable<E> {                                             \
+    using M = EnumMember<E>;                                        \
+    static constexpr std::string_view kTypeName = TYPE_NAME;        \
     static constexpr auto kMembers = std::to_array<M>(__VA_ARGS__); \
   }
 
@@ -311,6 +311,8 @@ inline std::string BlockTemplatePath(SquareTypes type) {
 }
 
 /// Settings key under which the owned count of a booster kind is stored.
-inline std::string BoosterKey(BoostType type) { return std::string(EnumName(type)); }
+inline std::string BoosterKey(BoostType type) {
+  return std::string(EnumName(type));
+}
 
 }  // namespace gumdrop::level

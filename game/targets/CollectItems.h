@@ -13,7 +13,9 @@ class CollectItems : public Target {
  public:
   const char* ClassName() const override { return "CollectItems"; }
   void InitTarget(level::LevelData& levelData) override;
-  std::shared_ptr<Target> DeepCopy() const override { return std::make_shared<CollectItems>(*this); }
+  std::shared_ptr<Target> DeepCopy() const override {
+    return std::make_shared<CollectItems>(*this);
+  }
 
   int32_t CountTarget() const { return amount; }
   int32_t CountTargetSublevel() const { return amount; }

@@ -6,7 +6,11 @@ namespace {
 FieldGoalCounter* gCurrent = nullptr;
 }
 
-FieldGoalCounter* FieldGoalCounter::Current() { return gCurrent; }
-void FieldGoalCounter::SetCurrent(FieldGoalCounter* counter) { gCurrent = counter; }
+FieldGoalCounter* FieldGoalCounter::Current() {
+  return gCurrent;
+}
+void FieldGoalCounter::SetCurrent(FieldGoalCounter* counter) {
+  gCurrent = counter;
+}
 
 }  // namespace gumdrop::targets

@@ -4,6 +4,8 @@
 
 namespace gumdrop::targets {
 
-std::string Target::ToString() const { return std::string(TargetFactory::kPrefix) + ClassName(); }
+std::string Target::ToString() const {
+  return std::string(TargetFactory::kPrefix) + ClassName();
+}
 
 }  // namespace gumdrop::targets

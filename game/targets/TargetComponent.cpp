@@ -25,7 +25,9 @@ int TargetComponent::Subscribe(DestroyHandler handler) {
   return id;
 }
 
-void TargetComponent::Unsubscribe(int id) { L().handlers.erase(id); }
+void TargetComponent::Unsubscribe(int id) {
+  L().handlers.erase(id);
+}
 
 void TargetComponent::OnDestroy() {
   if (quit) return;

@@ -24,7 +24,9 @@ class TargetContainer {
 
   TargetContainer DeepCopy() const { return *this; }
   /// The goal's item or block template, "" when it has none.
-  std::string FirstTemplate() const { return templates.empty() ? std::string() : templates.front(); }
+  std::string FirstTemplate() const {
+    return templates.empty() ? std::string() : templates.front();
+  }
 
   bool operator==(const TargetContainer&) const = default;
 };

@@ -23,10 +23,17 @@ TargetCounter::TargetCounter(std::string targetTemplate_, int32_t count_,
     showScores = true;
     if (levelData) {
       switch (targetObject.CountDrawer.count) {
-        case 1: count = levelData->star1; break;
-        case 2: count = levelData->star2; break;
-        case 3: count = levelData->star3; break;
-        default: break;
+        case 1:
+          count = levelData->star1;
+          break;
+        case 2:
+          count = levelData->star2;
+          break;
+        case 3:
+          count = levelData->star3;
+          break;
+        default:
+          break;
       }
     }
   }
@@ -58,10 +65,13 @@ void TargetCounter::changeCount(int32_t i) {
 int32_t TargetCounter::GetCountForSquares(bool subLevel) {
   if (targetLevel.setCount != level::SetCount::FromLevel) return count;
   switch (targetLevel.collectAction) {
-    case CollectingTypes::Spread: return GetSquareSpreadCount(subLevel);
+    case CollectingTypes::Spread:
+      return GetSquareSpreadCount(subLevel);
     case CollectingTypes::Destroy:
-    case CollectingTypes::Clear: return GetSquareTargetCount(subLevel);
-    case CollectingTypes::ReachBottom: return count;
+    case CollectingTypes::Clear:
+      return GetSquareTargetCount(subLevel);
+    case CollectingTypes::ReachBottom:
+      return count;
   }
   return count;
 }

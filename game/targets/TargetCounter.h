@@ -24,10 +24,9 @@ class TargetCounter {
  public:
   /// `targetTemplate` is the goal's template path ("" for none); `extra` the pictures that
   /// identify its objects; `levelData` gives the star thresholds of a stars goal counted in score.
-  TargetCounter(std::string targetTemplate, int32_t count,
-                std::vector<const engine::Sprite*> extra, int32_t color,
-                TargetContainer goalKind, bool notFinishUntilMoveOut, TargetObject targetObject,
-                const level::LevelData* levelData);
+  TargetCounter(std::string targetTemplate, int32_t count, std::vector<const engine::Sprite*> extra,
+                int32_t color, TargetContainer goalKind, bool notFinishUntilMoveOut,
+                TargetObject targetObject, const level::LevelData* levelData);
 
   std::string targetTemplate;
   int32_t count = 0;

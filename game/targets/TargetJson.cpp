@@ -38,8 +38,10 @@ void TargetJson::Read(const Reader& r, TargetContainer& out, Refs* refs) {
   if (JsonFields::Present(r, "localization")) {
     Reader loc = r.Child("localization");
     if (JsonFields::Object(loc, {"description", "failed"})) {
-      if (JsonFields::Present(loc, "description")) ReadText(loc.Child("description"), out.localization.description);
-      if (JsonFields::Present(loc, "failed")) ReadText(loc.Child("failed"), out.localization.failed);
+      if (JsonFields::Present(loc, "description"))
+        ReadText(loc.Child("description"), out.localization.description);
+      if (JsonFields::Present(loc, "failed"))
+        ReadText(loc.Child("failed"), out.localization.failed);
     }
   }
   JsonFields::GetEnum(r, "collectAction", out.collectAction);

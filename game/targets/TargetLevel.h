@@ -16,7 +16,9 @@ struct TargetLevel {
   std::vector<TargetObject> targets;
   std::string targetsEditor = std::string(TargetEditorScriptable::kPath);
 
-  static std::string PathFor(int32_t level) { return std::string(kPathPrefix) + std::to_string(level); }
+  static std::string PathFor(int32_t level) {
+    return std::string(kPathPrefix) + std::to_string(level);
+  }
 
   bool operator==(const TargetLevel&) const = default;
 };

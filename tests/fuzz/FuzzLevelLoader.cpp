@@ -17,8 +17,9 @@ using namespace gumdrop;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   nlohmann::json json = nlohmann::json::parse(data, data + size, nullptr, false);
   if (json.is_discarded()) return 0;
-  for (auto kind : {level::LevelAssets::Kind::LevelContainer, level::LevelAssets::Kind::LevelScriptable,
-                    level::LevelAssets::Kind::GoalCatalogue, level::LevelAssets::Kind::LevelGoals}) {
+  for (auto kind :
+       {level::LevelAssets::Kind::LevelContainer, level::LevelAssets::Kind::LevelScriptable,
+        level::LevelAssets::Kind::GoalCatalogue, level::LevelAssets::Kind::LevelGoals}) {
     std::vector<std::string> errors;
     std::vector<level::ResourceRef> refs;
     level::LevelAssets::Check(kind, json, "fuzz.json", errors, &refs);

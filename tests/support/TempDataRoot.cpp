@@ -1,8 +1,8 @@
 #include "support/TempDataRoot.h"
 
+#include <unistd.h>
 #include <atomic>
 #include <fstream>
-#include <unistd.h>
 
 #include "gumdrop/engine/Resources.h"
 

@@ -63,58 +63,105 @@ TEST(LevelChecker, EachProblemIsReportedOnceWithItsPath) {
     std::vector<std::string> lines;
   };
   const std::vector<Case> cases = {
-      {"Levels/Level_1.json", R"({"levelData": {"limit": "many", "fields": [{"maxRows": 1, "maxCols": 1, "levelSquares": [{}]}]}})",
+      {"Levels/Level_1.json",
+       R"({"levelData": {"limit": "many", "fields": [{"maxRows": 1, "maxCols": 1, "levelSquares": [{}]}]}})",
        {"Levels/Level_1.json: levelData.limit: expected an integer, found a text"}},
-      {"Levels/Level_1.json", R"({"levelData": {"limit": 5000000000, "fields": [{"maxRows": 1, "maxCols": 1, "levelSquares": [{}]}]}})",
+      {"Levels/Level_1.json",
+       R"({"levelData": {"limit": 5000000000, "fields": [{"maxRows": 1, "maxCols": 1, "levelSquares": [{}]}]}})",
        {"Levels/Level_1.json: levelData.limit: value 5000000000 is out of range"}},
-      {"Levels/Level_1.json", R"({"levelData": {"fields": [{"maxRows": 1, "maxCols": 1, "levelSquares": [{"direction": [0, -1, 5]}]}]}})",
-       {"Levels/Level_1.json: levelData.fields[0].levelSquares[0].direction: expected 2 to 2 numbers, found [0,-1,5]"}},
-      {"Levels/Level_1.json", R"({"levelData": {"fields": [{"maxRows": 2, "maxCols": 1, "levelSquares": [{}, {"spawners": [{"SpawnPersentage": 1.5, "SpawnersType": 9}]}]}]}})",
-       {"Levels/Level_1.json: levelData.fields[0].levelSquares[1].spawners[0].SpawnPersentage: value 1.5 is out of range (from 0 to 1)",
-        "Levels/Level_1.json: levelData.fields[0].levelSquares[1].spawners[0].SpawnersType: value 9 is not a known member"}},
-      {"Levels/Level_1.json", R"({"levelData": {"fields": [{"maxRows": 1, "maxCols": 1, "levelSquares": [{"teleportCoordinatesLinkedBack": [0, 1]}]}]}})",
-       {"Levels/Level_1.json: levelData.fields[0].levelSquares[0].teleportCoordinatesLinkedBack: (0, 1) is outside the 1 x 1 field (columns x rows)"}},
-      {"Levels/Level_1.json", R"({"levelData": {"fields": [{"maxRows": 1, "maxCols": 1, "levelSquares": [{"item": {"TargetMarmaladePositions": [[3, 3]]}}]}]}})",
-       {"Levels/Level_1.json: levelData.fields[0].levelSquares[0].item.TargetMarmaladePositions[0]: (3, 3) is outside the field"}},
-      {"Levels/Level_1.json", R"({"levelData": {"fields": [{"maxRows": 1, "maxCols": 1, "levelSquares": [{"blockLayer": 21, "obstacleLayer": -1}]}]}})",
-       {"Levels/Level_1.json: levelData.fields[0].levelSquares[0].blockLayer: value 21 is out of range (from 0 to 20)",
-        "Levels/Level_1.json: levelData.fields[0].levelSquares[0].obstacleLayer: value -1 is out of range (from 0 to 20)"}},
-      {"Levels/Level_1.json", R"({"levelData": {"currentSublevelIndex": 1, "fields": [{"maxRows": 1, "maxCols": 1, "levelSquares": [{}]}]}})",
-       {"Levels/Level_1.json: levelData.currentSublevelIndex: value 1 is not a field of the level (it has 1)"}},
-      {"Levels/Level_1.json", R"({"levelData": {"ingrCountTarget": [1, -1], "fields": [{"maxRows": 1, "maxCols": 1, "levelSquares": [{}]}]}})",
+      {"Levels/Level_1.json",
+       R"({"levelData": {"fields": [{"maxRows": 1, "maxCols": 1, "levelSquares": [{"direction": [0, -1, 5]}]}]}})",
+       {"Levels/Level_1.json: levelData.fields[0].levelSquares[0].direction: expected 2 to 2 "
+        "numbers, found [0,-1,5]"}},
+      {"Levels/Level_1.json",
+       R"({"levelData": {"fields": [{"maxRows": 2, "maxCols": 1, "levelSquares": [{}, {"spawners": [{"SpawnPersentage": 1.5, "SpawnersType": 9}]}]}]}})",
+       {"Levels/Level_1.json: levelData.fields[0].levelSquares[1].spawners[0].SpawnPersentage: "
+        "value 1.5 is out of range (from 0 to 1)",
+        "Levels/Level_1.json: levelData.fields[0].levelSquares[1].spawners[0].SpawnersType: value "
+        "9 is not a known member"}},
+      {"Levels/Level_1.json",
+       R"({"levelData": {"fields": [{"maxRows": 1, "maxCols": 1, "levelSquares": [{"teleportCoordinatesLinkedBack": [0, 1]}]}]}})",
+       {"Levels/Level_1.json: levelData.fields[0].levelSquares[0].teleportCoordinatesLinkedBack: "
+        "(0, 1) is outside the 1 x 1 field (columns x rows)"}},
+      {"Levels/Level_1.json",
+       R"({"levelData": {"fields": [{"maxRows": 1, "maxCols": 1, "levelSquares": [{"item": {"TargetMarmaladePositions": [[3, 3]]}}]}]}})",
+       {"Levels/Level_1.json: "
+        "levelData.fields[0].levelSquares[0].item.TargetMarmaladePositions[0]: (3, 3) is outside "
+        "the field"}},
+      {"Levels/Level_1.json",
+       R"({"levelData": {"fields": [{"maxRows": 1, "maxCols": 1, "levelSquares": [{"blockLayer": 21, "obstacleLayer": -1}]}]}})",
+       {"Levels/Level_1.json: levelData.fields[0].levelSquares[0].blockLayer: value 21 is out of "
+        "range (from 0 to 20)",
+        "Levels/Level_1.json: levelData.fields[0].levelSquares[0].obstacleLayer: value -1 is out "
+        "of range (from 0 to 20)"}},
+      {"Levels/Level_1.json",
+       R"({"levelData": {"currentSublevelIndex": 1, "fields": [{"maxRows": 1, "maxCols": 1, "levelSquares": [{}]}]}})",
+       {"Levels/Level_1.json: levelData.currentSublevelIndex: value 1 is not a field of the level "
+        "(it has 1)"}},
+      {"Levels/Level_1.json",
+       R"({"levelData": {"ingrCountTarget": [1, -1], "fields": [{"maxRows": 1, "maxCols": 1, "levelSquares": [{}]}]}})",
        {"Levels/Level_1.json: levelData.ingrCountTarget[1]: a required count can't be negative"}},
-      {"Levels/Level_1.json", R"({"levelData": {"fields": null}})",
-       {"Levels/Level_1.json: levelData.fields: null is not allowed; leave the field out for its default",
+      {"Levels/Level_1.json",
+       R"({"levelData": {"fields": null}})",
+       {"Levels/Level_1.json: levelData.fields: null is not allowed; leave the field out for its "
+        "default",
         "Levels/Level_1.json: levelData.fields: is missing"}},
-      {"Levels/Level_1.json", R"({"levelData": {"fields": [{"maxRows": 0, "maxCols": 0, "levelSquares": []}]}})",
+      {"Levels/Level_1.json",
+       R"({"levelData": {"fields": [{"maxRows": 0, "maxCols": 0, "levelSquares": []}]}})",
        {"Levels/Level_1.json: levelData.fields[0].levelSquares: a field needs at least one cell"}},
-      {"Levels/Level_1.json", R"({"levelData": {"target": {"name": "Sweets"}, "fields": [{"maxRows": 1, "maxCols": 1, "levelSquares": [{}]}]}})",
-       {"Levels/Level_1.json: levelData.target.name: no goal kind named \"Sweets\" in the catalogue"}},
-      {"Levels/Level_1.json", R"({"levelData": {"fields": [{"maxRows": 1, "maxCols": 1, "levelSquares": [{"item": {"Item": "/etc/passwd"}}]}]}})",
-       {"Levels/Level_1.json: levelData.fields[0].levelSquares[0].item.Item: resource path \"/etc/passwd\" is absolute"}},
-      {"Levels/Level_1.json", R"([1, 2])", {"Levels/Level_1.json: (root): expected an object, found an array"}},
-      {"Levels/Level_1.json", R"({"levelData": {"subTargetsContainers": [{"extraObjects": ["Sprites/Targets/star", ""]}], "fields": [{"maxRows": 1, "maxCols": 1, "levelSquares": [{}]}]}})",
-       {"Levels/Level_1.json: levelData.subTargetsContainers[0].extraObjects[1]: empty resource path"}},
-      {"Levels/Targets/TargetLevel1.json", R"({"targets": [{"targetType": {"type": 6}}]})",
-       {"Levels/Targets/TargetLevel1.json: targets[0].targetType.type: value 6 names no goal kind (the catalogue has 6)"}},
-      {"Levels/Targets/TargetLevel1.json", R"({"targets": [{"sprites": [{"uiSprite": true}]}]})",
+      {"Levels/Level_1.json",
+       R"({"levelData": {"target": {"name": "Sweets"}, "fields": [{"maxRows": 1, "maxCols": 1, "levelSquares": [{}]}]}})",
+       {"Levels/Level_1.json: levelData.target.name: no goal kind named \"Sweets\" in the "
+        "catalogue"}},
+      {"Levels/Level_1.json",
+       R"({"levelData": {"fields": [{"maxRows": 1, "maxCols": 1, "levelSquares": [{"item": {"Item": "/etc/passwd"}}]}]}})",
+       {"Levels/Level_1.json: levelData.fields[0].levelSquares[0].item.Item: resource path "
+        "\"/etc/passwd\" is absolute"}},
+      {"Levels/Level_1.json",
+       R"([1, 2])",
+       {"Levels/Level_1.json: (root): expected an object, found an array"}},
+      {"Levels/Level_1.json",
+       R"({"levelData": {"subTargetsContainers": [{"extraObjects": ["Sprites/Targets/star", ""]}], "fields": [{"maxRows": 1, "maxCols": 1, "levelSquares": [{}]}]}})",
+       {"Levels/Level_1.json: levelData.subTargetsContainers[0].extraObjects[1]: empty resource "
+        "path"}},
+      {"Levels/Targets/TargetLevel1.json",
+       R"({"targets": [{"targetType": {"type": 6}}]})",
+       {"Levels/Targets/TargetLevel1.json: targets[0].targetType.type: value 6 names no goal kind "
+        "(the catalogue has 6)"}},
+      {"Levels/Targets/TargetLevel1.json",
+       R"({"targets": [{"sprites": [{"uiSprite": true}]}]})",
        {"Levels/Targets/TargetLevel1.json: targets[0].targetType: is missing",
         "Levels/Targets/TargetLevel1.json: targets[0].sprites[0].icon: is missing"}},
-      {"Levels/Targets/TargetLevel1.json", R"({"targets": [{"targetType": {"type": 1}, "sprites": [{"icon": "Sprites/Targets/nothing"}]}]})",
-       {"Levels/Targets/TargetLevel1.json: targets[0].sprites[0].icon: \"Sprites/Targets/nothing\" names no sprite (no .svg or .png in the data folder)"}},
-      {"Levels/TargetEditorScriptable.json", R"({"targets": [{"name": "Stars", "setCount": 2, "templates": ["Blocks/x:y"]}, {"name": "Stars"}, {"name": "Gum"}]})",
+      {"Levels/Targets/TargetLevel1.json",
+       R"({"targets": [{"targetType": {"type": 1}, "sprites": [{"icon": "Sprites/Targets/nothing"}]}]})",
+       {"Levels/Targets/TargetLevel1.json: targets[0].sprites[0].icon: \"Sprites/Targets/nothing\" "
+        "names no sprite (no .svg or .png in the data folder)"}},
+      {"Levels/TargetEditorScriptable.json",
+       R"({"targets": [{"name": "Stars", "setCount": 2, "templates": ["Blocks/x:y"]}, {"name": "Stars"}, {"name": "Gum"}]})",
        {"Levels/TargetEditorScriptable.json: targets[0].setCount: value 2 is not a known member",
-        "Levels/TargetEditorScriptable.json: targets[0].templates[0]: resource path \"Blocks/x:y\" holds a character not allowed",
-        "Levels/TargetEditorScriptable.json: targets[1].name: \"Stars\" is already used by an earlier entry",
+        "Levels/TargetEditorScriptable.json: targets[0].templates[0]: resource path \"Blocks/x:y\" "
+        "holds a character not allowed",
+        "Levels/TargetEditorScriptable.json: targets[1].name: \"Stars\" is already used by an "
+        "earlier entry",
         "Levels/TargetEditorScriptable.json: targets[2].name: \"Gum\" names no goal class",
         // The goals can't be checked against a broken catalogue; that is said once per goal.
         "Levels/Targets/TargetLevel1.json: targets[0].targetType.type: can't be checked: "
         "Levels/TargetEditorScriptable.json is missing or broken"}},
-      {"Levels/Targets/TargetLevel1.json", "not json", {"Levels/Targets/TargetLevel1.json: (root): not valid JSON"}},
-      {"Levels/Level_7.json", kLevel, {"Levels/Level_7.json: (root): level 7 has no goals (Levels/Targets/TargetLevel7.json is missing)"}},
-      {"Levels/LevelScriptable.json", R"({"levels": [{"fields": [{"maxRows": 1, "maxCols": 1, "levelSquares": [{}]}]}, {"fields": [{"maxRows": 1, "maxCols": 1, "levelSquares": [{}]}]}]})",
-       {"Levels/LevelScriptable.json: levels[1]: level 2 has no goals (Levels/Targets/TargetLevel2.json is missing)"}},
-      {"Levels/Level_01.json", "{}", {"Levels/Level_01.json: (root): not a level or goal asset (expected Levels/Level_<n>, Levels/LevelScriptable, Levels/TargetEditorScriptable or Levels/Targets/TargetLevel<n>)"}},
+      {"Levels/Targets/TargetLevel1.json",
+       "not json",
+       {"Levels/Targets/TargetLevel1.json: (root): not valid JSON"}},
+      {"Levels/Level_7.json",
+       kLevel,
+       {"Levels/Level_7.json: (root): level 7 has no goals (Levels/Targets/TargetLevel7.json is "
+        "missing)"}},
+      {"Levels/LevelScriptable.json",
+       R"({"levels": [{"fields": [{"maxRows": 1, "maxCols": 1, "levelSquares": [{}]}]}, {"fields": [{"maxRows": 1, "maxCols": 1, "levelSquares": [{}]}]}]})",
+       {"Levels/LevelScriptable.json: levels[1]: level 2 has no goals "
+        "(Levels/Targets/TargetLevel2.json is missing)"}},
+      {"Levels/Level_01.json",
+       "{}",
+       {"Levels/Level_01.json: (root): not a level or goal asset (expected Levels/Level_<n>, "
+        "Levels/LevelScriptable, Levels/TargetEditorScriptable or Levels/Targets/TargetLevel<n>)"}},
   };
   for (const Case& c : cases) {
     TempDataRoot root;
@@ -148,14 +195,17 @@ TEST(LevelChecker, NothingOutsideTheDataFolderIsRead) {
   fs::create_directories(root.path() / "Sprites/Linked");
   fs::create_symlink(outside.path() / "secret.svg", root.path() / "Sprites/Linked/secret.svg");
   fs::create_symlink(outside.path() / "manifest.json", root.path() / "Levels/Level_2.json");
-  root.Write("Levels/Targets/TargetLevel1.json",
-             R"({"targets": [{"targetType": {"type": 0}, "sprites": [{"icon": "Sprites/Linked/secret"}]}]})");
+  root.Write(
+      "Levels/Targets/TargetLevel1.json",
+      R"({"targets": [{"targetType": {"type": 0}, "sprites": [{"icon": "Sprites/Linked/secret"}]}]})");
   std::vector<std::string> lines = CheckFolder(root);
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_NE(lines[0].find("Levels/Level_2.json: (root): lies outside the data folder"), std::string::npos)
+  EXPECT_NE(lines[0].find("Levels/Level_2.json: (root): lies outside the data folder"),
+            std::string::npos)
       << lines[0];
-  EXPECT_EQ(lines[1], "Levels/Targets/TargetLevel1.json: targets[0].sprites[0].icon: "
-                      "\"Sprites/Linked/secret\" names no sprite (no .svg or .png in the data folder)");
+  EXPECT_EQ(lines[1],
+            "Levels/Targets/TargetLevel1.json: targets[0].sprites[0].icon: "
+            "\"Sprites/Linked/secret\" names no sprite (no .svg or .png in the data folder)");
 
   LevelChecker checker;
   EXPECT_EQ(checker.Check({"/definitely/not/here"}),
@@ -175,9 +225,9 @@ TEST(LevelChecker, SchemasAgreeWithTheLoaders) {
     ss << in.rdbuf();
     return nlohmann::json::parse(ss.str(), nullptr, false);
   };
-  for (const char* name : {"level.schema.json", "level-list.schema.json",
-                           "goal-catalogue.schema.json", "level-goals.schema.json",
-                           "level-records.schema.json"}) {
+  for (const char* name :
+       {"level.schema.json", "level-list.schema.json", "goal-catalogue.schema.json",
+        "level-goals.schema.json", "level-records.schema.json"}) {
     nlohmann::json s = read(name);
     ASSERT_FALSE(s.is_discarded()) << name;
     EXPECT_EQ(s.value("$schema", ""), "https://json-schema.org/draft/2020-12/schema") << name;

@@ -43,7 +43,9 @@ fs::path FindRoot(const fs::path& start) {
   return {};
 }
 
-std::string Quote(const std::string& s) { return "\"" + s + "\""; }
+std::string Quote(const std::string& s) {
+  return "\"" + s + "\"";
+}
 
 // One data folder's view of the goal catalogue, read once.
 struct Catalogue {
@@ -179,17 +181,18 @@ void LevelChecker::CheckRoot(const fs::path& root, const std::vector<fs::path>& 
     int32_t number = 0;
     LevelAssets::Kind kind = LevelAssets::KindOf(resource, &number);
     if (kind == LevelAssets::Kind::None) {
-      out.push_back(shown + ": (root): not a level or goal asset (expected Levels/Level_<n>, "
-                            "Levels/LevelScriptable, Levels/TargetEditorScriptable or "
-                            "Levels/Targets/TargetLevel<n>)");
+      out.push_back(shown +
+                    ": (root): not a level or goal asset (expected Levels/Level_<n>, "
+                    "Levels/LevelScriptable, Levels/TargetEditorScriptable or "
+                    "Levels/Targets/TargetLevel<n>)");
       continue;
     }
     auto json = Resources::ReadJson(resource);
     if (!json) {
       const std::string& e = json.error();
-      out.push_back(shown + ": (root): " +
-                    (e.find("not valid JSON") != std::string::npos ? "not valid JSON"
-                                                                   : "can't be read"));
+      out.push_back(
+          shown + ": (root): " +
+          (e.find("not valid JSON") != std::string::npos ? "not valid JSON" : "can't be read"));
       continue;
     }
     engine::JsonReader r(*json, shown, &errors);
@@ -199,7 +202,8 @@ void LevelChecker::CheckRoot(const fs::path& root, const std::vector<fs::path>& 
       case LevelAssets::Kind::LevelContainer: {
         level::LevelContainer c;
         level::LevelJson::Read(r, c, &refs);
-        if (c.levelData.target) checkTargetName(r.Child("levelData").Child("target"), *c.levelData.target);
+        if (c.levelData.target)
+          checkTargetName(r.Child("levelData").Child("target"), *c.levelData.target);
         if (!goalsExist(number))
           r.Error("level " + std::to_string(number) + " has no goals (" +
                   targets::TargetLevel::PathFor(number) + ".json is missing)");
@@ -243,12 +247,15 @@ void LevelChecker::CheckRoot(const fs::path& root, const std::vector<fs::path>& 
           if (!c.sound)
             type.ErrorAt("type", "can't be checked: " + catalogueProblem());
           else if (index >= 0 && static_cast<size_t>(index) >= c.value.targets.size())
-            type.ErrorAt("type", "value " + std::to_string(index) + " names no goal kind (the "
-                                 "catalogue has " + std::to_string(c.value.targets.size()) + ")");
+            type.ErrorAt("type", "value " + std::to_string(index) +
+                                     " names no goal kind (the "
+                                     "catalogue has " +
+                                     std::to_string(c.value.targets.size()) + ")");
         }
         break;
       }
-      case LevelAssets::Kind::None: break;
+      case LevelAssets::Kind::None:
+        break;
     }
 
     for (const ResourceRef& ref : refs) {

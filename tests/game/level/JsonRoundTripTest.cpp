@@ -115,7 +115,9 @@ LevelData FullLevel() {
 }  // namespace
 
 TEST(JsonRoundTrip, ShippedAssetsOfEveryKind) {
-  auto readLevel = [](const engine::JsonReader& r, LevelContainer& c) { LevelJson::Read(r, c, nullptr); };
+  auto readLevel = [](const engine::JsonReader& r, LevelContainer& c) {
+    LevelJson::Read(r, c, nullptr);
+  };
   auto writeLevel = [](const LevelContainer& c) { return LevelJson::Write(c); };
   for (int n = 1; n <= 5; ++n)
     ExpectRoundTrip<LevelContainer>(ReadFile("Levels/Level_" + std::to_string(n) + ".json"),
@@ -123,12 +125,16 @@ TEST(JsonRoundTrip, ShippedAssetsOfEveryKind) {
   for (int n = 1; n <= 5; ++n)
     ExpectRoundTrip<targets::TargetLevel>(
         ReadFile("Levels/Targets/TargetLevel" + std::to_string(n) + ".json"),
-        [](const engine::JsonReader& r, targets::TargetLevel& t) { targets::TargetJson::Read(r, t, nullptr); },
+        [](const engine::JsonReader& r, targets::TargetLevel& t) {
+          targets::TargetJson::Read(r, t, nullptr);
+        },
         [](const targets::TargetLevel& t) { return targets::TargetJson::Write(t); },
         "goals " + std::to_string(n));
   ExpectRoundTrip<targets::TargetEditorScriptable>(
       ReadFile("Levels/TargetEditorScriptable.json"),
-      [](const engine::JsonReader& r, targets::TargetEditorScriptable& t) { targets::TargetJson::Read(r, t, nullptr); },
+      [](const engine::JsonReader& r, targets::TargetEditorScriptable& t) {
+        targets::TargetJson::Read(r, t, nullptr);
+      },
       [](const targets::TargetEditorScriptable& t) { return targets::TargetJson::Write(t); },
       "catalogue");
 }

@@ -164,7 +164,8 @@ TEST_F(LoadingFixture, OlderListServesLevelsWithoutTheirOwnAsset) {
     {"limit": 22, "fields": [{"maxRows": 1, "maxCols": 1, "levelSquares": [{"block": 1}]}]}]})");
   data.Write("Levels/Level_2.json", R"({"levelData": {"limit": 33, "fields": [
     {"maxRows": 1, "maxCols": 1, "levelSquares": [{"block": 1}]}]}})");
-  for (int n : {1, 2}) data.Write("Levels/Targets/TargetLevel" + std::to_string(n) + ".json", R"({"targets": []})");
+  for (int n : {1, 2})
+    data.Write("Levels/Targets/TargetLevel" + std::to_string(n) + ".json", R"({"targets": []})");
   auto one = LoadingManager::LoadForPlay(1);
   ASSERT_NE(one, nullptr);
   EXPECT_EQ(one->limit, 11);
@@ -191,7 +192,8 @@ TEST_F(LoadingFixture, BrokenOrMissingAssetsRefuseTheLevelWithOneLine) {
       {"field size wrong",
        R"({"levelData": {"fields": [{"maxRows": 3, "maxCols": 3, "levelSquares": [{}]}]}})",
        R"({"targets": []})", "Levels/Level_1.json"},
-      {"no fields", R"({"levelData": {"fields": []}})", R"({"targets": []})", "Levels/Level_1.json"},
+      {"no fields", R"({"levelData": {"fields": []}})", R"({"targets": []})",
+       "Levels/Level_1.json"},
       {"no goals", kTwoCells, nullptr, "Levels/Targets/TargetLevel1.json"},
       {"goals broken", kTwoCells, R"({"targets": [{"targetType": {"type": "x"}}]})",
        "Levels/Targets/TargetLevel1.json"},

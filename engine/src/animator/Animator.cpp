@@ -25,10 +25,14 @@ const std::string kNoState;
 
 const char* TypeText(AnimatorParameterType t) {
   switch (t) {
-    case AnimatorParameterType::Trigger: return "trigger";
-    case AnimatorParameterType::Bool: return "bool";
-    case AnimatorParameterType::Float: return "float";
-    case AnimatorParameterType::Int: return "int";
+    case AnimatorParameterType::Trigger:
+      return "trigger";
+    case AnimatorParameterType::Bool:
+      return "bool";
+    case AnimatorParameterType::Float:
+      return "float";
+    case AnimatorParameterType::Int:
+      return "int";
   }
   return "?";
 }
@@ -93,7 +97,9 @@ void Animator::Awake() {
   Touch();
 }
 
-void Animator::OnEnable() { Touch(); }
+void Animator::OnEnable() {
+  Touch();
+}
 
 void Animator::OnDisable() {
   // Reset lazily: values set while disabled, or by other components as the object comes back,
@@ -128,7 +134,8 @@ void Animator::Bind() {
       const std::string& path = s.curves[k].path;
       SceneObject* target = path.empty() ? self : self->Find(path);
       if (!target)
-        Warn("path:" + path, "no object at \"" + path + "\" for a curve of state \"" + s.name + "\"");
+        Warn("path:" + path,
+             "no object at \"" + path + "\" for a curve of state \"" + s.name + "\"");
       curveTargets_[s.firstCurve + k] = target;
     }
 }
@@ -164,8 +171,8 @@ int Animator::Param(std::string_view name, AnimatorParameterType type) const {
   AnimatorParameterType actual = controller_->parameters[static_cast<size_t>(i)].type;
   if (actual != type) {
     Warn(std::string("type:") + std::string(name), "parameter \"" + std::string(name) + "\" is a " +
-                                                      TypeText(actual) + ", not a " +
-                                                      TypeText(type));
+                                                       TypeText(actual) + ", not a " +
+                                                       TypeText(type));
     return -1;
   }
   return i;
@@ -238,7 +245,8 @@ void Animator::Play(std::string_view state, float normalizedTime) {
     return;
   }
   state_ = i;
-  total_ = std::max(0.0f, normalizedTime) * static_cast<double>(controller_->states[static_cast<size_t>(i)].length);
+  total_ = std::max(0.0f, normalizedTime) *
+           static_cast<double>(controller_->states[static_cast<size_t>(i)].length);
   entryPending_ = true;
   fresh_ = true;
   Touch();
@@ -328,19 +336,31 @@ bool Animator::Enter(int state, uint64_t serial) {
 bool Animator::ConditionsHold(const AnimatorTransition& t) const {
   for (const AnimatorCondition& c : t.conditions) {
     const Value& v = values_[static_cast<size_t>(c.parameter)];
-    bool isFloat =
-        controller_->parameters[static_cast<size_t>(c.parameter)].type == AnimatorParameterType::Float;
+    bool isFloat = controller_->parameters[static_cast<size_t>(c.parameter)].type ==
+                   AnimatorParameterType::Float;
     double x = isFloat ? static_cast<double>(v.f) : static_cast<double>(v.i);
     double th = c.threshold;
     bool ok = false;
     switch (c.mode) {
       case ConditionMode::Set:
-      case ConditionMode::True: ok = v.b; break;
-      case ConditionMode::False: ok = !v.b; break;
-      case ConditionMode::Greater: ok = x > th; break;
-      case ConditionMode::Less: ok = x < th; break;
-      case ConditionMode::Equals: ok = isFloat ? std::fabs(x - th) <= 1e-6 : x == th; break;
-      case ConditionMode::NotEquals: ok = isFloat ? std::fabs(x - th) > 1e-6 : x != th; break;
+      case ConditionMode::True:
+        ok = v.b;
+        break;
+      case ConditionMode::False:
+        ok = !v.b;
+        break;
+      case ConditionMode::Greater:
+        ok = x > th;
+        break;
+      case ConditionMode::Less:
+        ok = x < th;
+        break;
+      case ConditionMode::Equals:
+        ok = isFloat ? std::fabs(x - th) <= 1e-6 : x == th;
+        break;
+      case ConditionMode::NotEquals:
+        ok = isFloat ? std::fabs(x - th) > 1e-6 : x != th;
+        break;
     }
     if (!ok) return false;
   }
@@ -371,7 +391,8 @@ bool Animator::AdvanceTime(double seconds, uint64_t serial) {
       for (const AnimatorTransition& t : controller_->transitions) {
         if (!t.hasExitTime) continue;
         if (pass == 0 ? t.from != AnimatorTransition::kAny : t.from != state_) continue;
-        if (t.from == AnimatorTransition::kAny && !t.canTransitionToSelf && t.to == state_) continue;
+        if (t.from == AnimatorTransition::kAny && !t.canTransitionToSelf && t.to == state_)
+          continue;
         const double base = t.exitTime * len;
         double p;
         if (!s.loop) {
@@ -409,12 +430,24 @@ void Animator::ApplyCurves() {
     const float v = c.Evaluate(static_cast<float>(clip));
     Transform& tr = o->transform();
     switch (c.property) {
-      case CurveProperty::LocalPositionX: tr.localPosition.x = v; break;
-      case CurveProperty::LocalPositionY: tr.localPosition.y = v; break;
-      case CurveProperty::LocalPositionZ: tr.localPosition.z = v; break;
-      case CurveProperty::LocalScaleX: tr.localScale.x = v; break;
-      case CurveProperty::LocalScaleY: tr.localScale.y = v; break;
-      case CurveProperty::LocalScaleZ: tr.localScale.z = v; break;
+      case CurveProperty::LocalPositionX:
+        tr.localPosition.x = v;
+        break;
+      case CurveProperty::LocalPositionY:
+        tr.localPosition.y = v;
+        break;
+      case CurveProperty::LocalPositionZ:
+        tr.localPosition.z = v;
+        break;
+      case CurveProperty::LocalScaleX:
+        tr.localScale.x = v;
+        break;
+      case CurveProperty::LocalScaleY:
+        tr.localScale.y = v;
+        break;
+      case CurveProperty::LocalScaleZ:
+        tr.localScale.z = v;
+        break;
       case CurveProperty::RotationZ: {
         Vec3 e = tr.localEulerAngles();
         e.z = v;

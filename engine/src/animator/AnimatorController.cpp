@@ -45,11 +45,16 @@ bool AnimatorController::FirstWarning(std::string_view key) const {
 namespace {
 
 bool ParseType(const std::string& s, AnimatorParameterType& out) {
-  if (s == "trigger") out = AnimatorParameterType::Trigger;
-  else if (s == "bool") out = AnimatorParameterType::Bool;
-  else if (s == "float") out = AnimatorParameterType::Float;
-  else if (s == "int") out = AnimatorParameterType::Int;
-  else return false;
+  if (s == "trigger")
+    out = AnimatorParameterType::Trigger;
+  else if (s == "bool")
+    out = AnimatorParameterType::Bool;
+  else if (s == "float")
+    out = AnimatorParameterType::Float;
+  else if (s == "int")
+    out = AnimatorParameterType::Int;
+  else
+    return false;
   return true;
 }
 
@@ -74,9 +79,12 @@ bool ParseProperty(const std::string& s, CurveProperty& out) {
 
 bool ParseMode(const std::string& s, ConditionMode& out) {
   static const std::pair<const char*, ConditionMode> kNames[] = {
-      {"set", ConditionMode::Set},         {"true", ConditionMode::True},
-      {"false", ConditionMode::False},     {"greater", ConditionMode::Greater},
-      {"less", ConditionMode::Less},       {"equals", ConditionMode::Equals},
+      {"set", ConditionMode::Set},
+      {"true", ConditionMode::True},
+      {"false", ConditionMode::False},
+      {"greater", ConditionMode::Greater},
+      {"less", ConditionMode::Less},
+      {"equals", ConditionMode::Equals},
       {"notEquals", ConditionMode::NotEquals},
   };
   for (const auto& [name, m] : kNames)
@@ -113,9 +121,15 @@ void ReadParameters(const JsonReader& root, AnimatorController& c) {
       case AnimatorParameterType::Trigger:
         if (p.Has("default")) p.ErrorAt("default", "a trigger has no default");
         break;
-      case AnimatorParameterType::Bool: p.Get("default", param.defaultBool); break;
-      case AnimatorParameterType::Float: p.Get("default", param.defaultFloat); break;
-      case AnimatorParameterType::Int: p.Get("default", param.defaultInt); break;
+      case AnimatorParameterType::Bool:
+        p.Get("default", param.defaultBool);
+        break;
+      case AnimatorParameterType::Float:
+        p.Get("default", param.defaultFloat);
+        break;
+      case AnimatorParameterType::Int:
+        p.Get("default", param.defaultInt);
+        break;
     }
     c.parameters.push_back(std::move(param));
   }
@@ -141,8 +155,9 @@ void ReadEvents(const JsonReader& st, AnimatorState& s) {
     }
     s.events.push_back(std::move(ev));
   }
-  std::stable_sort(s.events.begin(), s.events.end(),
-                   [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
+  std::stable_sort(
+      s.events.begin(), s.events.end(),
+      [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
 }
 
 void ReadCurves(const JsonReader& st, AnimatorState& s) {
@@ -285,7 +300,9 @@ void ReadTransitions(const JsonReader& root, AnimatorController& c) {
         }
         bool fits = false;
         switch (type) {
-          case AnimatorParameterType::Trigger: fits = cond.mode == ConditionMode::Set; break;
+          case AnimatorParameterType::Trigger:
+            fits = cond.mode == ConditionMode::Set;
+            break;
           case AnimatorParameterType::Bool:
             fits = cond.mode == ConditionMode::True || cond.mode == ConditionMode::False;
             break;

@@ -24,7 +24,9 @@ uint64_t g_nextSerial = 1;
 
 enum class Kind : uint8_t { Transform, Follow, Color, Value, Call, Sequence };
 
-uint64_t KeyOf(const Object* o) { return o ? o->Id().Packed() : 0; }
+uint64_t KeyOf(const Object* o) {
+  return o ? o->Id().Packed() : 0;
+}
 
 }  // namespace
 
@@ -79,7 +81,9 @@ struct TweenManager::Record {
 TweenManager::TweenManager() = default;
 TweenManager::~TweenManager() = default;
 
-TweenManager& TweenManager::Get() { return World::Current().Service<TweenManager>(); }
+TweenManager& TweenManager::Get() {
+  return World::Current().Service<TweenManager>();
+}
 
 TweenManager* TweenManager::Find() {
   World* w = World::CurrentOrNull();
@@ -293,8 +297,7 @@ void TweenManager::AddToSequence(TweenId seq, TweenId child, Place place, float 
       Log::Warning("Tween", "a sequence cannot hold a sequence it is part of; it is ignored");
       return;
     }
-  if (c->s.loops < 0)
-    Log::Warning("Tween", "an endless tween inside a sequence plays once");
+  if (c->s.loops < 0) Log::Warning("Tween", "an endless tween inside a sequence plays once");
   c->inSequence = true;
   c->parent = seq.slot;
   dirty_ = true;
@@ -359,22 +362,37 @@ namespace {
 
 Vec3 ReadTransform(const Transform& t, TweenManager::Property p) {
   switch (p) {
-    case TweenManager::Property::Position: return t.position();
-    case TweenManager::Property::LocalPosition: return t.localPosition;
-    case TweenManager::Property::LocalScale: return t.localScale;
-    case TweenManager::Property::Rotation: return t.rotation().EulerAngles();
-    case TweenManager::Property::LocalRotation: return t.localRotation.EulerAngles();
+    case TweenManager::Property::Position:
+      return t.position();
+    case TweenManager::Property::LocalPosition:
+      return t.localPosition;
+    case TweenManager::Property::LocalScale:
+      return t.localScale;
+    case TweenManager::Property::Rotation:
+      return t.rotation().EulerAngles();
+    case TweenManager::Property::LocalRotation:
+      return t.localRotation.EulerAngles();
   }
   return {};
 }
 
 void WriteTransform(Transform& t, TweenManager::Property p, Vec3 v) {
   switch (p) {
-    case TweenManager::Property::Position: t.SetPosition(v); break;
-    case TweenManager::Property::LocalPosition: t.localPosition = v; break;
-    case TweenManager::Property::LocalScale: t.localScale = v; break;
-    case TweenManager::Property::Rotation: t.SetRotation(Quat::Euler(v)); break;
-    case TweenManager::Property::LocalRotation: t.localRotation = Quat::Euler(v); break;
+    case TweenManager::Property::Position:
+      t.SetPosition(v);
+      break;
+    case TweenManager::Property::LocalPosition:
+      t.localPosition = v;
+      break;
+    case TweenManager::Property::LocalScale:
+      t.localScale = v;
+      break;
+    case TweenManager::Property::Rotation:
+      t.SetRotation(Quat::Euler(v));
+      break;
+    case TweenManager::Property::LocalRotation:
+      t.localRotation = Quat::Euler(v);
+      break;
   }
 }
 
@@ -408,8 +426,11 @@ void TweenManager::Startup(Record& r) {
       cur[3] = c.a;
       break;
     }
-    case Kind::Value: cur[0] = r.getter ? r.getter() : 0.0f; break;
-    default: break;
+    case Kind::Value:
+      cur[0] = r.getter ? r.getter() : 0.0f;
+      break;
+    default:
+      break;
   }
   for (int i = 0; i < 4; ++i) {
     r.start[i] = cur[i];
@@ -486,8 +507,11 @@ void TweenManager::RenderTween(Record& r, double t, bool fire) {
         ct->SetColor(c);
         break;
       }
-      case Kind::Value: r.setter(v[0]); break;
-      default: break;
+      case Kind::Value:
+        r.setter(v[0]);
+        break;
+      default:
+        break;
     }
   }
   r.lastT = t;
@@ -673,10 +697,10 @@ TweenSettings* TweenManager::Edit(TweenId id) {
 void TweenManager::ApplyFrom(TweenId id) {
   Record* r = Live(id);
   if (!r) return;
-  if (r->started || r->kind == Kind::Call || r->kind == Kind::Sequence ||
-      r->kind == Kind::Follow) {
-    Log::Warning("Tween", "From() applies only to a value, transform or colour tween not yet "
-                          "started; it is ignored");
+  if (r->started || r->kind == Kind::Call || r->kind == Kind::Sequence || r->kind == Kind::Follow) {
+    Log::Warning("Tween",
+                 "From() applies only to a value, transform or colour tween not yet "
+                 "started; it is ignored");
     return;
   }
   if (!TargetAlive(*r)) return;
@@ -711,8 +735,11 @@ void TweenManager::ApplyFrom(TweenId id) {
       r->color->SetColor(c);
       break;
     }
-    case Kind::Value: r->setter(e[0]); break;
-    default: break;
+    case Kind::Value:
+      r->setter(e[0]);
+      break;
+    default:
+      break;
   }
 }
 
@@ -747,7 +774,9 @@ void TweenManager::Kill(TweenId id, bool complete) {
     EndRecord(*r);
 }
 
-void TweenManager::Complete(TweenId id) { Kill(id, true); }
+void TweenManager::Complete(TweenId id) {
+  Kill(id, true);
+}
 
 void TweenManager::Pause(TweenId id, bool paused) {
   Record* r = Live(id);
@@ -759,7 +788,9 @@ void TweenManager::Pause(TweenId id, bool paused) {
   r->paused = paused;
 }
 
-bool TweenManager::IsActive(TweenId id) const { return Live(id) != nullptr; }
+bool TweenManager::IsActive(TweenId id) const {
+  return Live(id) != nullptr;
+}
 
 bool TweenManager::IsPlaying(TweenId id) const {
   const Record* r = Live(id);
@@ -812,7 +843,9 @@ int TweenManager::Kill(const Object* target, bool complete) {
   return n;
 }
 
-int TweenManager::Complete(const Object* target) { return Kill(target, true); }
+int TweenManager::Complete(const Object* target) {
+  return Kill(target, true);
+}
 
 int TweenManager::Pause(const Object* target, bool paused) {
   uint64_t key = KeyOf(target);

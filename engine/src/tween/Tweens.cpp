@@ -53,7 +53,9 @@ Tween Make(SceneObject* obj, P p, Vec3 to, uint8_t axes, float seconds) {
 }
 }  // namespace
 
-Tween Move(SceneObject* obj, Vec3 to, float seconds) { return Make(obj, P::Position, to, 7, seconds); }
+Tween Move(SceneObject* obj, Vec3 to, float seconds) {
+  return Make(obj, P::Position, to, 7, seconds);
+}
 Tween MoveX(SceneObject* obj, float x, float seconds) {
   return Make(obj, P::Position, {x, 0, 0}, 1, seconds);
 }
@@ -101,7 +103,9 @@ Tween Value(std::function<float()> get, std::function<void(float)> set, float to
 Tween DelayedCall(float seconds, std::function<void()> fn) {
   return Tween(TweenManager::Get().MakeDelayedCall(seconds, std::move(fn)));
 }
-engine::Sequence Sequence() { return engine::Sequence(TweenManager::Get().MakeSequence()); }
+engine::Sequence Sequence() {
+  return engine::Sequence(TweenManager::Get().MakeSequence());
+}
 
 int Kill(const Object* target, bool complete) {
   TweenManager* m = TweenManager::Find();
@@ -126,7 +130,9 @@ int CountOf(const Object* target) {
 void KillAll(bool complete) {
   if (TweenManager* m = TweenManager::Find()) m->KillAll(complete);
 }
-void Reserve(size_t count) { TweenManager::Get().Reserve(count); }
+void Reserve(size_t count) {
+  TweenManager::Get().Reserve(count);
+}
 int ActiveCount() {
   TweenManager* m = TweenManager::Find();
   return m ? m->ActiveCount() : 0;

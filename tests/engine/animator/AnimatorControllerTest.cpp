@@ -106,7 +106,8 @@ TEST(AnimatorController, BadControllersAreRefusedWithAMessageNamingTheProblem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
     std::vector<std::string> errors;
-    auto ctrl = AnimatorController::FromJson(nlohmann::json::parse(c.json), "Animations/Bad.json", errors);
+    auto ctrl =
+        AnimatorController::FromJson(nlohmann::json::parse(c.json), "Animations/Bad.json", errors);
     EXPECT_EQ(ctrl, nullptr);
     ASSERT_FALSE(errors.empty());
     bool found = false;
@@ -124,7 +125,8 @@ struct DataRoot : ::testing::Test {
   fs::path root;
   void SetUp() override {
     root = fs::temp_directory_path() /
-           ("gumdrop-anim-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("gumdrop-anim-" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(root);
     fs::create_directories(root / "Animations");
     fs::create_directories(root / "Prefabs");
@@ -146,9 +148,7 @@ struct DataRoot : ::testing::Test {
     Resources::SetDataRoot(GUMDROP_TEST_DATA_DIR);
     fs::remove_all(root);
   }
-  void Write(const std::string& rel, const std::string& text) {
-    std::ofstream(root / rel) << text;
-  }
+  void Write(const std::string& rel, const std::string& text) { std::ofstream(root / rel) << text; }
 };
 
 }  // namespace
@@ -184,6 +184,7 @@ TEST_F(DataRoot, ABrokenOrMissingControllerMakesTheTemplateFailWithTheReason) {
   EXPECT_EQ(Resources::LoadTemplate("Prefabs/Missing"), nullptr);
   bool missing = false;
   for (const std::string& e : Resources::LastErrors("Prefabs/Missing"))
-    missing = missing || e.find("controller \"Animations/Nope\" could not be loaded") != std::string::npos;
+    missing = missing ||
+              e.find("controller \"Animations/Nope\" could not be loaded") != std::string::npos;
   EXPECT_TRUE(missing);
 }

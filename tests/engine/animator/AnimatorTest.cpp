@@ -78,9 +78,12 @@ TEST(Animator, ClipTimeFollowsTimeScaleAnimatorSpeedAndStateSpeed) {
     int frame;  // frame of the end event; 0: never within 200 frames
   };
   const Case cases[] = {
-      {"plain", 1, 1, 1, 30},       {"time scale 2", 2, 1, 1, 15},
-      {"time scale 0", 0, 1, 1, 0}, {"animator speed 2", 1, 2, 1, 15},
-      {"state speed 0.5", 1, 1, 0.5f, 60}, {"speed 0", 1, 0, 1, 0},
+      {"plain", 1, 1, 1, 30},
+      {"time scale 2", 2, 1, 1, 15},
+      {"time scale 0", 0, 1, 1, 0},
+      {"animator speed 2", 1, 2, 1, 15},
+      {"state speed 0.5", 1, 1, 0.5f, 60},
+      {"speed 0", 1, 0, 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

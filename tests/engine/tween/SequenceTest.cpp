@@ -32,7 +32,8 @@ TEST(Sequence, AppendedPartsRunInOrderAndChainTheirStartValues) {
   w.RunFrames(15);
   EXPECT_NEAR(o->transform().position().x, 1, 1e-4f) << "the second part waits for the first";
   w.RunFrames(30);
-  EXPECT_NEAR(o->transform().position().x, 4, 1e-4f) << "the second part starts where the first ended";
+  EXPECT_NEAR(o->transform().position().x, 4, 1e-4f)
+      << "the second part starts where the first ended";
   w.RunFrames(30);
   EXPECT_EQ(o->transform().position().x, 6);
   EXPECT_EQ(j, (Journal{"first@30", "second@60", "call@60", "done@60"}));

@@ -205,8 +205,8 @@ TEST(Tween, ATweenOnADestroyedObjectStopsSilently) {
   Tween move = Tweens::Move(o, {5, 0, 0}, 1.0f).OnComplete([&] { ++completed; });
   Tween fade = Tweens::Fade(tint, 0, 1.0f).OnUpdate([&] { ++updates; });
   float bound = 0;
-  Tween value = Tweens::Value([&] { return bound; }, [&](float x) { bound = x; }, 1, 1.0f)
-                    .SetTarget(o);
+  Tween value =
+      Tweens::Value([&] { return bound; }, [&](float x) { bound = x; }, 1, 1.0f).SetTarget(o);
   w.RunFrames(10);
   int updatesBefore = updates;
   float boundBefore = bound;
@@ -342,7 +342,8 @@ TEST(Tween, StorageIsReservedOnceAndReused) {
   std::vector<SceneObject*> objs;
   for (int i = 0; i < 50; ++i) objs.push_back(w.CreateObject("o" + std::to_string(i)));
   for (int round = 0; round < 3; ++round) {
-    for (SceneObject* o : objs) Tweens::MoveX(o, float(round + 1), 0.1f).SetLoops(2, LoopType::Yoyo);
+    for (SceneObject* o : objs)
+      Tweens::MoveX(o, float(round + 1), 0.1f).SetLoops(2, LoopType::Yoyo);
     w.RunFrames(13);
     EXPECT_EQ(Tweens::ActiveCount(), 0);
   }
@@ -397,7 +398,8 @@ TEST(Tween, DelayedCallFollowsTheTimeScaleUnlessUnscaled) {
     bool unscaled;
     int frame;
   };
-  for (Case c : {Case{2, false, 30}, Case{0.5f, false, 120}, Case{2, true, 60}, Case{0, true, 60}}) {
+  for (Case c :
+       {Case{2, false, 30}, Case{0.5f, false, 120}, Case{2, true, 60}, Case{0, true, 60}}) {
     SCOPED_TRACE("time scale " + std::to_string(c.timeScale) + (c.unscaled ? " unscaled" : ""));
     World w;
     w.clock.timeScale = c.timeScale;

@@ -124,8 +124,8 @@ class Animator : public Component {
   std::vector<Value> values_;
   std::vector<Ref<SceneObject>> curveTargets_;  // one per curve of the controller
   int state_ = 0;
-  double total_ = 0;  // state seconds since the state was entered
-  uint64_t serial_ = 0;     // bumped by outside changes, to stop a step an event handler changed
+  double total_ = 0;     // state seconds since the state was entered
+  uint64_t serial_ = 0;  // bumped by outside changes, to stop a step an event handler changed
   uint64_t skipFrame_ = UINT64_MAX;
   bool bound_ = false;
   bool entryPending_ = false;  // entry events of the current state are still to fire

@@ -8,10 +8,13 @@
 #include "core/TutorialManager.h"
 #include "gui/Menu.h"
 #include "gui/MenuReference.h"
+#include "gumdrop/engine/Animator.h"
+#include "gumdrop/engine/AnimatorController.h"
 #include "gumdrop/engine/Button.h"
 #include "gumdrop/engine/Camera.h"
 #include "gumdrop/engine/Canvas.h"
 #include "gumdrop/engine/PlatformComponents.h"
+#include "gumdrop/engine/Resources.h"
 #include "gumdrop/engine/Scene2DComponents.h"
 #include "gumdrop/engine/Template.h"
 #include "gumdrop/engine/UIElement.h"
@@ -31,6 +34,7 @@ void RegisterGameTypes() {
   done = true;
   engine::RegisterScene2DComponents();
   engine::RegisterPlatformComponents();
+  engine::RegisterAnimatorAssets();
   system::RegisterSystemAssets();
   level::LevelAssets::Register();
   using engine::ComponentFactory;
@@ -78,6 +82,10 @@ SceneObject* MakeMenu(World& world, SceneObject* canvas, std::string_view name) 
   auto* ui = m->AddComponent<engine::UIElement>();
   ui->anchorMin = {0.1f, 0.25f};
   ui->anchorMax = {0.9f, 0.75f};
+  // The opening clip: the start menu stays up long enough to read the level's goals.
+  auto* anim = m->AddComponent<engine::Animator>();
+  anim->SetController(engine::Resources::Load<engine::AnimatorController>(
+      name == "PrePlay" ? "Animations/PrePlay" : "Animations/MenuWindow"));
   m->AddComponent<gui::Menu>();
   const char* buttons[][2] = {{"Play", "OnPlayPressed"}, {"Close", "OnClosePressed"}};
   float x = -150;

@@ -1,6 +1,7 @@
 #include "gui/Menu.h"
 
 #include "gui/MenuLayer.h"
+#include "gumdrop/engine/Animator.h"
 #include "gumdrop/engine/SceneObject.h"
 
 namespace gumdrop::gui {
@@ -14,7 +15,13 @@ void Menu::Show(const std::string& asMode) {
   if (!StartOpeningClip()) OnMessage("OnOpenAnimationFinished", {});
 }
 
-bool Menu::StartOpeningClip() { return false; }
+bool Menu::StartOpeningClip() {
+  auto* anim = gameObject()->GetComponent<engine::Animator>();
+  if (!anim || !anim->enabled() || !anim->runtimeAnimatorController() || anim->StateLength("Open") < 0)
+    return false;
+  anim->Play("Open", 0);
+  return true;
+}
 
 void Menu::Close() {
   if (!gameObject()->activeSelf()) return;

@@ -81,6 +81,8 @@ TEST(LevelManager, ALevelFromTheMapToPlayAndBackWithEventsInOrder) {
 
   // Pause and back.
   ASSERT_TRUE(gui::MenuReference::ShowByPath("CanvasGlobal/MenuPause"));
+  EXPECT_EQ(game.state(), GameState::Playing) << "paused once the menu has finished opening";
+  game.StepSeconds(0.4f);
   EXPECT_EQ(game.state(), GameState::Pause);
   ASSERT_TRUE(game.PressPlay("CanvasGlobal/MenuPause"));
   EXPECT_EQ(game.state(), GameState::Playing);
@@ -150,7 +152,12 @@ TEST(LevelManager, TransitionTable) {
     GameState expected;
     std::function<void(GameHarness&)> check;
   };
-  auto show = [](const char* m) { return [m](GameHarness&) { gui::MenuReference::ShowByPath(m); }; };
+  auto show = [](const char* m) {
+    return [m](GameHarness& g) {
+      gui::MenuReference::ShowByPath(m);
+      g.StepSeconds(0.4f);  // the opening clip
+    };
+  };
   const Row rows[] = {
       {"pause menu opens while playing", GameState::Playing, show("CanvasGlobal/MenuPause"),
        GameState::Pause, nullptr},
@@ -478,4 +485,19 @@ TEST(LevelManager, DelayedCallWaitsGameTime) {
   EXPECT_EQ(calls, 0);
   game.StepSeconds(0.1f);
   EXPECT_EQ(calls, 1);
+}
+
+TEST(LevelManager, TheStartMenuShowsTheGoalsUntilItsClipEndsThenPlayBegins) {
+  GameHarness game;
+  game.SetLives(5);
+  game.OpenLevelFromMap(1);
+  game.PressPlay("MenuPlay");
+  ASSERT_TRUE(game.StepUntil([&] { return game.MenuShowing("PrePlay"); }));
+  EXPECT_EQ(game.state(), GameState::WaitForPopup);
+  game.StepSeconds(1.9f);
+  EXPECT_TRUE(game.MenuShowing("PrePlay"));
+  EXPECT_EQ(game.state(), GameState::WaitForPopup);
+  game.StepSeconds(0.2f);
+  EXPECT_FALSE(game.MenuShowing("PrePlay")) << "the menu layer closes it when its clip ends";
+  EXPECT_EQ(game.state(), GameState::Playing) << "through Tutorial: level 1 has no tutorial";
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "ads/AdsPlaceholder.h"
 #include "blocks/Square.h"
 #include "core/CrosssceneData.h"
@@ -11,6 +14,7 @@
 #include "gui/MenuReference.h"
 #include "gumdrop/engine/Camera.h"
 #include "gumdrop/engine/Input.h"
+#include "gumdrop/engine/Resources.h"
 #include "gumdrop/engine/Settings.h"
 #include "items/Item.h"
 #include "level/FieldBoard.h"
@@ -500,4 +504,34 @@ TEST(LevelManager, TheStartMenuShowsTheGoalsUntilItsClipEndsThenPlayBegins) {
   game.StepSeconds(0.2f);
   EXPECT_FALSE(game.MenuShowing("PrePlay")) << "the menu layer closes it when its clip ends";
   EXPECT_EQ(game.state(), GameState::Playing) << "through Tutorial: level 1 has no tutorial";
+}
+
+TEST(LevelManager, GameSpeedFollowsTheDebugSettingsEveryFrame) {
+  // A copy of the shipped data with other game speeds.
+  namespace fs = std::filesystem;
+  fs::path root = fs::temp_directory_path() / "gumdrop-speed-test";
+  fs::remove_all(root);
+  fs::copy(GUMDROP_TEST_DATA_DIR, root, fs::copy_options::recursive);
+  {
+    std::ofstream out(root / "Scriptable" / "DebugSettings.json");
+    out << R"({"TimeScaleUI": 0.5, "TimeScaleItems": 2, "enableHotkeys": false})";
+  }
+  {
+    GameHarness::Options o;
+    o.dataRoot = root;
+    GameHarness game(o);
+    game.Step();
+    EXPECT_FLOAT_EQ(game.world().clock.timeScale, 0.5f) << "the interface's speed on the map";
+    PlayLevel(game, 1);
+    game.Step();
+    EXPECT_FLOAT_EQ(game.world().clock.timeScale, 2.0f) << "the items' speed while playing";
+    game.levelManager()->SetGameStatus(GameState::Pause);
+    game.Step();
+    EXPECT_FLOAT_EQ(game.world().clock.timeScale, 0.5f);
+    // Hot keys are off: the win key does nothing.
+    PressKey(game, 119);
+    EXPECT_EQ(game.state(), GameState::Pause);
+  }
+  engine::Resources::SetDataRoot(GUMDROP_TEST_DATA_DIR);
+  fs::remove_all(root);
 }

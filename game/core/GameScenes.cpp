@@ -21,6 +21,7 @@
 #include "items/Item.h"
 #include "level/FieldBoard.h"
 #include "level/LevelAssets.h"
+#include "matching/ItemCombineBehaviour.h"
 #include "system/AdditionalSettings.h"
 
 namespace gumdrop::core {
@@ -50,6 +51,7 @@ void RegisterGameTypes() {
   ComponentFactory::Register<level::FieldBoard>("FieldBoard");
   ComponentFactory::Register<blocks::Square>("Square");
   ComponentFactory::Register<items::Item>("Item");
+  ComponentFactory::Register<matching::ItemCombineBehaviour>("ItemCombineBehaviour");
 }
 
 void RegisterGameScenes(World& world) {

@@ -1,0 +1,82 @@
+// Decides which bonus item a group of same-coloured items makes, and which of its cells form
+// the bonus shape.
+//
+// The shapes come from the designers' drawings (ItemCombineBehaviour on the item templates
+// under "Items"). Every drawing is turned into its orientations once, each cropped and given its
+// base node; a decision then only builds the group's grid and compares. The first fitting
+// orientation decides, in the order: priority, then drawing, then orientation.
+//
+// Grids hold cells at (column, row); a group grid is 6 × 6 (the rotation pivot is (3, 3)).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "level/Vocabulary.h"
+#include "matching/ItemTemplate.h"
+#include "matching/Matrix.h"
+
+namespace gumdrop::system {
+struct DebugSettings;
+}
+
+namespace gumdrop::matching {
+
+class ItemCombineBehaviour;
+
+class BonusItemCombiner {
+ public:
+  static constexpr int maxCols = 6;
+  static constexpr int maxRows = 6;
+
+  /// Loads the drawings from the templates under "Items".
+  BonusItemCombiner();
+  /// Uses the given drawings instead (tests, tools).
+  explicit BonusItemCombiner(std::vector<const ItemCombineBehaviour*> behaviours);
+
+  std::vector<TypeMatrix> bonusCombinesPatterns;
+  const system::DebugSettings* _debugSettings = nullptr;
+  int bonusCombineListCount = 0;
+
+  void FillPatterns();
+
+  std::vector<Matrix> RotatePatternMatrices(const std::vector<ItemTemplate>& matrix,
+                                            level::ItemsTypes type) const;
+  Matrix RotateMatrix(const std::vector<ItemTemplate>& matrix, engine::Vec2 pivot, float angle) const;
+  Matrix SimplifyArray(const std::vector<ItemTemplate>& array) const;
+  static engine::Vec2 GetMinPosition(const std::vector<ItemTemplate>& array);
+  static engine::Vec2 GetMaxPosition(const std::vector<ItemTemplate>& array);
+  static engine::Vec2 GetBaseNode(const std::vector<ItemTemplate>& compare);
+  static ItemTemplate GetNewItemTemplate(int col, int row, bool empty);
+  static int GetPositionArray(int col, int row) { return col + maxCols * row; }
+
+  /// The bonus kind a group grid makes (NONE when no shape fits) and, in `foundItems`, the grid
+  /// cells the fitting shape covers.
+  level::ItemsTypes GetBonusCombine(const std::vector<ItemTemplate>& itemsFromField,
+                                    std::vector<ItemTemplate>& foundItems,
+                                    level::ItemsTypes prioritiseItem);
+  bool IsCombineFound(const std::vector<ItemTemplate>& compare, const std::vector<ItemTemplate>& pattern,
+                      const TypeMatrix& typePattern, std::vector<level::ItemsTypes>& types,
+                      std::vector<ItemTemplate>& foundItems) const;
+  bool CompareMatrix(const std::vector<ItemTemplate>& compare, const std::vector<ItemTemplate>& pattern,
+                     std::vector<ItemTemplate>& foundItems) const;
+  static std::vector<ItemTemplate> GetLinearMatrix(const std::vector<ItemTemplate>& pattern, bool axisX);
+  static level::ItemsTypes GetCombineType(level::ItemsTypes prioritiseItem,
+                                          const std::vector<level::ItemsTypes>& types);
+
+  /// Debug dump of a grid ("x" occupied, "0" free); empty unless the debug flag is on or
+  /// `showNow` is set.
+  std::string Show2DArray(const std::vector<ItemTemplate>& array, const std::string& name,
+                          bool showNow) const;
+  static std::string GetItemBool(const std::vector<ItemTemplate>& array, int row, int col);
+
+ private:
+  void Build(const std::vector<const ItemCombineBehaviour*>& behaviours);
+  static bool IsTwoDimensional(const std::vector<ItemTemplate>& cells);
+  std::vector<const ItemCombineBehaviour*> LoadBehaviours() const;
+
+  bool fromResources_ = true;
+  std::vector<const ItemCombineBehaviour*> given_;
+};
+
+}  // namespace gumdrop::matching

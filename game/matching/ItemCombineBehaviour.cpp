@@ -1,0 +1,104 @@
+#include "matching/ItemCombineBehaviour.h"
+
+#include <nlohmann/json.hpp>
+
+#include "gumdrop/engine/JsonRead.h"
+#include "gumdrop/engine/Log.h"
+
+namespace gumdrop::matching {
+
+bool ItemCombineBehaviour::Parse(const std::vector<std::string>& rows, ItemTemplates& out,
+                                 std::string& error) {
+  if (rows.size() != static_cast<size_t>(maxRows)) {
+    error = "a drawing has " + std::to_string(maxRows) + " rows, found " + std::to_string(rows.size());
+    return false;
+  }
+  for (int row = 0; row < maxRows; ++row) {
+    const std::string& line = rows[static_cast<size_t>(row)];
+    if (line.size() != static_cast<size_t>(maxCols)) {
+      error = "row " + std::to_string(row) + " has " + std::to_string(line.size()) +
+              " cells, expected " + std::to_string(maxCols);
+      return false;
+    }
+    for (int col = 0; col < maxCols; ++col) {
+      char c = line[static_cast<size_t>(col)];
+      if (c != 'x' && c != '.') {
+        error = "row " + std::to_string(row) + " has '" + std::string(1, c) +
+                "'; cells are \"x\" (shape) or \".\" (empty)";
+        return false;
+      }
+      out.items[static_cast<size_t>(GetPositionArray(col, row))] =
+          ItemTemplate({static_cast<float>(col), static_cast<float>(row)}, c == 'x');
+    }
+  }
+  return true;
+}
+
+bool ItemCombineBehaviour::HasOccupiedCellInEveryDrawing() const {
+  for (const ItemTemplates& t : matrix) {
+    bool any = false;
+    for (const ItemTemplate& c : t.items) any |= c.item;
+    if (!any) return false;
+  }
+  return true;
+}
+
+void ItemCombineBehaviour::AddItem() { matrix.emplace_back(); }
+
+void ItemCombineBehaviour::RemoveItem() {
+  if (!matrix.empty()) matrix.pop_back();
+}
+
+void ItemCombineBehaviour::Init() {
+  if (!matrix.empty()) return;
+  engine::Log::Debug("Matching", "init");
+  ItemTemplates t;
+  for (int row = 0; row < maxRows; ++row)
+    for (int col = 0; col < maxCols; ++col)
+      t.items[static_cast<size_t>(GetPositionArray(col, row))] =
+          ItemTemplate({static_cast<float>(col), static_cast<float>(row)}, false);
+  matrix.push_back(t);
+}
+
+ItemTemplate ItemCombineBehaviour::GetItemTemplate(int col, int row, size_t currentMatrix) {
+  if (currentMatrix >= matrix.size() || col < 0 || row < 0 || col >= maxCols || row >= maxRows)
+    return ItemTemplate({static_cast<float>(col), static_cast<float>(row)}, false);
+  ItemTemplate& cell = matrix[currentMatrix].items[static_cast<size_t>(GetPositionArray(col, row))];
+  cell.position = {static_cast<float>(col), static_cast<float>(row)};
+  return cell;
+}
+
+bool ItemCombineBehaviour::Load(const nlohmann::json& json, engine::TemplateLoadContext&,
+                                std::string& error) {
+  std::vector<std::string> errors;
+  engine::JsonReader r(json, "", &errors);
+  int32_t kind = 0;
+  if (!r.Get("itemType", kind) || !level::EnumIsValid<level::ItemsTypes>(kind)) {
+    error = "itemType: " + (errors.empty() ? "not a kind of item" : errors.back());
+    return false;
+  }
+  itemType = static_cast<level::ItemsTypes>(kind);
+  if (!r.Get("priority", priority)) {
+    error = "priority: " + errors.back();
+    return false;
+  }
+  matrix.clear();
+  if (!json.contains("matrix")) return true;
+  std::vector<std::vector<std::string>> drawings;
+  std::string why;
+  if (!engine::JsonReader::Convert(json["matrix"], drawings, why)) {
+    error = "matrix: " + why;
+    return false;
+  }
+  for (size_t i = 0; i < drawings.size(); ++i) {
+    ItemTemplates t;
+    if (!Parse(drawings[i], t, why)) {
+      error = "matrix[" + std::to_string(i) + "]: " + why;
+      return false;
+    }
+    matrix.push_back(t);
+  }
+  return true;
+}
+
+}  // namespace gumdrop::matching

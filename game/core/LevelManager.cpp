@@ -636,16 +636,15 @@ std::vector<items::Item*> LevelManager::GetItemsAround8(const blocks::Square* sq
       Vec2 to = target->transform().position().xy();
       Vec2 d = to - from;
       float len = d.Length();
+      // Up to three hits along the line; a line of no length finds what covers the point.
       std::array<engine::RaycastHit2D, 3> hits;
-      int n = len > 1e-5f ? engine::Physics2D::Raycast(world, from, d / len, len, mask, hits)
-                          : engine::Physics2D::OverlapPoint(world, from, mask) ? 0 : 0;
-      if (len <= 1e-5f) {
-        if (engine::Collider2D* c0 = engine::Physics2D::OverlapPoint(world, from, mask)) {
-          hits[0] = {};
-          hits[0].collider = c0;
-          hits[0].point = from;
-          n = 1;
-        }
+      int n = 0;
+      if (len > 1e-5f) {
+        n = engine::Physics2D::Raycast(world, from, d / len, len, mask, hits);
+      } else if (engine::Collider2D* here = engine::Physics2D::OverlapPoint(world, from, mask)) {
+        hits[0].collider = here;
+        hits[0].point = from;
+        n = 1;
       }
       // Of the hits, the one nearest to the target square.
       items::Item* best = nullptr;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "ads/AdsPlaceholder.h"
 #include "blocks/Square.h"
@@ -12,7 +13,9 @@
 #include "core/RestartLevel.h"
 #include "gui/Menu.h"
 #include "gui/MenuReference.h"
+#include "gumdrop/engine/BoxCollider2D.h"
 #include "gumdrop/engine/Camera.h"
+#include "gumdrop/engine/Layers.h"
 #include "gumdrop/engine/Input.h"
 #include "gumdrop/engine/Resources.h"
 #include "gumdrop/engine/Settings.h"
@@ -534,4 +537,37 @@ TEST(LevelManager, GameSpeedFollowsTheDebugSettingsEveryFrame) {
   }
   engine::Resources::SetDataRoot(GUMDROP_TEST_DATA_DIR);
   fs::remove_all(root);
+}
+
+TEST(LevelManager, ItemsAroundASquareAreFoundByLineCastsOnTheItemLayer) {
+  GameHarness game;
+  PlayLevel(game, 1);
+  LevelManager* lm = game.levelManager();
+  level::FieldBoard* f = lm->field();
+  const int cols = f->fieldData.maxCols;
+  int itemLayer = engine::Layers::NameToLayer("Item");
+  std::map<std::pair<int, int>, items::Item*> at;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) {
+      auto* sqObj = game.world().CreateObject("sq");
+      sqObj->transform().SetPosition({c * 1.2f, -r * 1.2f, 0});
+      auto* sq = sqObj->AddComponent<blocks::Square>();
+      sq->col = c;
+      sq->row = r;
+      f->squaresArray[static_cast<size_t>(c + r * cols)] = sq;
+      if (r == 0 && c == 2) continue;  // one empty square
+      auto* itObj = game.world().CreateObject("it");
+      itObj->layer = itemLayer;
+      itObj->transform().SetPosition(sqObj->transform().position());
+      itObj->AddComponent<engine::BoxCollider2D>()->size = {1, 1};
+      auto* it = itObj->AddComponent<items::Item>();
+      sq->item = it;
+      at[{c, r}] = it;
+    }
+  auto around = lm->GetItemsAround9(f->GetSquare(1, 1));
+  // Rows outer, columns inner, then the square's own item again. The line towards the empty
+  // square meets only the item it starts in, so that one stands in for it.
+  std::vector<items::Item*> expected = {at[{0, 0}], at[{1, 0}], at[{1, 1}], at[{0, 1}], at[{1, 1}],
+                                        at[{2, 1}], at[{0, 2}], at[{1, 2}], at[{2, 2}], at[{1, 1}]};
+  EXPECT_EQ(around, expected);
 }

@@ -12,7 +12,8 @@
 
 namespace gumdrop::engine {
 
-enum class LogLevel { Debug = 0, Info = 1, Warning = 2, Error = 3 };
+// `Off` is only a console threshold: with it nothing reaches standard error.
+enum class LogLevel { Debug = 0, Info = 1, Warning = 2, Error = 3, Off = 4 };
 
 struct LogLine {
   LogLevel level;

@@ -1,37 +1,263 @@
-// One cell of a field.
+// One cell of a field, and — as the same class — each block layer lying on a cell.
 //
-// Placeholder: the level controller needs a square's position in the grid, its kind, whether it
-// is a hole, its item, its gravity direction and fall-sequence data. The field issue gives the
-// square its whole set of rules and block layers and replaces this class.
+// A cell decides every field rule: whether an item may enter or leave it, which cells are its
+// neighbours (separators and borders between opposite flows cut the link), which item stands on
+// it, which layers lie on it and what a hit does to them. Movement rules always read the top
+// layer (GetSubSquare), never the cell's `type`.
+//
+// A block layer (jelly, wire, solid block, marshmallow, big block, growing block, chocolate
+// spawner) is a Square on its own scene object, a child of the cell that made it, listed in the
+// cell's `subSquares` (bottom first). A big block is one layer object shared by the lists of all
+// the cells it covers. Layers come from the templates "Blocks/<kind>"; a kind with several looks
+// carries a LayeredBlock listing one template per layer.
+//
+// The cell's scene object is scaled so that one cell is `kCellPitchLocal` local units wide;
+// layer templates are drawn at that size.
 #pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "gumdrop/engine/Component.h"
 #include "gumdrop/engine/Math.h"
+#include "gumdrop/engine/Resources.h"
+#include "gumdrop/engine/Task.h"
+#include "level/SingleSpawn.h"
+#include "level/SquareBlocks.h"
+#include "level/SquareTypeLayer.h"
+#include "level/Vector2Int.h"
 #include "level/Vocabulary.h"
 
+namespace gumdrop::engine {
+class SceneObject;
+class SpriteRenderer;
+}  // namespace gumdrop::engine
 namespace gumdrop::items {
 class Item;
-}
+class IColorGenerator;
+}  // namespace gumdrop::items
 namespace gumdrop::level {
 class FieldBoard;
-}
+class LevelData;
+}  // namespace gumdrop::level
 
 namespace gumdrop::blocks {
+
+class TeleportDirector;
 
 class Square : public engine::Component {
   GUMDROP_COMPONENT(Square)
  public:
-  int col = 0;
-  int row = 0;
-  level::SquareTypes type = level::SquareTypes::EmptySquare;
-  engine::Vec2 direction{0, -1};  // gravity: items fall this way
-  int squaresGroup = 0;
-  int orderInSequence = 0;
-  engine::Ref<items::Item> item;
-  engine::Ref<level::FieldBoard> field;
+  /// Width of one cell in the cell's own local units (the cell object is scaled down to the
+  /// field's pitch); a layer covering w x h cells is centred over them with it.
+  static constexpr float kCellPitchLocal = 1.95f;
+  /// Sorting layer and base orders of what the field draws.
+  static constexpr const char* kSortingLayer = "Default";
+  static constexpr int kCellOrder = 0;
+  static constexpr int kBorderOrder = 1;
+  static constexpr int kSeparatorOrder = 2;
+  static constexpr int kItemOrder = 10;
+  static constexpr int kAboveItemOrder = 20;
 
-  /// A hole in the field: nothing enters or leaves it.
+  // --- cell coordinates and kind ---
+  int row = 0;
+  int col = 0;
+  level::SquareTypes type = level::SquareTypes::EmptySquare;
+
+  // --- layers ---
+  std::vector<engine::Ref<Square>> subSquares;  // bottom first; the last one is the top
+  engine::Ref<Square> mainSquare;               // on a layer: the cell that made it
+  int hashCode = 0;                             // on a layer: the hash code of that cell
+
+  // --- item link (write through SetItem) ---
+  engine::Ref<items::Item> item;
+
+  // --- authored on the template ---
+  int score = 0;
+  bool canMoveIn = true;
+  bool canMoveOut = true;
+  bool undestroyable = false;
+  bool cannotBeDestroy = false;
+  bool aboveItem = false;
+  level::Vector2Int sizeInSquares{1, 1};
+  // Decorations, as resource paths (loaded when first needed).
+  std::string mask = "Prefabs/Mask";
+  std::string teleportEffect = "Prefabs/Teleport";
+  std::string separatorSprite = "Sprites/Field/separator";
+  std::string borderSprite = "Sprites/Field/border";
+  std::string arrowTemplate = "Prefabs/Arrow";
+
+  // --- hits ---
+  int destroyIteration = 0;
+  engine::Ref<engine::SceneObject> marmaladeTarget;
+
+  // --- flow and sequences (written by the field) ---
+  engine::Ref<level::FieldBoard> field;
+  engine::Vec2 direction{0, -1};
+  bool isEnterPoint = false;
+  engine::Ref<Square> enterSquare;
+  engine::Ref<Square> nextSquare;
+  level::Vector2Int teleportDestinationCoord = level::SquareBlocks::kNoLink;
+  engine::Ref<Square> teleportDestination;
+  engine::Ref<Square> teleportOrigin;
+  int orderInSequence = 0;
+  std::vector<engine::Ref<Square>> sequence;
+  std::vector<engine::Ref<Square>> sequenceBeforeThisSquare;
+  bool linkedEnterSquare = false;
+  std::vector<engine::Vec2> directionRestriction;
+  bool bottomRow = false;
+  bool isSquareToClear = false;
+  /// Group of the direction-cloud effect: cells of one flow direction in one row across it.
+  int squaresGroup = 0;
+  engine::Ref<engine::SceneObject> border;  // the "Border" template, loaded at creation
+  engine::Ref<TeleportDirector> teleport;
+  engine::Ref<engine::SceneObject> arrow;
+
+  // --- spawner and item generation ---
+  bool isSpawnerPoint = false;
+  level::SingleSpawn SpawnerType;
+  float SpawnPersentage = 0;
+  float SpawnPersentage_2 = 0;
+  engine::Ref<engine::SceneObject> SpawnerObject;
+  items::IColorGenerator* colorGenerator = nullptr;  // owned by the level controller
+  /// How many times emptying this entry square asked for a refill (see CheckNullItem).
+  int refillRequests = 0;
+
+  /// Fields: "kind" (the SquareTypes number of a layer), "score", "canMoveIn", "canMoveOut",
+  /// "undestroyable", "cannotBeDestroy", "aboveItem", "sizeInSquares" [columns, rows],
+  /// "direction", and the decoration paths "mask", "teleportEffect", "separatorSprite",
+  /// "borderSprite", "arrowTemplate".
+  bool Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx,
+            std::string& error) override;
+
+  // --- layer and movement queries (all read the top layer) ---
+  Square* GetSubSquare();
+  const Square* GetSubSquare() const;
+  Square* GetDeepestSubSquareAboveItem() const;
+  bool CanGoInto() const;
+  bool CanGoOut() const;
+  bool IsObstacle() const;
+  bool IsFree() const;
   bool IsNone() const { return type == level::SquareTypes::NONE; }
+  bool IsUndestroyable() const;
+  bool IsHaveDestroybleObstacle() const;
+  bool IsAvailable() const;
+  bool IsTypeExist(level::SquareTypes t) const;
+  virtual bool IsBottom() const { return orderInSequence == 0; }
+  engine::Vec2 GetPosition() const { return {static_cast<float>(col), static_cast<float>(row)}; }
+  virtual const engine::Sprite* GetSprite();
+  virtual engine::SpriteRenderer* GetSpriteRenderer() const;
+  virtual std::vector<engine::SpriteRenderer*> GetSpriteRenderers() const;
+  virtual level::FieldBoard* GetField() const;
+  virtual engine::SceneObject* GetMarmaladeTarget() const;
+  virtual void SetMarmaladeTarget(engine::SceneObject* target);
+  virtual engine::SceneObject* GetSceneObject() const { return gameObject(); }
+  virtual items::Item* GetItem() const;
+
+  // --- neighbours ---
+  Square* GetNeighborBottom(bool considerRestrictions = true, bool safe = false) const;
+  Square* GetNeighborTop(bool considerRestrictions = true, bool safe = false) const;
+  Square* GetNeighborLeft(bool considerRestrictions = true, bool safe = false) const;
+  Square* GetNeighborRight(bool considerRestrictions = true, bool safe = false) const;
+  bool IsDirectionRestricted(engine::Vec2 dir) const;
+  std::vector<Square*> GetAllNeghborsCross() const;
+  std::vector<Square*> GetVerticalNeghbors() const;
+  engine::Vec2 GetReverseDirection() const;
+  Square* GetNextSquare(bool safe = false) const;
+  Square* GetPreviousSquare(bool safe = false) const;
+  /// Splits cross-connected cells of this cell's direction into rows across the flow, starting
+  /// a new group at this cell unless it is already grouped (`forPair`: only this cell's group).
+  void GetGroupsSquare(std::vector<std::vector<Square*>>& groups, std::vector<Square*>* group,
+                       bool forPair);
+
+  // --- item link ---
+  /// The item property's write: links the item, orders drawing, and asks an emptied entry
+  /// square for a refill.
+  void SetItem(items::Item* value);
+
+  // --- layers ---
+  /// The layer templates of a kind: the first `layer` + 1 of its LayeredBlock (all with -1), or
+  /// the kind's template itself; empty when the kind has none.
+  static std::vector<engine::SceneObject*> GetBlockTemplate(level::SquareTypes sqType, int layer);
+  static int GetLayersCount(level::SquareTypes sqType);
+  /// Stacks the layers of the cell's description (once, while the field is built).
+  void SetType(const level::SquareBlocks& sqBlock);
+  /// Adds `sqLayer` layers of `type` (jelly spread during play) and then an obstacle.
+  void SetType(level::SquareTypes type, int sqLayer, level::SquareTypes obstacleType, int obLayer);
+  void CreateSubblock(level::SquareTypes type, engine::SceneObject* blockTemplate, int index,
+                      const level::SquareTypeLayer& layerSquare);
+  void CreateObstacle(level::SquareTypes obstacleType, int obLayer);
+  void GenSpiral();
+
+  // --- hits and clears ---
+  void DestroyBlock(bool destroyTarget = false);
+  void CheckBigBlockCleared();
+  engine::Task CheckClearTarget();
+  /// Asked of a layer: it is the top layer of every cell listing it, none of them with a spiral.
+  bool IsCleared() const;
+
+  // --- fall support ---
+  void CheckFallOut();
+  Square* GetNextSquareRecursively(const Square* originSquare);
+  items::Item* GetItemAbove() const;
+  bool IsItemAbove() const;
+  bool IsHaveItemsAbove() const;
+  bool IsHaveSolidAbove() const;
+  bool IsHaveFallingItemsAbove() const;
+  bool AnyFallingItemsInSeq(int color) const;
+  bool AnyFallingItemsAround(int color) const;
+
+  // --- field construction (called by FieldBoard::CreateField) ---
+  void SetBorderDirection();
+  void SetTeleports();
+  void SetSeparators();
+  void SetOutline();
+  void SetDirection();
+  void CreateTeleports();
+  void CreateSpawner();
+  void SetMask();
+  void CreateArrow(bool enterArrow);
+  /// The setup of the square's first frame: name, arrows and exits, clear marks. Run by Start;
+  /// public so the field can run it at once when it needs the result in the same frame.
+  void FirstFrameSetup();
+
+  // --- item creation (placeholders until item generation exists) ---
+  /// Placeholder: creates a bare item of `itemType` on this square. Item generation replaces it
+  /// with the pooled item, its colour and its fall in.
+  items::Item* GenItem(bool falling, level::ItemsTypes itemType, int color);
+  /// Placeholder: the entry refill. Counts the request; item generation fills the square.
+  engine::Task CheckNullItem();
+
+  /// "Square_<col>_<row>" for logs.
+  std::string ToString() const;
+  /// A direction equal to `b` (squared length of the difference below 1e-10).
+  static bool SameDirection(engine::Vec2 a, engine::Vec2 b);
+
+ protected:
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  uint64_t spiralToken_ = 0;
+  bool ownsDecorations_ = false;  // set by the field on the cells it creates
+  bool firstFrameDone_ = false;
+  friend class level::FieldBoard;
+
+  Square* Neighbor(int dc, int dr, engine::Vec2 restriction, bool considerRestrictions,
+                   bool safe) const;
+  void RestrictSide(engine::Vec2 side);
+  engine::SceneObject* AddSideSprite(const std::string& name, const std::string& spritePath,
+                                     engine::Vec2 side, int order);
+  void ApplyItemOrder();
+  engine::SceneObject* MakeLayerObject(engine::SceneObject* blockTemplate, level::SquareTypes type,
+                                       Square* owner);
+  void InsertLayer(Square* owner, Square* layer, level::SquareTypes kind);
+  bool ScoreAndRemoveTop(Square* top);
+  float DirectionAngle() const;
+  static level::LevelData* CurrentLevelData();
 };
 
 }  // namespace gumdrop::blocks

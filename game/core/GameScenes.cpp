@@ -1,6 +1,11 @@
 #include "core/GameScenes.h"
 
 #include "ai/AI.h"
+#include "blocks/ChocoSpawner.h"
+#include "blocks/LayeredBlock.h"
+#include "blocks/Square.h"
+#include "blocks/TeleportDirector.h"
+#include "blocks/ThrivingBlock.h"
 #include "core/InitScript.h"
 #include "core/LevelManager.h"
 #include "core/OrientationGameCameraHandle.h"
@@ -50,6 +55,10 @@ void RegisterGameTypes() {
   ComponentFactory::Register<ai::AI>("AI");
   ComponentFactory::Register<level::FieldBoard>("FieldBoard");
   ComponentFactory::Register<blocks::Square>("Square");
+  ComponentFactory::Register<blocks::ThrivingBlock>("ThrivingBlock");
+  ComponentFactory::Register<blocks::ChocoSpawner>("ChocoSpawner");
+  ComponentFactory::Register<blocks::LayeredBlock>("LayeredBlock");
+  ComponentFactory::Register<blocks::TeleportDirector>("TeleportDirector");
   ComponentFactory::Register<items::Item>("Item");
   ComponentFactory::Register<matching::ItemCombineBehaviour>("ItemCombineBehaviour");
 }

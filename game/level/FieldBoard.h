@@ -1,42 +1,131 @@
-// One field (sub-level) of a level: a grid of squares built from a FieldData.
+// One playing field (a sub-level): the grid of squares built from one FieldData, with the links
+// that make items flow through it.
 //
-// Placeholder: the level controller creates one per FieldData, places it and asks it to build
-// itself. This stand-in keeps the grid of squares it is given and, when asked to build, reports
-// itself ready one frame later (the state becomes WaitForPopup), as a real field does once its
-// clean-up of ready-made matches ends. The field issue replaces it with the real construction.
+// The level controller makes one per field of the level, gives it its description and an empty
+// square array of maxRows * maxCols entries, places it and calls CreateField. Construction lays
+// out the squares in a checker pattern, stacks their block layers, cuts the links across
+// separators and between opposite flows, joins teleports, finds every square's entry square,
+// cuts the field into fall sequences (each listed from its lowest square up) and centres the
+// field on its pivot. Afterwards the links are fixed; only block layers and items change.
+//
+// Cell (col, row) is `squaresArray[col + row * maxCols]`; row 0 is the top row.
 #pragma once
 
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "blocks/Square.h"
 #include "gumdrop/engine/Component.h"
+#include "gumdrop/engine/Math.h"
 #include "gumdrop/engine/Task.h"
+#include "items/Item.h"
 #include "level/FieldData.h"
 
 namespace gumdrop::items {
 class IColorGenerator;
-class Item;
 }  // namespace gumdrop::items
+namespace gumdrop::targets {
+class TargetComponent;
+}
 
 namespace gumdrop::level {
 
 class FieldBoard : public engine::Component {
   GUMDROP_COMPONENT(FieldBoard)
  public:
-  FieldData fieldData;
+  /// Resource paths of the field's own pictures and templates.
+  std::string squareTemplate = "Prefabs/Square";
+  std::string squareSprite1 = "Sprites/Field/square_1";
+  std::string outline1, outline2, outline3;  // outline pieces: the squares' "Border" is used
+  float squareWidth = 1.2f;
+  float squareHeight = 1.2f;
+  engine::Vec2 firstSquarePosition{0, 0};
   std::vector<engine::Ref<blocks::Square>> squaresArray;  // entry col + row * maxCols
-  bool created = false;
+  engine::Ref<engine::SceneObject> GameField;
+  std::set<const items::Item*> countedSquares;
+  FieldData fieldData;
+  engine::Ref<engine::SceneObject> pivot;
+  int enterPoints = 0;
+  bool IngredientsByEditor = false;
+  items::IColorGenerator* colorGenerator = nullptr;  // owned by the level controller
+  /// Fall sequences, each from its lowest square (index 0) up to its start.
+  std::vector<std::vector<engine::Ref<blocks::Square>>> squareSequences;
 
-  void CreateField(items::IColorGenerator* colorGenerator);
-  /// The square at (col, row); with `safe` the coordinates are clamped into the field.
+  /// Fields: "squareTemplate", "squareSprite1" (resource paths), "squareWidth", "squareHeight",
+  /// "firstSquarePosition".
+  bool Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx,
+            std::string& error) override;
+
+  // --- construction ---
+  void CreateField(items::IColorGenerator* generator);
+  blocks::Square* CreateSquare(int col, int row, bool chessColor);
+
+  // --- square look-ups ---
+  /// The square at (col, row); nothing outside the field unless `safe`, which clamps first.
   blocks::Square* GetSquare(int col, int row, bool safe = false) const;
-  std::vector<blocks::Square*> GetSquares() const;
-  std::vector<items::Item*> GetItems() const;
-  /// Up to `count` distinct plain items, drawn with the shared random generator.
+  /// x is the column and y the row, rounded to the nearest (halves to even).
+  blocks::Square* GetSquare(engine::Vec2 vector) const;
+  /// Every square in array order, holes included (the argument changes nothing).
+  std::vector<blocks::Square*> GetSquares(bool withUndestroyble = false) const;
+  blocks::Square* GetEnterPoint(blocks::Square* square) const;
+  std::vector<std::vector<blocks::Square*>> GetSquareSequence() const;
+  std::vector<std::vector<blocks::Square*>> ListofSequences(const std::vector<blocks::Square*>& enterSquares) const;
+  std::vector<blocks::Square*> GetSquareSequenceStep(const std::vector<blocks::Square*>& sequence) const;
+  std::vector<blocks::Square*> GetCurrentSequence(const blocks::Square* square) const;
+  std::vector<blocks::Square*> GetBottomRow() const;
+  blocks::Square* GetTopSquareInCol(int col) const;
+  std::vector<blocks::Square*> GetEmptySquares() const;
+  /// `type` is a goal class name ("Gumdrop.Scripts.TargetScripts.SolidBlock"): the number of
+  /// block layers of that kind on all squares.
+  int CountSquaresByType(std::string_view type) const;
+  std::vector<targets::TargetComponent*> GetTargetObjects() const;
+
+  // --- item look-ups ---
+  std::vector<items::Item*> GetItems(bool onlySimple = false,
+                                     const std::vector<items::Item*>& exceptItems = {},
+                                     bool nonDestroying = false) const;
+  /// Up to `count` distinct plain items that are not being destroyed, drawn at random.
   std::vector<items::Item*> GetRandomItems(int count) const;
+  std::vector<items::Item*> GetAllExtaItems() const;
+  std::vector<items::Item*> GetItemsByColor(int color) const;
+  std::vector<items::Item*> GetLonelyItemsOrCage() const;
+  std::vector<items::Item*> GetJustCreatedItems() const;
+  std::vector<items::Item*> GetDestroyingItems() const;
+  bool DestroyingItemsExist() const { return !GetDestroyingItems().empty(); }
+  std::vector<items::Item*> GetItemsFromBottomOrder() const;
+
+  // --- placement and geometry ---
+  engine::Vec2 GetCenter() const;
+  void SetPivot();
+  engine::Vec2 GetPosition() const;
+  void SetPosY(float y);
+  engine::Rect GetFieldRect() const;
+  void SetPosition(engine::Vec3 pos);
+  std::vector<items::Item::Waypoint> GetWaypoints(blocks::Square* startSquare, blocks::Square* destSquare,
+                                                  std::vector<blocks::Square*> list) const;
+
+  /// A member-wise copy whose squares are copies too (not placed in the scene; for look-ahead).
+  std::unique_ptr<FieldBoard> DeepCopy() const;
+  /// Destroys every square's item and every square.
+  void Clear();
+
+ protected:
+  void OnEnable() override;
 
  private:
-  engine::Task ReportReady();
+  void SetOrderInSequence();
+  void SetSquaresGroups();
+  /// Fills the field with items. Item generation is a later step: until it exists the field
+  /// is left empty.
+  void GenerateNewItems(bool falling);
+  /// Removes ready-made matches, then reports the field ready (the level waits for the popup).
+  /// Until match removal exists it only waits for the squares' first frame.
+  engine::Task DeleteMatches(bool regen);
+
+  std::vector<std::shared_ptr<blocks::Square>> copiedSquares_;  // owned squares of a DeepCopy
 };
 
 }  // namespace gumdrop::level

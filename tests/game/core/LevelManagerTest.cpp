@@ -281,8 +281,9 @@ TEST(LevelManager, ThreeFieldsStandApartAndTheCameraVisitsEachInTurn) {
   for (size_t i = 0; i < 3; ++i) {
     engine::Vec3 p = lm->fieldBoards[i]->transform().position();
     EXPECT_NEAR(p.x, xs[i], 1e-4);
-    EXPECT_NEAR(p.y, 0, 1e-4);
-    EXPECT_NEAR(p.z, -10, 1e-4);
+    // A built field centres itself vertically on its pivot, in the plane z = 0.
+    EXPECT_NEAR(lm->fieldBoards[i]->GetPosition().y, 0, 1e-4);
+    EXPECT_NEAR(p.z, 0, 1e-4);
     EXPECT_EQ(lm->fieldBoards[i]->transform().parent(), &lm->FieldsParent->transform());
   }
   // Each field reports itself ready: WaitForPopup three times; the camera move started by the

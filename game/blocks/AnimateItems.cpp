@@ -1,0 +1,60 @@
+#include "blocks/AnimateItems.h"
+
+#include <algorithm>
+
+#include "gumdrop/engine/SceneObject.h"
+#include "gumdrop/engine/SpriteRenderer.h"
+#include "gumdrop/engine/World.h"
+
+namespace gumdrop::blocks {
+
+std::vector<engine::Ref<AnimateItems>>& AnimateItems::List() {
+  static std::vector<engine::Ref<AnimateItems>> list;
+  auto& l = list;
+  l.erase(std::remove_if(l.begin(), l.end(), [](const auto& r) { return !r; }), l.end());
+  return l;
+}
+
+AnimateItems* AnimateItems::Launch(engine::World& world, const engine::Sprite* sprite,
+                                   engine::Vec3 from, engine::Vec3 scale, int linkHash) {
+  engine::SceneObject* obj = world.CreateObject("FlyOff");
+  obj->transform().SetPosition(from);
+  obj->transform().localScale = scale;
+  auto* r = obj->AddComponent<engine::SpriteRenderer>();
+  r->SetSprite(sprite);
+  r->sortingOrder = 200;  // over the field while it leaves
+  auto* a = obj->AddComponent<AnimateItems>();
+  a->linkHash = linkHash;
+  List().emplace_back(a);
+  return a;
+}
+
+std::vector<AnimateItems*> AnimateItems::Running() {
+  std::vector<AnimateItems*> out;
+  for (auto& r : List()) out.push_back(r.get());
+  return out;
+}
+
+bool AnimateItems::IsLinked(int hash) {
+  for (auto& r : List())
+    if (r->linkHash == hash) return true;
+  return false;
+}
+
+void AnimateItems::Start() { StartTask(Fly()); }
+
+engine::Task AnimateItems::Fly() {
+  engine::Vec3 start = transform().position();
+  auto* r = GetComponent<engine::SpriteRenderer>();
+  float t = 0;
+  while (t < kDuration) {
+    co_await engine::NextFrame{};
+    t += gameObject()->world()->clock.deltaTime;
+    float k = std::min(t / kDuration, 1.0f);
+    transform().SetPosition({start.x, start.y + kRise * k, start.z});
+    if (r) r->color.a = 1.0f - k;
+  }
+  gameObject()->world()->Destroy(gameObject());
+}
+
+}  // namespace gumdrop::blocks

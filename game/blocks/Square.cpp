@@ -1,0 +1,925 @@
+#include "blocks/Square.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "blocks/AnimateItems.h"
+#include "blocks/LayeredBlock.h"
+#include "blocks/SquareGoalReports.h"
+#include "blocks/TeleportDirector.h"
+#include "core/LevelManager.h"
+#include "gumdrop/engine/JsonRead.h"
+#include "gumdrop/engine/Log.h"
+#include "gumdrop/engine/SceneObject.h"
+#include "gumdrop/engine/SpriteRenderer.h"
+#include "gumdrop/engine/Template.h"
+#include "gumdrop/engine/World.h"
+#include "items/Item.h"
+#include "level/FieldBoard.h"
+#include "level/LevelData.h"
+#include "system/DebugSettings.h"
+#include "targets/TargetComponent.h"
+#include "targets/TargetCounter.h"
+
+namespace gumdrop::blocks {
+
+using engine::SceneObject;
+using engine::SpriteRenderer;
+using engine::Vec2;
+using engine::Vec3;
+using level::SquareTypes;
+
+namespace {
+
+const system::DebugSettings* Debug() {
+  core::LevelManager* lm = core::LevelManager::THIS;
+  return lm ? lm->debugSettings() : nullptr;
+}
+
+// The sprite renderer that draws a square or layer itself: on its own object, or on a child
+// that is a plain picture (the layers of a cell are children too, and carry a Square).
+SpriteRenderer* OwnRenderer(const Square* s) {
+  if (!s || !s->gameObject()) return nullptr;
+  if (auto* r = s->gameObject()->GetComponent<SpriteRenderer>()) return r;
+  for (engine::Transform* ch : s->gameObject()->transform().children()) {
+    SceneObject* o = ch->gameObject();
+    if (o->destroyed() || o->GetComponent<Square>()) continue;
+    if (auto* r = o->GetComponent<SpriteRenderer>()) return r;
+  }
+  return nullptr;
+}
+
+std::string SpriteName(const engine::Sprite* s) {
+  if (!s) return {};
+  size_t slash = s->path.find_last_of('/');
+  return slash == std::string::npos ? s->path : s->path.substr(slash + 1);
+}
+
+bool IsStackable(SquareTypes t) { return t != SquareTypes::NONE && t != SquareTypes::EmptySquare; }
+
+// Reads a resource path field, refusing paths that could leave the data folder.
+void ReadPath(const engine::JsonReader& r, const char* key, std::string& out) {
+  std::string p;
+  if (!r.Has(key) || !r.Get(key, p)) return;
+  if (engine::Status st = engine::Resources::CheckPath(p); !st) {
+    r.ErrorAt(key, st.error());
+    return;
+  }
+  out = p;
+}
+
+}  // namespace
+
+// --- authored fields ---
+
+bool Square::Load(const nlohmann::json& json, engine::TemplateLoadContext&, std::string& error) {
+  std::vector<std::string> errors;
+  engine::JsonReader r(json, "", &errors);
+  if (!r.ExpectObject()) {
+    error = "expected an object";
+    return false;
+  }
+  // "type" names the component class in a template, so the block kind is stored as "kind".
+  r.GetEnum("kind", type, [](int32_t v) { return level::EnumIsValid<SquareTypes>(v); });
+  r.Get("score", score);
+  r.Get("canMoveIn", canMoveIn);
+  r.Get("canMoveOut", canMoveOut);
+  r.Get("undestroyable", undestroyable);
+  r.Get("cannotBeDestroy", cannotBeDestroy);
+  r.Get("aboveItem", aboveItem);
+  r.Get("direction", direction);
+  if (r.Has("sizeInSquares")) {
+    engine::JsonReader s = r.Child("sizeInSquares");
+    int32_t w = 0, h = 0;
+    if (!s.IsArray() || s.Size() != 2 || !s.Element(0).As(w) || !s.Element(1).As(h))
+      r.ErrorAt("sizeInSquares", "expected [columns, rows]");
+    else if (w < 1 || h < 1 || w > 9 || h > 9)
+      r.ErrorAt("sizeInSquares", "each side must be 1 to 9 cells");
+    else
+      sizeInSquares = {w, h};
+  }
+  ReadPath(r, "mask", mask);
+  ReadPath(r, "teleportEffect", teleportEffect);
+  ReadPath(r, "separatorSprite", separatorSprite);
+  ReadPath(r, "borderSprite", borderSprite);
+  ReadPath(r, "arrowTemplate", arrowTemplate);
+  if (errors.empty()) return true;
+  error.clear();
+  for (const std::string& e : errors) {
+    if (!error.empty()) error += "; ";
+    error += e.rfind(": ", 0) == 0 ? e.substr(2) : e;
+  }
+  return false;
+}
+
+// --- layer and movement queries ---
+
+Square* Square::GetSubSquare() {
+  for (auto it = subSquares.rbegin(); it != subSquares.rend(); ++it)
+    if (Square* s = it->get()) return s;
+  return this;
+}
+
+const Square* Square::GetSubSquare() const { return const_cast<Square*>(this)->GetSubSquare(); }
+
+Square* Square::GetDeepestSubSquareAboveItem() const {
+  for (const auto& s : subSquares)
+    if (s) return s.get();
+  return nullptr;
+}
+
+bool Square::CanGoInto() const {
+  const Square* top = GetSubSquare();
+  return top->canMoveIn && !top->undestroyable;
+}
+
+bool Square::CanGoOut() const {
+  const Square* top = GetSubSquare();
+  return top->canMoveOut && !top->undestroyable;
+}
+
+bool Square::IsObstacle() const { return !CanGoInto() || !CanGoOut() || IsUndestroyable(); }
+
+bool Square::IsFree() const { return !IsNone() && !IsObstacle(); }
+
+bool Square::IsUndestroyable() const { return GetSubSquare()->undestroyable; }
+
+bool Square::IsHaveDestroybleObstacle() const {
+  const Square* top = GetSubSquare();
+  return !top->undestroyable && !top->canMoveIn;
+}
+
+bool Square::IsAvailable() const { return !IsNone() && !IsUndestroyable(); }
+
+bool Square::IsTypeExist(SquareTypes t) const {
+  return std::any_of(subSquares.begin(), subSquares.end(),
+                     [t](const auto& s) { return s && s->type == t; });
+}
+
+const engine::Sprite* Square::GetSprite() {
+  subSquares.erase(std::remove_if(subSquares.begin(), subSquares.end(),
+                                  [](const auto& s) { return !s; }),
+                   subSquares.end());
+  SpriteRenderer* r = GetSpriteRenderer();
+  return r ? r->sprite : nullptr;
+}
+
+SpriteRenderer* Square::GetSpriteRenderer() const { return OwnRenderer(GetSubSquare()); }
+
+std::vector<SpriteRenderer*> Square::GetSpriteRenderers() const {
+  if (!gameObject()) return {};
+  return gameObject()->GetComponentsInChildren<SpriteRenderer>(false);
+}
+
+level::FieldBoard* Square::GetField() const { return field.get(); }
+SceneObject* Square::GetMarmaladeTarget() const { return marmaladeTarget.get(); }
+void Square::SetMarmaladeTarget(SceneObject* target) { marmaladeTarget = target; }
+items::Item* Square::GetItem() const { return item.get(); }
+
+// --- neighbours ---
+
+bool Square::SameDirection(Vec2 a, Vec2 b) { return (a - b).SqrLength() < 1e-10f; }
+
+bool Square::IsDirectionRestricted(Vec2 dir) const {
+  return std::any_of(directionRestriction.begin(), directionRestriction.end(),
+                     [dir](Vec2 v) { return SameDirection(v, dir); });
+}
+
+Square* Square::Neighbor(int dc, int dr, Vec2 restriction, bool considerRestrictions,
+                         bool safe) const {
+  if (considerRestrictions && IsDirectionRestricted(restriction)) return nullptr;
+  level::FieldBoard* f = field.get();
+  return f ? f->GetSquare(col + dc, row + dr, safe) : nullptr;
+}
+
+Square* Square::GetNeighborBottom(bool c, bool safe) const { return Neighbor(0, 1, Vec2::Down(), c, safe); }
+Square* Square::GetNeighborTop(bool c, bool safe) const { return Neighbor(0, -1, Vec2::Up(), c, safe); }
+Square* Square::GetNeighborLeft(bool c, bool safe) const { return Neighbor(-1, 0, Vec2::Left(), c, safe); }
+Square* Square::GetNeighborRight(bool c, bool safe) const { return Neighbor(1, 0, Vec2::Right(), c, safe); }
+
+std::vector<Square*> Square::GetAllNeghborsCross() const {
+  std::vector<Square*> out;
+  for (Square* n : {GetNeighborBottom(), GetNeighborTop(), GetNeighborLeft(), GetNeighborRight()})
+    if (n && !n->IsNone()) out.push_back(n);
+  return out;
+}
+
+std::vector<Square*> Square::GetVerticalNeghbors() const {
+  std::vector<Square*> out;
+  for (Square* n : {GetNeighborBottom(), GetNeighborTop()})
+    if (n) out.push_back(n);
+  return out;
+}
+
+Vec2 Square::GetReverseDirection() const {
+  if (SameDirection(direction, Vec2::Down())) return Vec2::Up();
+  if (SameDirection(direction, Vec2::Up())) return Vec2::Down();
+  if (SameDirection(direction, Vec2::Left())) return Vec2::Right();
+  if (SameDirection(direction, Vec2::Right())) return Vec2::Left();
+  return Vec2::Up();
+}
+
+Square* Square::GetNextSquare(bool safe) const {
+  if (teleportDestination) return teleportDestination.get();
+  if (SameDirection(direction, Vec2::Down())) return GetNeighborBottom(true, safe);
+  if (SameDirection(direction, Vec2::Up())) return GetNeighborTop(true, safe);
+  if (SameDirection(direction, Vec2::Left())) return GetNeighborLeft(true, safe);
+  if (SameDirection(direction, Vec2::Right())) return GetNeighborRight(true, safe);
+  return nullptr;
+}
+
+Square* Square::GetPreviousSquare(bool safe) const {
+  if (teleportOrigin) return teleportOrigin.get();
+  if (Square* n = GetNeighborBottom(true, safe); n && n != this && SameDirection(n->direction, Vec2::Up()))
+    return n;
+  if (Square* n = GetNeighborTop(true, safe); n && n != this && SameDirection(n->direction, Vec2::Down()))
+    return n;
+  if (Square* n = GetNeighborLeft(true, safe); n && n != this && SameDirection(n->direction, Vec2::Right()))
+    return n;
+  if (Square* n = GetNeighborRight(true, safe); n && n != this && SameDirection(n->direction, Vec2::Left()))
+    return n;
+  return nullptr;
+}
+
+void Square::GetGroupsSquare(std::vector<std::vector<Square*>>& groups, std::vector<Square*>* group,
+                             bool forPair) {
+  auto grouped = [&](const Square* s) {
+    if (group && std::find(group->begin(), group->end(), s) != group->end()) return true;
+    for (const auto& g : groups)
+      if (std::find(g.begin(), g.end(), s) != g.end()) return true;
+    return false;
+  };
+  if (IsNone() || grouped(this)) return;
+  if (!group) {
+    if (forPair) return;
+    groups.emplace_back();
+    group = &groups.back();
+  }
+  // Grow the row across the flow: left and right of a vertical flow, above and below a
+  // horizontal one, through cells of the same direction.
+  bool vertical = std::fabs(direction.y) >= std::fabs(direction.x);
+  std::vector<Square*> open{this};
+  group->push_back(this);
+  while (!open.empty()) {
+    Square* s = open.back();
+    open.pop_back();
+    Square* a = vertical ? s->GetNeighborLeft() : s->GetNeighborTop();
+    Square* b = vertical ? s->GetNeighborRight() : s->GetNeighborBottom();
+    for (Square* n : {a, b})
+      if (n && !n->IsNone() && SameDirection(n->direction, direction) && !grouped(n)) {
+        group->push_back(n);
+        open.push_back(n);
+      }
+  }
+}
+
+// --- item link ---
+
+void Square::SetItem(items::Item* value) {
+  const system::DebugSettings* dbg = Debug();
+  if (dbg && dbg->FallingLog) {
+    if (value)
+      engine::Log::Debug("Falling", value->gameObject()->name + " set square " + gameObject()->name);
+    else if (item)
+      engine::Log::Debug("Falling",
+                         item->gameObject()->name + " set square " + gameObject()->name + " empty ");
+  }
+  item = value;
+  if (value) ApplyItemOrder();
+  if (!item && gameObject() && gameObject()->activeInHierarchy() && isEnterPoint &&
+      core::LevelManager::GetGameStatus() != level::GameState::RegenLevel)
+    StartTask(CheckNullItem());
+}
+
+void Square::ApplyItemOrder() {
+  // Layers marked aboveItem are drawn over the item, the item over the cell and its other layers.
+  if (items::Item* it = item.get(); it && it->gameObject())
+    for (SpriteRenderer* r : it->gameObject()->GetComponentsInChildren<SpriteRenderer>())
+      r->sortingOrder = std::max(r->sortingOrder, kItemOrder);
+  for (const auto& l : subSquares)
+    if (l && l->aboveItem)
+      for (SpriteRenderer* r : l->gameObject()->GetComponentsInChildren<SpriteRenderer>())
+        r->sortingOrder = std::max(r->sortingOrder, kAboveItemOrder);
+}
+
+engine::Task Square::CheckNullItem() {
+  ++refillRequests;
+  co_return;
+}
+
+items::Item* Square::GenItem(bool, level::ItemsTypes itemType, int color) {
+  engine::World* w = gameObject() ? gameObject()->world() : nullptr;
+  if (!w) return nullptr;
+  SceneObject* obj = w->CreateObject("Item");
+  Vec3 p = transform().position();
+  obj->transform().SetPosition({p.x, p.y, p.z - 0.2f});
+  auto* it = obj->AddComponent<items::Item>();
+  it->currentType = itemType;
+  it->color = color < 0 ? 0 : color;
+  it->DestroyByNeighbour = itemType == level::ItemsTypes::SPIRAL;
+  it->square = this;
+  SetItem(it);
+  return it;
+}
+
+// --- layer templates ---
+
+std::vector<SceneObject*> Square::GetBlockTemplate(SquareTypes sqType, int layer) {
+  std::vector<SceneObject*> out;
+  // NONE and EmptySquare have no template file; asking for one would only log a missing file.
+  if (!IsStackable(sqType) || level::EnumName(sqType).empty()) return out;
+  SceneObject* tpl = engine::Resources::LoadTemplate(level::BlockTemplatePath(sqType));
+  if (!tpl) return out;
+  if (auto* lb = tpl->GetComponent<LayeredBlock>()) {
+    size_t n = layer < 0 ? lb->layers.size()
+                         : std::min(lb->layers.size(), static_cast<size_t>(layer) + 1);
+    for (size_t i = 0; i < n; ++i)
+      if (Square* s = lb->layers[i].get()) out.push_back(s->gameObject());
+  }
+  if (out.empty()) out.push_back(tpl);
+  return out;
+}
+
+int Square::GetLayersCount(SquareTypes sqType) {
+  if (!IsStackable(sqType)) return 1;
+  SceneObject* tpl = engine::Resources::LoadTemplate(level::BlockTemplatePath(sqType));
+  auto* lb = tpl ? tpl->GetComponent<LayeredBlock>() : nullptr;
+  return lb && !lb->layers.empty() ? static_cast<int>(lb->layers.size()) : 1;
+}
+
+level::LevelData* Square::CurrentLevelData() {
+  core::LevelManager* lm = core::LevelManager::THIS;
+  if (lm && lm->levelData) return lm->levelData.get();
+  return level::LevelData::THIS;
+}
+
+// --- stacking ---
+
+void Square::SetType(const level::SquareBlocks& sqBlock) {
+  if (sqBlock.blocks.empty()) {
+    SetType(sqBlock.block, sqBlock.blockLayer, sqBlock.obstacle, sqBlock.obstacleLayer);
+    return;
+  }
+  int run = 0;
+  for (size_t i = 0; i < sqBlock.blocks.size(); ++i) {
+    const level::SquareTypeLayer& entry = sqBlock.blocks[i];
+    SquareTypes k = entry.squareType;
+    std::vector<SceneObject*> templates = GetBlockTemplate(k, -1);
+    run = (i > 0 && sqBlock.blocks[i - 1].squareType == k) ? run + 1 : 0;
+    SceneObject* tpl =
+        templates.empty() ? nullptr : templates[std::min(static_cast<size_t>(run), templates.size() - 1)];
+    CreateSubblock(k, tpl, static_cast<int>(i), entry);
+    if (type == SquareTypes::ChocoSpread) type = SquareTypes::NONE;
+  }
+}
+
+SceneObject* Square::MakeLayerObject(SceneObject* blockTemplate, SquareTypes kind, Square* owner) {
+  engine::World* w = gameObject()->world();
+  SceneObject* obj = w->Instantiate(blockTemplate, owner->gameObject());
+  obj->SetActive(true);  // a layer look may be stored inactive inside its kind's template
+  Square* layer = obj->GetComponent<Square>();
+  if (!layer) {
+    engine::Log::Error("Blocks", level::BlockTemplatePath(kind) +
+                                     ": the layer template has no Square component; no layer made");
+    w->Destroy(obj);
+    return nullptr;
+  }
+  layer->mainSquare = owner;
+  layer->field = field;
+  layer->hashCode = owner->gameObject()->GetInstanceID();
+  obj->transform().localScale = {1, 1, 1};
+  if (level::LevelData* ld = CurrentLevelData()) ld->SetSquareTarget(obj, kind, blockTemplate);
+  return obj;
+}
+
+void Square::InsertLayer(Square* owner, Square* layer, SquareTypes kind) {
+  if (kind == SquareTypes::JellyBlock)
+    owner->subSquares.insert(owner->subSquares.begin(), layer);
+  else
+    owner->subSquares.emplace_back(layer);
+  type = GetSubSquare()->type;
+}
+
+namespace {
+void SetOrders(SceneObject* obj, int base, bool above) {
+  for (SpriteRenderer* r : obj->GetComponentsInChildren<SpriteRenderer>())
+    r->sortingOrder = base + r->sortingOrder + (above ? Square::kAboveItemOrder : 0);
+}
+int CellOrder(const Square* s) {
+  SpriteRenderer* r = s->gameObject() ? s->gameObject()->GetComponent<SpriteRenderer>() : nullptr;
+  return r ? r->sortingOrder : Square::kCellOrder;
+}
+}  // namespace
+
+void Square::CreateSubblock(SquareTypes kind, SceneObject* blockTemplate, int index,
+                            const level::SquareTypeLayer& layerSquare) {
+  if (!blockTemplate || !IsStackable(kind)) return;
+  if (kind == SquareTypes::SpiralBlock) {
+    GenSpiral();
+    return;
+  }
+  if (layerSquare.anotherSquare) {
+    // Part of a big block anchored at another cell: share the anchor's layer object.
+    level::FieldBoard* f = field.get();
+    Square* anchor = f ? f->GetSquare(layerSquare.originalPos.x, layerSquare.originalPos.y) : nullptr;
+    if (!anchor || anchor == this) return;
+    for (const auto& l : anchor->subSquares)
+      if (l && l->type == layerSquare.squareType) {
+        subSquares.emplace_back(l.get());
+        return;
+      }
+    return;
+  }
+  SceneObject* obj = MakeLayerObject(blockTemplate, kind, this);
+  if (!obj) return;
+  Square* layer = obj->GetComponent<Square>();
+  int w = layer->sizeInSquares.x, h = layer->sizeInSquares.y;
+  obj->transform().localRotation = {};
+  if (layerSquare.rotate) {
+    obj->transform().localRotation = engine::Quat::Euler(0, 0, -90);
+    std::swap(w, h);
+  }
+  obj->transform().localPosition = {static_cast<float>(w - 1) * kCellPitchLocal * 0.5f,
+                                    static_cast<float>(h - 1) * -kCellPitchLocal * 0.5f, 0};
+  SetOrders(obj, CellOrder(this) + index, layer->aboveItem);
+  InsertLayer(this, layer, kind);
+  obj->name = std::string(level::EnumName(type));
+  undestroyable = layer->undestroyable;
+}
+
+void Square::SetType(SquareTypes newType, int sqLayer, SquareTypes obstacleType, int obLayer) {
+  if (!mainSquare) mainSquare = this;
+  Square* owner = mainSquare.get();
+  bool canAdd = type != newType && type != SquareTypes::WireBlock && type != SquareTypes::SolidBlock &&
+                !IsTypeExist(newType) && !IsNone() && !GetSubSquare()->undestroyable && sqLayer > 0;
+  if (canAdd && IsStackable(newType)) {
+    std::vector<SceneObject*> templates = GetBlockTemplate(newType, -1);
+    int layers = std::min(sqLayer, level::FieldData::kMaxLayers);
+    for (int i = 0; i < layers; ++i) {
+      if (static_cast<size_t>(i) >= templates.size()) break;  // the kind has fewer looks
+      SceneObject* obj = MakeLayerObject(templates[static_cast<size_t>(i)], newType, owner);
+      if (!obj) break;
+      obj->transform().localPosition = {0, 0, -0.01f};
+      SetOrders(obj, CellOrder(this) + i, obj->GetComponent<Square>()->aboveItem);
+      InsertLayer(owner, obj->GetComponent<Square>(), newType);
+      if (owner != this) type = owner->GetSubSquare()->type;
+    }
+  }
+  if (obstacleType == SquareTypes::NONE) return;
+  if (obstacleType == SquareTypes::SpiralBlock) {
+    GenSpiral();
+    return;
+  }
+  CreateObstacle(obstacleType, obLayer);
+}
+
+void Square::CreateObstacle(SquareTypes obstacleType, int obLayer) {
+  if (obstacleType == SquareTypes::SpiralBlock) {
+    GenSpiral();
+    return;
+  }
+  if (!IsStackable(obstacleType)) return;
+  std::vector<SceneObject*> templates = GetBlockTemplate(obstacleType, -1);
+  int layers = std::min(obLayer, level::FieldData::kMaxLayers);
+  for (int i = 0; i < layers; ++i) {
+    if (static_cast<size_t>(i) >= templates.size()) break;
+    SceneObject* obj = MakeLayerObject(templates[static_cast<size_t>(i)], obstacleType, this);
+    if (!obj) break;
+    Square* layer = obj->GetComponent<Square>();
+    obj->transform().localPosition = {0, 0, -0.5f};
+    SetOrders(obj, CellOrder(this) + static_cast<int>(subSquares.size()), layer->aboveItem);
+    InsertLayer(this, layer, obstacleType);
+    undestroyable = layer->undestroyable;
+  }
+}
+
+void Square::GenSpiral() {
+  // When the level has loaded, the spiral stands exactly on its cell.
+  engine::Ref<Square> self(this);
+  if (spiralToken_) core::LevelManager::OnLevelLoaded.Unsubscribe(spiralToken_);
+  spiralToken_ = core::LevelManager::OnLevelLoaded.Subscribe([self] {
+    Square* s = self.get();
+    if (s && s->item) s->item->transform().SetPosition(s->transform().position());
+  });
+  GenItem(false, level::ItemsTypes::SPIRAL, -1);
+}
+
+// --- hits ---
+
+void Square::DestroyBlock(bool destroyTarget) {
+  core::LevelManager* lm = core::LevelManager::THIS;
+  // 1. At most one layer per 0.2 s once the level's first resolution pass has begun.
+  if (destroyIteration != 0) return;
+  destroyIteration = lm ? lm->destLoopIterations : 0;
+  if (destroyIteration != 0) {
+    engine::Ref<Square> self(this);
+    lm->delayedCall(0.2f, [self] {
+      if (Square* s = self.get()) s->destroyIteration = 0;
+    });
+  }
+  // 2. Protected cells.
+  Square* top = GetSubSquare();
+  if (top->undestroyable || cannotBeDestroy) return;
+  if (const system::DebugSettings* dbg = Debug(); dbg && dbg->DestroyLog)
+    engine::Log::Debug("Destroying", "DestroyBlock  " + std::string(level::EnumName(type)) + " " +
+                                         std::to_string(GetInstanceID()));
+  // 4. A hit through an open cell also reaches closed neighbours, and items that die by their
+  // neighbours.
+  if (top->canMoveIn) {
+    bool mineDies = item && item->DestroyByNeighbour;
+    for (Square* n : GetAllNeghborsCross()) {
+      bool closed = !n->GetSubSquare()->canMoveIn;
+      bool neighbourDies = n->item && n->item->DestroyByNeighbour;
+      if (closed || (neighbourDies && !mineDies)) n->DestroyBlock(false);
+    }
+  }
+  // 5. An item that dies by its neighbours dies here too.
+  if (item && item->DestroyByNeighbour) {
+    item->DestroyItem(false, true, nullptr, false);
+    return;
+  }
+  // 6. Nothing to remove.
+  if (GetSubSquare() == this) {
+    CheckBigBlockCleared();
+    if (!IsNone() && !IsObstacle() && !item) SetItem(nullptr);
+    return;
+  }
+  // 7.
+  top = GetSubSquare();
+  if (top->cannotBeDestroy && !destroyTarget) return;
+  if (type == SquareTypes::JellyBlock) return;  // jelly leaves only through the goals
+  if (!ScoreAndRemoveTop(top)) return;
+  // 12.
+  Square* newTop = GetSubSquare();
+  type = newTop == this ? SquareTypes::EmptySquare : newTop->type;
+  if (newTop->CanGoInto() && !item) SetItem(nullptr);
+  // 13.
+  CheckBigBlockCleared();
+  if (!IsNone() && !IsObstacle() && !item) SetItem(nullptr);
+}
+
+bool Square::ScoreAndRemoveTop(Square* top) {
+  engine::World* w = gameObject()->world();
+  int cellHash = gameObject()->GetInstanceID();
+  // 8. A layer that is no goal flies off; while its fly-off runs the cell takes no more hits.
+  if (!top->gameObject()->GetComponent<targets::TargetComponent>()) {
+    if (AnimateItems::IsLinked(cellHash)) return false;
+    SpriteRenderer* r = OwnRenderer(top);
+    AnimateItems::Launch(*w, r ? r->sprite : nullptr, top->transform().position(),
+                         r ? r->transform().lossyScale() : top->transform().lossyScale(), cellHash);
+  }
+  // 9.
+  if (SquareGoalReports::CheckSquare) SquareGoalReports::CheckSquare({top});
+  // 10. The points are the cell's own (authored equal to what its layers show).
+  core::LevelManager::Score += score;
+  // 11. Layers are not pooled. A big block leaves every cell it covers at once.
+  engine::Ref<Square> removed(top);
+  subSquares.erase(std::remove_if(subSquares.begin(), subSquares.end(),
+                                  [&](const auto& s) { return s == removed || !s; }),
+                   subSquares.end());
+  w->Destroy(top->gameObject());
+  return true;
+}
+
+// --- clears ---
+
+void Square::CheckBigBlockCleared() {
+  if (GetSubSquare()->isSquareToClear && gameObject()->activeInHierarchy()) StartTask(CheckClearTarget());
+}
+
+engine::Task Square::CheckClearTarget() {
+  if (core::LevelManager* lm = core::LevelManager::THIS) lm->checkTarget = true;
+  co_await engine::Seconds(1.5f);
+  if (GetSubSquare()->IsCleared()) {
+    level::LevelData* ld = CurrentLevelData();
+    std::vector<targets::TargetCounter*> counters =
+        ld ? ld->GetTargetsByAction(level::CollectingTypes::Clear) : std::vector<targets::TargetCounter*>{};
+    for (targets::TargetCounter* c : counters) {
+      if (!c || !c->extraObject || c->extraObject != GetSprite()) continue;
+      if (SquareGoalReports::CheckClearTarget) SquareGoalReports::CheckClearTarget(*c, this);
+      GetSubSquare()->SetEnabled(false);
+      destroyIteration = 0;
+      DestroyBlock(true);
+    }
+  }
+  if (core::LevelManager* lm = core::LevelManager::THIS) lm->checkTarget = false;
+}
+
+bool Square::IsCleared() const {
+  engine::World* w = gameObject() ? gameObject()->world() : nullptr;
+  if (!w) return false;
+  bool listed = false;
+  for (Square* s : w->FindObjectsOfType<Square>(true)) {
+    bool lists = std::any_of(s->subSquares.begin(), s->subSquares.end(),
+                             [this](const auto& l) { return l.get() == this; });
+    if (!lists) continue;
+    listed = true;
+    if (s->GetSubSquare() != this) return false;
+    if (s->item && s->item->currentType == level::ItemsTypes::SPIRAL) return false;
+  }
+  return listed;
+}
+
+// --- fall support ---
+
+void Square::CheckFallOut() {
+  core::LevelManager* lm = core::LevelManager::THIS;
+  if (lm && lm->StopFall()) return;
+  items::Item* it = item.get();
+  if (!it || !CanGoOut()) return;
+  Vec3 ip = it->transform().position(), sp = transform().position();
+  bool atSquare = std::fabs(ip.x - sp.x) < 0.3f && std::fabs(ip.y - sp.y) < 0.3f;
+  Square* target = atSquare ? GetNextSquareRecursively(this) : this;
+  if (!target || !target->CanGoInto() || target->item) return;
+  target->SetItem(it);
+  if (Square* old = it->square.get()) {
+    old->SetItem(nullptr);
+    it->needFall = true;
+    it->previousSquare = old;
+    it->square = target;
+  }
+  if (it->justCreatedItem && it->currentType == level::ItemsTypes::NONE) return;
+  std::vector<items::Item::Waypoint> path = it->GenerateWaypoints(target);
+  if (!it->falling && it->needFall && it->fallingID == 0) {
+    if (const system::DebugSettings* dbg = Debug(); dbg && dbg->FallingLog)
+      engine::Log::Debug("Falling", it->gameObject()->name + " start fall, target - " + ToString());
+    it->falling = true;
+    it->StartFallingTo(std::move(path), true, {});
+  }
+}
+
+Square* Square::GetNextSquareRecursively(const Square* originSquare) {
+  Square* current = this;
+  level::FieldBoard* f = field.get();
+  // A ring of flows (or teleports leading back) has no end; never walk more than the field.
+  size_t steps = f ? f->squaresArray.size() + 1 : 64;
+  while (steps-- > 0) {
+    Square* next = current->nextSquare.get();
+    if (!next || next->IsNone() || next->item || !next->CanGoInto()) return current;
+    float dr = static_cast<float>(next->row - current->row), dc = static_cast<float>(next->col - current->col);
+    bool jump = std::sqrt(dr * dr + dc * dc) >= 2.0f;
+    if (jump && originSquare && originSquare->orderInSequence - next->orderInSequence > 1) return current;
+    current = next;
+  }
+  return current;
+}
+
+items::Item* Square::GetItemAbove() const {
+  if (isEnterPoint) return nullptr;
+  std::vector<Square*> above;
+  for (const auto& s : sequence)
+    if (s && s->orderInSequence > orderInSequence) above.push_back(s.get());
+  if (above.empty()) {
+    Square* prev = GetPreviousSquare(false);
+    return prev ? prev->item.get() : nullptr;
+  }
+  std::stable_sort(above.begin(), above.end(),
+                   [](const Square* a, const Square* b) { return a->orderInSequence < b->orderInSequence; });
+  for (Square* s : above) {
+    if (s->IsNone() || s->IsObstacle()) return nullptr;
+    if (s->item) return s->item.get();
+  }
+  return nullptr;
+}
+
+bool Square::IsItemAbove() const {
+  if (isEnterPoint) return false;
+  for (const auto& r : sequenceBeforeThisSquare) {
+    Square* s = r.get();
+    if (!s) continue;
+    if (s->IsNone() || s->IsObstacle()) return false;
+    if (s->item) return true;
+  }
+  return false;
+}
+
+bool Square::IsHaveItemsAbove() const {
+  if (isEnterPoint) return false;
+  return std::any_of(sequenceBeforeThisSquare.begin(), sequenceBeforeThisSquare.end(),
+                     [](const auto& s) { return s && s->item; });
+}
+
+bool Square::IsHaveSolidAbove() const {
+  if (isEnterPoint) return false;
+  bool ownTopUndestroyable = GetSubSquare()->undestroyable;
+  for (const auto& r : sequenceBeforeThisSquare) {
+    Square* s = r.get();
+    if (!s || s == this) continue;
+    const Square* top = s->GetSubSquare();
+    if (s->IsNone() || !top->canMoveOut || !top->canMoveIn || ownTopUndestroyable) return true;
+  }
+  return false;
+}
+
+bool Square::IsHaveFallingItemsAbove() const {
+  if (isEnterPoint) return false;
+  return std::any_of(sequenceBeforeThisSquare.begin(), sequenceBeforeThisSquare.end(),
+                     [](const auto& s) { return s && s->item && !s->item->falling && !s->item->needFall; });
+}
+
+bool Square::AnyFallingItemsInSeq(int color) const {
+  return std::any_of(sequence.begin(), sequence.end(), [color](const auto& s) {
+    return s && s->item && s->item->falling && (color < 0 || s->item->color == color);
+  });
+}
+
+bool Square::AnyFallingItemsAround(int color) const {
+  for (Square* n : GetAllNeghborsCross())
+    if (n->AnyFallingItemsInSeq(color)) return true;
+  return false;
+}
+
+// --- field construction ---
+
+void Square::RestrictSide(Vec2 side) {
+  directionRestriction.push_back(side);
+  Square* n = nullptr;
+  if (SameDirection(side, Vec2::Left())) n = GetNeighborLeft(false);
+  if (SameDirection(side, Vec2::Right())) n = GetNeighborRight(false);
+  if (SameDirection(side, Vec2::Up())) n = GetNeighborTop(false);
+  if (SameDirection(side, Vec2::Down())) n = GetNeighborBottom(false);
+  if (n) n->directionRestriction.push_back(-side);
+}
+
+SceneObject* Square::AddSideSprite(const std::string& name, const std::string& spritePath, Vec2 side,
+                                   int order) {
+  SceneObject* obj = gameObject()->world()->CreateObject(name, gameObject());
+  // Drawn on the shared edge of the two cells.
+  obj->transform().localPosition = {side.x * kCellPitchLocal * 0.5f, side.y * kCellPitchLocal * 0.5f,
+                                    -0.05f};
+  auto* r = obj->AddComponent<SpriteRenderer>();
+  r->spritePath = spritePath;
+  r->SetSprite(engine::Resources::LoadSprite(spritePath));
+  r->sortingOrder = order;
+  return obj;
+}
+
+void Square::SetBorderDirection() {
+  if (IsNone() || direction.SqrLength() < 1e-10f) return;
+  Square* right = GetNeighborRight(false);
+  if (right && !right->IsNone() && SameDirection(right->direction, -direction)) {
+    AddSideSprite("Border", borderSprite, Vec2::Right(), kBorderOrder);
+    RestrictSide(Vec2::Right());
+    return;
+  }
+  Square* bottom = GetNeighborBottom(false);
+  if (bottom && !bottom->IsNone() && SameDirection(bottom->direction, -direction)) {
+    SceneObject* b = AddSideSprite("Border", borderSprite, Vec2::Down(), kBorderOrder);
+    b->transform().localRotation = engine::Quat::Euler(0, 0, 90);
+    RestrictSide(Vec2::Down());
+  }
+}
+
+void Square::SetSeparators() {
+  level::FieldBoard* f = field.get();
+  const level::SquareBlocks* cell = f ? f->fieldData.GetCell(col, row) : nullptr;
+  if (!cell) return;
+  for (int i = 0; i < 4; ++i) {
+    if (!cell->separatorIndexes[static_cast<size_t>(i)]) continue;
+    Vec2 side = level::SquareBlocks::GetSeparatorOffsetSimple(i);
+    SceneObject* s = AddSideSprite("Separator", separatorSprite, side, kSeparatorOrder);
+    if (level::SquareBlocks::IsSeparatorRotated(i))
+      s->transform().localRotation = engine::Quat::Euler(0, 0, 90);
+    RestrictSide(side);
+  }
+}
+
+void Square::SetOutline() {
+  if (IsNone() || !border) return;
+  struct Side {
+    Square* n;
+    Vec2 v;
+  };
+  const Side sides[] = {{GetNeighborLeft(false), Vec2::Left()},
+                        {GetNeighborRight(false), Vec2::Right()},
+                        {GetNeighborTop(false), Vec2::Up()},
+                        {GetNeighborBottom(false), Vec2::Down()}};
+  for (const Side& s : sides) {
+    if (s.n && !s.n->IsNone()) continue;
+    SceneObject* o = gameObject()->world()->Instantiate(border.get(), gameObject());
+    o->transform().localPosition = {s.v.x * kCellPitchLocal * 0.5f, s.v.y * kCellPitchLocal * 0.5f, -0.05f};
+    // The piece is drawn for the top edge; turn it to face its side.
+    float angle = std::atan2(s.v.y, s.v.x) * 180.0f / 3.14159265f - 90.0f;
+    o->transform().localRotation = engine::Quat::Euler(0, 0, angle);
+  }
+}
+
+void Square::SetTeleports() {
+  if (teleportDestinationCoord == level::SquareBlocks::kNoLink) return;
+  level::FieldBoard* f = field.get();
+  Square* dest = f ? f->GetSquare(teleportDestinationCoord.x, teleportDestinationCoord.y) : nullptr;
+  if (!dest) {
+    engine::Log::Warning("Field", ToString() + ": teleport leads outside the field; ignored");
+    return;
+  }
+  if (dest == this) {
+    engine::Log::Warning("Field", ToString() + ": teleport leads to its own square; ignored");
+    return;
+  }
+  teleportDestination = dest;
+  dest->teleportOrigin = this;
+}
+
+float Square::DirectionAngle() const {
+  // Counter-clockwise from down to the flow, 0 to 360 degrees.
+  float a = (std::atan2(direction.y, direction.x) - std::atan2(-1.0f, 0.0f)) * 180.0f / 3.14159265f;
+  while (a < 0) a += 360.0f;
+  while (a >= 360.0f) a -= 360.0f;
+  return a;
+}
+
+void Square::SetDirection() {
+  nextSquare = GetNextSquare(false);
+  CreateTeleports();
+  CreateSpawner();
+}
+
+void Square::CreateTeleports() {
+  if (!teleportDestination && !teleportOrigin) return;
+  SceneObject* tpl = engine::Resources::LoadTemplate(teleportEffect);
+  if (!tpl) return;
+  SceneObject* obj = gameObject()->world()->Instantiate(tpl, gameObject());
+  obj->transform().localPosition = {0, 0, -0.1f};
+  bool enter = teleportDestination && !teleportOrigin;
+  obj->transform().localRotation = engine::Quat::Euler(0, 0, DirectionAngle() + (enter ? 0.0f : 180.0f));
+  if (auto* td = obj->GetComponent<TeleportDirector>()) {
+    td->SetTeleport(enter);
+    teleport = td;
+  }
+}
+
+void Square::CreateSpawner() {
+  // The spawner's picture (a Disperser from the level controller's spawner template) comes with
+  // item generation; until then a spawning square shows no spawner.
+}
+
+void Square::SetMask() {
+  if (!isEnterPoint && !teleportOrigin) return;
+  SceneObject* tpl = engine::Resources::LoadTemplate(mask);
+  level::FieldBoard* f = field.get();
+  if (!tpl || !f) return;
+  // Against the flow, where items come in from.
+  Vec2 back = GetReverseDirection();
+  float d = f->squareHeight + 3.05f;
+  Vec3 p = transform().position();
+  SceneObject* obj = gameObject()->world()->Instantiate(tpl, {p.x + back.x * d, p.y + back.y * d, p.z},
+                                                       engine::Quat::Euler(0, 0, DirectionAngle()));
+  obj->transform().SetParent(&gameObject()->transform(), true);
+}
+
+void Square::CreateArrow(bool enterArrow) {
+  SceneObject* tpl = engine::Resources::LoadTemplate(arrowTemplate);
+  if (!tpl) return;
+  SceneObject* obj = gameObject()->world()->Instantiate(tpl, gameObject());
+  // An exit arrow points out of the field past the cell's far side, an entry arrow into the cell
+  // from its near side.
+  Vec2 d = direction.SqrLength() < 1e-10f ? Vec2::Down() : direction;
+  float off = enterArrow ? -kCellPitchLocal * 0.75f : kCellPitchLocal * 0.75f;
+  obj->transform().localPosition = {d.x * off, d.y * off, -0.1f};
+  obj->transform().localRotation = engine::Quat::Euler(0, 0, DirectionAngle());
+  arrow = obj;
+  if (!isEnterPoint && !teleportDestination && !teleportOrigin) bottomRow = true;
+}
+
+void Square::FirstFrameSetup() {
+  if (firstFrameDone_ || !ownsDecorations_ || !field) return;
+  firstFrameDone_ = true;
+  gameObject()->name = "Square_" + std::to_string(col) + "_" + std::to_string(row);
+  level::LevelData* ld = CurrentLevelData();
+  bool reachBottom = ld && ld->IsTargetByActionExist(level::CollectingTypes::ReachBottom);
+  bool down = SameDirection(direction, Vec2::Down());
+  if ((reachBottom || !down) && enterSquare && !IsNone()) {
+    const level::SquareBlocks* cell = field->fieldData.GetCell(col, row);
+    bool bottomSeparator = cell && cell->separatorIndexes[level::SquareBlocks::kBottom];
+    if (orderInSequence == 0 && !bottomSeparator)
+      CreateArrow(isEnterPoint);
+    else if (!down && isEnterPoint)
+      CreateArrow(true);
+  }
+  if (ld && ld->IsTargetByActionExist(level::CollectingTypes::Clear)) {
+    std::string mine = SpriteName(GetSprite());
+    for (const engine::Sprite* s : ld->GetTargetSprites())
+      if (!mine.empty() && SpriteName(s) == mine) {
+        isSquareToClear = true;
+        GetSubSquare()->isSquareToClear = true;
+        break;
+      }
+  }
+}
+
+void Square::Start() { FirstFrameSetup(); }
+
+void Square::OnDestroy() {
+  // The level-loaded event outlives the field; a gone spiral cell leaves it.
+  if (spiralToken_) core::LevelManager::OnLevelLoaded.Unsubscribe(spiralToken_);
+  spiralToken_ = 0;
+}
+
+std::string Square::ToString() const {
+  return "Square_" + std::to_string(col) + "_" + std::to_string(row) + " (" +
+         std::string(level::EnumName(type)) + ")";
+}
+
+}  // namespace gumdrop::blocks

@@ -1,0 +1,85 @@
+#include "gumdrop/desktop/AppOptions.h"
+
+#include <charconv>
+
+namespace gumdrop::desktop {
+
+using engine::Result;
+
+namespace {
+
+bool ParseInt(const std::string& text, int min, int max, int& out) {
+  int v = 0;
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, v);
+  if (ec != std::errc() || p != end || v < min || v > max) return false;
+  out = v;
+  return true;
+}
+
+}  // namespace
+
+const char* AppOptions::Usage() {
+  return "usage: gumdrop [--demo] [--level N] [--frames N [--screenshot FILE.png]] [--size WxH]\n"
+         "  (no option)        play the game\n"
+         "  --demo             open the drawing demo scene instead of the game\n"
+         "  --level N          open level N at once\n"
+         "  --frames N         stop after N frames of 1/60 s each, run as fast as possible\n"
+         "  --screenshot FILE  with --frames: write what the window shows at the end as PNG\n"
+         "  --size WxH         window size (default 720x1280)\n"
+         "keys: the game's debug hot keys; Escape is the back button\n"
+         "without a display: SDL_VIDEODRIVER=offscreen gumdrop --frames 120 --screenshot out.png\n";
+}
+
+Result<AppOptions> AppOptions::Parse(const std::vector<std::string>& args) {
+  using R = Result<AppOptions>;
+  AppOptions o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i], value;
+    bool inlineValue = false;
+    if (size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = name.substr(eq + 1);
+      name = name.substr(0, eq);
+      inlineValue = true;
+    }
+    auto needValue = [&]() -> bool {
+      if (inlineValue) return true;
+      if (i + 1 >= args.size()) return false;
+      value = args[++i];
+      return true;
+    };
+    if (name == "--help" || name == "-h") {
+      o.help = true;
+    } else if (name == "--demo") {
+      o.demo = true;
+    } else if (name == "--frames") {
+      if (!needValue()) return R::Fail("--frames needs a number of frames");
+      if (!ParseInt(value, 1, 100000000, o.frames))
+        return R::Fail("--frames: \"" + value + "\" is not a number of frames (1 or more)");
+    } else if (name == "--screenshot") {
+      if (!needValue() || value.empty()) return R::Fail("--screenshot needs a file name");
+      o.screenshot = value;
+    } else if (name == "--level") {
+      if (!needValue()) return R::Fail("--level needs a level number");
+      if (!ParseInt(value, 1, 100000, o.level))
+        return R::Fail("--level: \"" + value + "\" is not a level number (1 or more)");
+    } else if (name == "--size") {
+      if (!needValue()) return R::Fail("--size needs WIDTHxHEIGHT");
+      size_t x = value.find('x');
+      if (x == std::string::npos || !ParseInt(value.substr(0, x), 64, 8192, o.width) ||
+          !ParseInt(value.substr(x + 1), 64, 8192, o.height))
+        return R::Fail("--size: \"" + value + "\" is not WIDTHxHEIGHT (64 to 8192 each)");
+    } else if (name == "--replay") {
+      return R::Fail("--replay: playing recorded input is not available in this build yet");
+    } else {
+      return R::Fail("unknown option \"" + args[i] + "\"");
+    }
+  }
+  if (!o.screenshot.empty() && o.frames == 0)
+    return R::Fail("--screenshot needs --frames N (the screenshot is taken after frame N)");
+  if (o.demo && o.level > 0)
+    return R::Fail("--level opens a level of the game; it can't go with --demo");
+  return o;
+}
+
+}  // namespace gumdrop::desktop

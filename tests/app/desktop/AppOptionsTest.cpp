@@ -1,0 +1,54 @@
+#include "gumdrop/desktop/AppOptions.h"
+
+#include <gtest/gtest.h>
+
+namespace gumdrop::desktop {
+namespace {
+
+TEST(AppOptionsTest, ReadsTheOptions) {
+  auto none = AppOptions::Parse({});
+  ASSERT_TRUE(none);
+  EXPECT_FALSE(none->demo);
+  EXPECT_EQ(none->frames, 0);
+  EXPECT_EQ(none->level, 0);
+  EXPECT_EQ(none->width, 720);
+  EXPECT_EQ(none->height, 1280);
+
+  auto o =
+      AppOptions::Parse({"--demo", "--frames", "30", "--screenshot", "out.png", "--size=360x640"});
+  ASSERT_TRUE(o) << o.error();
+  EXPECT_TRUE(o->demo);
+  EXPECT_EQ(o->frames, 30);
+  EXPECT_EQ(o->screenshot, "out.png");
+  EXPECT_EQ(o->width, 360);
+  EXPECT_EQ(o->height, 640);
+
+  auto level = AppOptions::Parse({"--level=4"});
+  ASSERT_TRUE(level) << level.error();
+  EXPECT_EQ(level->level, 4);
+}
+
+TEST(AppOptionsTest, RefusesWrongOptionsNamingThem) {
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{"--frames"}, "--frames needs"},
+      {{"--frames", "ten"}, "\"ten\" is not a number"},
+      {{"--frames", "0"}, "\"0\" is not a number"},
+      {{"--frames", "5x"}, "\"5x\""},
+      {{"--screenshot", "a.png"}, "--screenshot needs --frames"},
+      {{"--level", "-1"}, "--level: \"-1\""},
+      {{"--demo", "--level", "2"}, "can't go with --demo"},
+      {{"--size", "720"}, "--size: \"720\""},
+      {{"--size", "10x10"}, "--size: \"10x10\""},
+      {{"--replay", "moves.json"}, "--replay"},
+      {{"--fullscreen"}, "unknown option \"--fullscreen\""},
+  };
+  for (const auto& [args, needle] : cases) {
+    auto r = AppOptions::Parse(args);
+    SCOPED_TRACE(args[0]);
+    ASSERT_FALSE(r);
+    EXPECT_NE(r.error().find(needle), std::string::npos) << r.error();
+  }
+}
+
+}  // namespace
+}  // namespace gumdrop::desktop

@@ -26,6 +26,10 @@
 #include "items/Item.h"
 #include "level/FieldBoard.h"
 #include "level/LevelAssets.h"
+#include "pool/ObjectPooler.h"
+#include "pool/PoolBehaviour.h"
+#include "pool/PooledEffect.h"
+#include "pool/PoolerScriptable.h"
 #include "matching/ItemCombineBehaviour.h"
 #include "system/AdditionalSettings.h"
 
@@ -60,6 +64,10 @@ void RegisterGameTypes() {
   ComponentFactory::Register<blocks::LayeredBlock>("LayeredBlock");
   ComponentFactory::Register<blocks::TeleportDirector>("TeleportDirector");
   ComponentFactory::Register<items::Item>("Item");
+  pool::PoolerScriptable::Register();
+  ComponentFactory::Register<pool::ObjectPooler>("ObjectPooler");
+  ComponentFactory::Register<pool::PoolBehaviour>("PoolBehaviour");
+  ComponentFactory::Register<pool::PooledEffect>("PooledEffect");
   ComponentFactory::Register<matching::ItemCombineBehaviour>("ItemCombineBehaviour");
 }
 
@@ -125,6 +133,9 @@ void BuildGameScene(World& world) {
   purse->AddComponent<InitScript>();
   SceneObject* ai = world.CreateObject("AI");
   ai->AddComponent<ai::AI>();
+  // Items and effects of the level come from here.
+  SceneObject* pooler = world.CreateObject("ObjectPooler");
+  pooler->AddComponent<pool::ObjectPooler>();
   SceneObject* pipeline = world.CreateObject("DestroyingPipeline");
   (void)pipeline;  // the destroying pipeline arrives with the turn issue
 

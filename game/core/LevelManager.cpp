@@ -218,8 +218,8 @@ void LevelManager::EnterState(GameState state) {
       level::FieldBoard* f = field();
       if (handle && f) {
         Vec3 p = f->transform().position();
-        Vec3 dest{handle->centerOffset.x + p.x, handle->centerOffset.y + p.y, 0};
-        StartTask(AnimateField(dest, handle->GetCameraSize(f)));
+        Vec2 off = handle->GetCenterOffset(f);
+        StartTask(AnimateField({off.x + p.x, off.y + p.y, 0}, handle->GetCameraSize(f)));
       }
       break;
     }
@@ -355,8 +355,8 @@ void LevelManager::ChangeSubLevel() {
   OrientationGameCameraHandle* handle = orientationGameCameraHandle.get();
   if (!f || !handle) return;
   Vec3 p = f->transform().position();
-  StartTask(AnimateField({handle->centerOffset.x + p.x, handle->centerOffset.y + p.y, 0},
-                         handle->GetCameraSize(f)));
+  Vec2 off = handle->GetCenterOffset(f);
+  StartTask(AnimateField({off.x + p.x, off.y + p.y, 0}, handle->GetCameraSize(f)));
 }
 
 engine::Task LevelManager::AnimateField(Vec3 destination, float cameraSize) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gumdrop/engine/SceneObject.h"
 #include "level/FieldBoard.h"
 
 namespace gumdrop::core {
@@ -13,6 +14,18 @@ float OrientationGameCameraHandle::GetCameraSize(const level::FieldBoard* field)
   float a = aspect > 0 ? aspect : 9.0f / 16.0f;
   // Half height that fits the height, or the width at this aspect, whichever needs more.
   return std::max({minSize, h * 0.5f, w * 0.5f / a});
+}
+
+}  // namespace gumdrop::core
+
+namespace gumdrop::core {
+
+engine::Vec2 OrientationGameCameraHandle::GetCenterOffset(const level::FieldBoard* field) const {
+  if (!field) return centerOffset;
+  engine::Vec2 pivot = field->GetPosition();
+  engine::Vec3 at = field->transform().position();
+  if (!field->pivot) return centerOffset;  // a field not built yet has no centre
+  return {pivot.x - at.x + centerOffset.x, pivot.y - at.y + centerOffset.y};
 }
 
 }  // namespace gumdrop::core

@@ -14,7 +14,8 @@ namespace gumdrop::core {
 class OrientationGameCameraHandle : public engine::Component {
   GUMDROP_COMPONENT(OrientationGameCameraHandle)
  public:
-  /// Offset of the view centre from a field's position.
+  /// Authored shift of the view centre beyond the field's own centre (e.g. room for the goal
+  /// panel at the top of the screen).
   engine::Vec2 centerOffset{0, 0};
   /// Offset applied when the camera is parked beside the last field and when the map closes.
   engine::Vec2 fieldOffset{0, 0};
@@ -27,6 +28,9 @@ class OrientationGameCameraHandle : public engine::Component {
 
   /// Half the view height that shows the whole field with its margin.
   float GetCameraSize(const level::FieldBoard* field) const;
+  /// Offset of the view centre from a field's position: the field's centre (its pivot) plus
+  /// `centerOffset`.
+  engine::Vec2 GetCenterOffset(const level::FieldBoard* field) const;
 };
 
 }  // namespace gumdrop::core

@@ -291,7 +291,9 @@ TEST(LevelManager, ThreeFieldsStandApartAndTheCameraVisitsEachInTurn) {
   ASSERT_TRUE(game.StepUntilState(GameState::Playing));
   EXPECT_EQ(std::count(game.StateLog().begin(), game.StateLog().end(), GameState::WaitForPopup), 3);
   auto* handle = lm->orientationGameCameraHandle.get();
-  EXPECT_NEAR(lm->transform().position().x, xs[0] + handle->centerOffset.x, 1e-3);
+  EXPECT_NEAR(lm->transform().position().x, lm->field()->GetPosition().x, 1e-3)
+      << "the view centres on the field";
+  EXPECT_NEAR(lm->transform().position().y, lm->field()->GetPosition().y, 1e-3);
   EXPECT_FLOAT_EQ(engine::Camera::main()->orthographicSize, handle->GetCameraSize(lm->field()));
 
   // Goals of field 1 met: on to field 2 without the start menu, with OnSublevelChanged.
@@ -300,7 +302,7 @@ TEST(LevelManager, ThreeFieldsStandApartAndTheCameraVisitsEachInTurn) {
   EXPECT_EQ(lm->currentSubLevel, 2);
   EXPECT_EQ(lm->levelData->currentSublevelIndex, 1);
   ASSERT_TRUE(game.StepUntilState(GameState::Playing, 600));
-  EXPECT_NEAR(lm->transform().position().x, xs[1] + handle->centerOffset.x, 1e-3);
+  EXPECT_NEAR(lm->transform().position().x, lm->field()->GetPosition().x, 1e-3);
   EXPECT_EQ(game.EventLog(), (std::vector<std::string>{"OnSublevelChanged"}));
   EXPECT_FALSE(game.MenuShowing("PrePlay"));
 }
@@ -309,10 +311,11 @@ TEST(LevelManager, TheCameraTravelsAtTenUnitsASecond) {
   GameHarness game;
   PlayLevel(game, 5);
   LevelManager* lm = game.levelManager();
+  float startX = lm->transform().position().x;
   lm->SetGameStatus(GameState::ChangeSubLevel);
   // 15 units between fields: 1.5 s of travel, then half a second of rest before play resumes.
   game.StepSeconds(0.75f);
-  EXPECT_NEAR(lm->transform().position().x, -0.9f + 7.5f, 0.25f);
+  EXPECT_NEAR(lm->transform().position().x, startX + 7.5f, 0.25f);
   EXPECT_TRUE(lm->animStarted);
   game.StepSeconds(1.0f);
   EXPECT_EQ(game.state(), GameState::ChangeSubLevel) << "still resting";

@@ -59,8 +59,10 @@ std::string SpriteName(const engine::Sprite* s) {
 
 bool IsStackable(SquareTypes t) { return t != SquareTypes::NONE && t != SquareTypes::EmptySquare; }
 
-// Reads a resource path field, refusing paths that could leave the data folder.
-void ReadPath(const engine::JsonReader& r, const char* key, std::string& out) {
+// Reads a resource path field, refusing paths that could leave the data folder. The path is
+// loaded when first needed; one that leads to no file is reported now, where the template is
+// read (and by the asset checker), rather than when a field is built.
+void ReadPath(const engine::JsonReader& r, const char* key, std::string& out, bool sprite) {
   std::string p;
   if (!r.Has(key) || !r.Get(key, p)) return;
   if (engine::Status st = engine::Resources::CheckPath(p); !st) {
@@ -68,6 +70,11 @@ void ReadPath(const engine::JsonReader& r, const char* key, std::string& out) {
     return;
   }
   out = p;
+  bool found = sprite ? static_cast<bool>(engine::Resources::Locate(p, {".svg", ".png"}))
+                      : static_cast<bool>(engine::Resources::Locate(p, {".json"}));
+  if (!found)
+    engine::Log::Error("Resources", std::string(key) + ": \"" + p + "\" names no " +
+                                        (sprite ? "sprite" : "object template") + " in the data folder");
 }
 
 }  // namespace
@@ -100,11 +107,11 @@ bool Square::Load(const nlohmann::json& json, engine::TemplateLoadContext&, std:
     else
       sizeInSquares = {w, h};
   }
-  ReadPath(r, "mask", mask);
-  ReadPath(r, "teleportEffect", teleportEffect);
-  ReadPath(r, "separatorSprite", separatorSprite);
-  ReadPath(r, "borderSprite", borderSprite);
-  ReadPath(r, "arrowTemplate", arrowTemplate);
+  ReadPath(r, "mask", mask, false);
+  ReadPath(r, "teleportEffect", teleportEffect, false);
+  ReadPath(r, "separatorSprite", separatorSprite, true);
+  ReadPath(r, "borderSprite", borderSprite, true);
+  ReadPath(r, "arrowTemplate", arrowTemplate, false);
   if (errors.empty()) return true;
   error.clear();
   for (const std::string& e : errors) {

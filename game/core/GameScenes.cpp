@@ -20,12 +20,15 @@
 #include "gumdrop/engine/Canvas.h"
 #include "gumdrop/engine/PlatformComponents.h"
 #include "gumdrop/engine/Resources.h"
+#include "gumdrop/engine/SpriteRenderer.h"
+#include "gumdrop/engine/TextLabel.h"
 #include "gumdrop/engine/Scene2DComponents.h"
 #include "gumdrop/engine/Template.h"
 #include "gumdrop/engine/UIElement.h"
 #include "items/Item.h"
 #include "level/FieldBoard.h"
 #include "level/LevelAssets.h"
+#include "map/LevelPicker.h"
 #include "pool/ObjectPooler.h"
 #include "pool/PoolBehaviour.h"
 #include "pool/PooledEffect.h"
@@ -54,6 +57,7 @@ void RegisterGameTypes() {
   ComponentFactory::Register<RestartLevel>("RestartLevel");
   ComponentFactory::Register<TutorialManager>("TutorialManager");
   ComponentFactory::Register<StartScreen>("StartScreen");
+  ComponentFactory::Register<map::LevelPicker>("LevelPicker");
   ComponentFactory::Register<gui::Menu>("Menu");
   ComponentFactory::Register<gui::MenuReference>("MenuReference");
   ComponentFactory::Register<ai::AI>("AI");
@@ -93,32 +97,99 @@ SceneObject* MakeCanvas(World& world, const char* name, int order) {
   return c;
 }
 
-// A menu window: inactive until shown, with a play and a close button that message it.
+const char* MenuTitle(std::string_view name) {
+  static const std::pair<const char*, const char*> kTitles[] = {
+      {"PrePlay", "Get ready!"},        {"PreCompleteBanner", "Well done!"},
+      {"MenuPlay", "Play level"},       {"MenuComplete", "Level complete!"},
+      {"MenuFailed", "Level failed"},   {"PreFailed", "Out of moves"},
+      {"BonusSpin", "Bonus spin"},      {"BoostShop", "Boosters"},
+      {"LiveShop", "Lives"},            {"GemsShop", "Gems"},
+      {"Reward", "Reward"},             {"Daily", "Daily reward"},
+      {"Tutorials", "How to play"},     {"Settings", "Settings"},
+      {"About", "About"},               {"CancelAccount", "Cancel account"},
+      {"MenuGameOver", "Game over"},    {"MenuPreGameOver", "Keep playing?"},
+      {"MenuPause", "Paused"}};
+  for (auto& [n, t] : kTitles)
+    if (name == n) return t;
+  return "";
+}
+
+SceneObject* MakeUiChild(World& world, SceneObject* parent, const char* name) {
+  SceneObject* o = world.CreateObject(name, parent);
+  o->layer = parent->layer;
+  o->AddComponent<engine::UIElement>();
+  return o;
+}
+
+engine::SpriteRenderer* AddUiSprite(SceneObject* o, const char* path) {
+  auto* sr = o->AddComponent<engine::SpriteRenderer>();
+  sr->spritePath = path;
+  sr->SetSprite(engine::Resources::LoadSprite(path));
+  return sr;
+}
+
+engine::TextLabel* AddUiText(SceneObject* o, const std::string& text, int size, engine::Color outline) {
+  auto* t = o->AddComponent<engine::TextLabel>();
+  t->text = text;
+  t->fontSize = size;
+  t->outlineWidth = 3;
+  t->outlineColor = outline;
+  return t;
+}
+
+// A menu window: inactive until shown, a panel with its title and a play and a close button
+// that message it.
 SceneObject* MakeMenu(World& world, SceneObject* canvas, std::string_view name) {
   SceneObject* m = world.CreateObject(std::string(name), canvas);
   m->layer = canvas->layer;
   m->SetActive(false);
   auto* ui = m->AddComponent<engine::UIElement>();
-  ui->anchorMin = {0.1f, 0.25f};
-  ui->anchorMax = {0.9f, 0.75f};
+  ui->anchorMin = ui->anchorMax = {0.5f, 0.5f};
+  ui->sizeDelta = {600, 640};
+  AddUiSprite(m, "Sprites/UI/panel");
   // The opening clip: the start menu stays up long enough to read the level's goals.
   auto* anim = m->AddComponent<engine::Animator>();
   anim->SetController(engine::Resources::Load<engine::AnimatorController>(
       name == "PrePlay" ? "Animations/PrePlay" : "Animations/MenuWindow"));
   m->AddComponent<gui::Menu>();
-  const char* buttons[][2] = {{"Play", "OnPlayPressed"}, {"Close", "OnClosePressed"}};
-  float x = -150;
-  for (auto& b : buttons) {
-    SceneObject* bo = world.CreateObject(b[0], m);
-    bo->layer = canvas->layer;
-    auto* bui = bo->AddComponent<engine::UIElement>();
-    bui->anchorMin = bui->anchorMax = {0.5f, 0.2f};
-    bui->sizeDelta = {220, 90};
-    bui->anchoredPosition = {x, 0};
-    x += 300;
+
+  SceneObject* title = MakeUiChild(world, m, "Title");
+  auto* tui = title->GetComponent<engine::UIElement>();
+  tui->anchorMin = {0, 1};
+  tui->anchorMax = {1, 1};
+  tui->pivot = {0.5f, 1};
+  tui->sizeDelta = {-60, 110};
+  tui->anchoredPosition = {0, -30};
+  AddUiText(title, MenuTitle(name), 52, {0.55f, 0.05f, 0.3f, 1});
+
+  struct ButtonLook {
+    const char* name;
+    const char* message;
+    const char* sprite;
+    const char* label;
+  };
+  const ButtonLook buttons[] = {{"Play", "OnPlayPressed", "Sprites/UI/button_play", "Play"},
+                                {"Close", "OnClosePressed", "Sprites/UI/button_close", "Close"}};
+  float x = -140;
+  // The start menu closes by itself once the goals have been read.
+  for (const ButtonLook& b : buttons) {
+    if (name == "PrePlay") break;
+    SceneObject* bo = MakeUiChild(world, m, b.name);
+    auto* bui = bo->GetComponent<engine::UIElement>();
+    bui->anchorMin = bui->anchorMax = {0.5f, 0};
+    bui->pivot = {0.5f, 0};
+    bui->sizeDelta = {240, 100};
+    bui->anchoredPosition = {x, 50};
+    x += 280;
+    AddUiSprite(bo, b.sprite);
     auto* button = bo->AddComponent<engine::Button>();
-    button->message = b[1];
+    button->message = b.message;
     button->target = m;
+    SceneObject* label = MakeUiChild(world, bo, "Label");
+    auto* lui = label->GetComponent<engine::UIElement>();
+    lui->anchorMin = {0, 0};
+    lui->anchorMax = {1, 1};
+    AddUiText(label, b.label, 40, {0.1f, 0.1f, 0.1f, 1});
   }
   return m;
 }
@@ -146,6 +217,28 @@ void BuildGameScene(World& world) {
   auto* mapCam = mapCamObj->AddComponent<engine::Camera>();
   mapCam->orthographicSize = 5.3f;
   mapCam->SetEnabled(false);
+  // The map's own interface: a backdrop, a title and the level buttons; shown with the map.
+  SceneObject* mapCanvas = MakeCanvas(world, "MapCanvas", 1);
+  mapCanvas->transform().SetParent(&map->transform(), false);
+  SceneObject* backdrop = MakeUiChild(world, mapCanvas, "Backdrop");
+  auto* bui = backdrop->GetComponent<engine::UIElement>();
+  bui->anchorMin = {0, 0};
+  bui->anchorMax = {1, 1};
+  bui->raycastTarget = false;
+  AddUiSprite(backdrop, "Sprites/UI/map_background");
+  SceneObject* mapTitle = MakeUiChild(world, mapCanvas, "Title");
+  auto* mtui = mapTitle->GetComponent<engine::UIElement>();
+  mtui->anchorMin = mtui->anchorMax = {0.5f, 1};
+  mtui->sizeDelta = {640, 160};
+  mtui->anchoredPosition = {0, -160};
+  AddUiText(mapTitle, "Gumdrop", 110, {0.45f, 0.05f, 0.3f, 1})->outlineWidth = 6;
+  SceneObject* picker = MakeUiChild(world, mapCanvas, "Levels");
+  auto* pui = picker->GetComponent<engine::UIElement>();
+  pui->anchorMin = {0, 0};
+  pui->anchorMax = {1, 1};
+  pui->raycastTarget = false;
+  picker->AddComponent<map::LevelPicker>();
+
   SceneObject* levelUi = world.CreateObject("Level");
   levelUi->SetActive(false);
 

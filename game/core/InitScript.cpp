@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "core/CrosssceneData.h"
+#include "core/LevelManager.h"
+#include "gui/MenuReference.h"
 #include "gumdrop/engine/Settings.h"
 
 namespace gumdrop::core {
@@ -43,6 +46,18 @@ bool InitScript::SpendGems(int count) {
 void InitScript::SpendBoost(level::BoostType type) { SetBoost(type, GetBoost(type) - 1); }
 
 void InitScript::ShowRate() { ++rateRequests; }
+
+void InitScript::OpenMenuPlay(int num) {
+  Settings::SetInt("OpenLevel", num);
+  Settings::Save();
+  if (LevelManager* lm = LevelManager::THIS) {
+    lm->MenuPlayEvent();
+    lm->LoadLevel();
+  }
+  openLevel = num;
+  CrosssceneData::openNextLevel = false;
+  gui::MenuReference::Show("MenuPlay");
+}
 
 void InitScript::ShowGemsReward(int amount) {
   ++gemsRewardsShown;

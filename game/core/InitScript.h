@@ -41,6 +41,10 @@ class InitScript : public engine::Component {
   void SpendBoost(level::BoostType type);
   void ShowRate();
   void ShowGemsReward(int amount);
+  /// The map's level choice: remembers the level, loads its description and shows its start
+  /// menu.
+  void OpenMenuPlay(int num);
+  static inline int openLevel = 0;
 
  protected:
   void Awake() override { Instance = this; }

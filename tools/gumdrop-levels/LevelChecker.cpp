@@ -54,6 +54,25 @@ struct Catalogue {
   targets::TargetEditorScriptable value;
 };
 
+// Every block kind a level places is stacked from its template "Blocks/<kind>".
+void AddBlockRefs(const std::string& file, const std::string& at,
+                  const std::vector<level::FieldData>& fields, std::vector<ResourceRef>& refs) {
+  auto add = [&](level::SquareTypes kind, const std::string& where) {
+    if (kind == level::SquareTypes::NONE || kind == level::SquareTypes::EmptySquare) return;
+    refs.push_back({ResourceRef::Kind::Template, file, where, level::BlockTemplatePath(kind)});
+  };
+  for (size_t i = 0; i < fields.size(); ++i)
+    for (size_t j = 0; j < fields[i].levelSquares.size(); ++j) {
+      const level::SquareBlocks& cell = fields[i].levelSquares[j];
+      std::string where =
+          at + ".fields[" + std::to_string(i) + "].levelSquares[" + std::to_string(j) + "].";
+      add(cell.block, where + "block");
+      add(cell.obstacle, where + "obstacle");
+      for (size_t k = 0; k < cell.blocks.size(); ++k)
+        add(cell.blocks[k].squareType, where + "blocks[" + std::to_string(k) + "].squareType");
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> LevelChecker::Check(const std::vector<std::string>& paths) {
@@ -202,6 +221,7 @@ void LevelChecker::CheckRoot(const fs::path& root, const std::vector<fs::path>& 
       case LevelAssets::Kind::LevelContainer: {
         level::LevelContainer c;
         level::LevelJson::Read(r, c, &refs);
+        AddBlockRefs(shown, "levelData", c.levelData.fields, refs);
         if (c.levelData.target)
           checkTargetName(r.Child("levelData").Child("target"), *c.levelData.target);
         if (!goalsExist(number))
@@ -214,6 +234,7 @@ void LevelChecker::CheckRoot(const fs::path& root, const std::vector<fs::path>& 
         level::LevelJson::Read(r, s, &refs);
         for (size_t k = 0; k < s.levels.size(); ++k) {
           engine::JsonReader entry = r.Child("levels").Element(k);
+          AddBlockRefs(shown, "levels[" + std::to_string(k) + "]", s.levels[k].fields, refs);
           if (s.levels[k].target) checkTargetName(entry.Child("target"), *s.levels[k].target);
           int32_t n = static_cast<int32_t>(k + 1);
           // An entry is played only when the level has no asset of its own.

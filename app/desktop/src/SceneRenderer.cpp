@@ -102,7 +102,29 @@ void SplitLines(const std::string& text, std::vector<std::string>& out) {
   }
 }
 
+bool IsSoftware(SDL_Renderer* r) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(r, &info) != 0) return false;
+  return (info.flags & SDL_RENDERER_SOFTWARE) != 0 || std::string(info.name) == "software";
+}
+
 }  // namespace
+
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer)
+    : renderer_(renderer), sprites_(renderer, IsSoftware(renderer)), texts_(renderer) {}
+
+SDL_Texture* SceneRenderer::SpriteTexture(const engine::Sprite& sprite, int width, int height,
+                                          Color colour, float alpha) {
+  Color tint{colour.r, colour.g, colour.b, colour.a * alpha};
+  SpriteCache::Lookup look = sprites_.Get(sprite, width, height, tint);
+  if (!look.texture) return nullptr;
+  // A texture with the tint in it is drawn as it is; a shared one is tinted now.
+  if (look.tinted)
+    Tint(look.texture, Color::White(), 1);
+  else
+    Tint(look.texture, colour, alpha);
+  return look.texture;
+}
 
 void SceneRenderer::Draw(const engine::World& world, const Letterbox& box) {
   box_ = box;
@@ -174,9 +196,8 @@ void SceneRenderer::DrawWorldSprite(const RenderItem& it, const SpriteRenderer& 
   if (sr.drawMode != SpriteRenderer::DrawMode::Tiled) {
     // Sliced sprites carry no borders yet, so they stretch to their size like a simple one.
     int tw = int(std::lround(w)), th = int(std::lround(h));
-    SDL_Texture* tex = sprites_.Get(*sp, tw, th);
+    SDL_Texture* tex = SpriteTexture(*sp, tw, th, sr.color, it.alpha);
     if (!tex) return;
-    Tint(tex, sr.color, it.alpha);
     SDL_FRect dst{std::round(at.x - px), std::round(at.y - py), float(tw), float(th)};
     Copy(renderer_, tex, nullptr, dst, angle, {at.x - dst.x, at.y - dst.y}, Flips(fx, fy));
     ++stats_.sprites;
@@ -189,11 +210,10 @@ void SceneRenderer::DrawWorldSprite(const RenderItem& it, const SpriteRenderer& 
   float tileH = sp->height() * std::fabs(it.scale.y) * view.pixelsPerUnit;
   if (tileW < 1 || tileH < 1) return;
   int texW = int(std::lround(tileW)), texH = int(std::lround(tileH));
-  SDL_Texture* tex = sprites_.Get(*sp, texW, texH);
+  SDL_Texture* tex = SpriteTexture(*sp, texW, texH, sr.color, it.alpha);
   if (!tex) return;
   int qw = 0, qh = 0;
   SDL_QueryTexture(tex, nullptr, nullptr, &qw, &qh);
-  Tint(tex, sr.color, it.alpha);
   float left = at.x - px, bottom = at.y - py + h;
   constexpr int kMaxTiles = 4096;
   int nx = std::min(int(std::ceil(w / tileW)), kMaxTiles);
@@ -284,9 +304,8 @@ void SceneRenderer::DrawScreenSprite(const RenderItem& it, const SpriteRenderer&
   const engine::Rect& r = it.screenRect;
   int w = int(std::lround(r.width)), h = int(std::lround(r.height));
   if (w < 1 || h < 1) return;
-  SDL_Texture* tex = sprites_.Get(*sp, w, h);
+  SDL_Texture* tex = SpriteTexture(*sp, w, h, sr.color, it.alpha);
   if (!tex) return;
-  Tint(tex, sr.color, it.alpha);
   bool fx = sr.flipX != (it.pixelScale.x < 0), fy = sr.flipY != (it.pixelScale.y < 0);
   SDL_FRect dst{std::round(r.x), std::round(float(box_.height) - (r.y + r.height)), float(w),
                 float(h)};

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "RenderRig.h"
 #include "gumdrop/engine/Camera.h"
 #include "gumdrop/engine/Canvas.h"
@@ -299,6 +301,62 @@ TEST_F(SceneRendererTest, EachSizeIsRasterisedOnceAndNewSizesAreRationed) {
   cache.BeginFrame();
   for (int i = 0; i < asked; ++i) cache.Get(red, 50 + i, 50 + i);
   EXPECT_EQ(cache.rasterised() - before, asked);
+}
+
+}  // namespace
+}  // namespace gumdrop::desktop
+
+namespace gumdrop::desktop {
+namespace {
+
+using testing_support::RenderRig;
+using testing_support::Rgb;
+
+TEST(SpriteCacheTintTest, TintsAreBakedOnceAndRationedPerFrame) {
+  RenderRig rig;
+  const engine::Sprite& white = *engine::Resources::LoadSprite("Sprites/T/white");
+  SpriteCache& cache = rig.scene->sprites();
+  ASSERT_TRUE(cache.bakesTints());  // a software renderer
+  cache.BeginFrame();
+  auto plain = cache.Get(white, 30, 30, engine::Color::White());
+  EXPECT_TRUE(plain.tinted);
+  auto blue = cache.Get(white, 30, 30, {0, 0, 1, 1});
+  EXPECT_TRUE(blue.tinted);
+  EXPECT_NE(blue.texture, plain.texture);
+  EXPECT_EQ(cache.Get(white, 30, 30, {0, 0, 1, 1}).texture, blue.texture);
+  EXPECT_EQ(cache.tintsMade(), 1);
+  EXPECT_EQ(cache.rasterised(), 1);  // tints come from the kept picture
+
+  cache.BeginFrame();
+  int made = cache.tintsMade();
+  for (int i = 0; i < SpriteCache::kNewTintsPerFrame; ++i)
+    EXPECT_TRUE(cache.Get(white, 30, 30, {float(i) / 255, 0, 0, 1}).tinted);
+  auto over = cache.Get(white, 30, 30, {0, 1, 0, 1});
+  EXPECT_FALSE(over.tinted);  // over the budget: the plain picture, tinted when drawn
+  EXPECT_EQ(over.texture, plain.texture);
+  EXPECT_EQ(cache.tintsMade() - made, SpriteCache::kNewTintsPerFrame);
+  cache.BeginFrame();
+  EXPECT_TRUE(cache.Get(white, 30, 30, {0, 1, 0, 1}).tinted);
+}
+
+TEST(SpriteCacheTintTest, SpritesOverTheTintBudgetStillShowTheirColour) {
+  RenderRig rig;
+  engine::SceneObject* c = rig.world.CreateObject("Camera");
+  c->transform().localPosition = {0, 0, -10};
+  c->AddComponent<engine::Camera>()->orthographicSize = 1.6f;
+  // More new colours than a frame may bake, all on one spot: the last drawn is on top.
+  const int n = SpriteCache::kNewTintsPerFrame + 5;
+  for (int i = 0; i < n; ++i) {
+    auto* sr = rig.world.CreateObject("S")->AddComponent<engine::SpriteRenderer>();
+    sr->SetSprite(engine::Resources::LoadSprite("Sprites/T/white"));
+    sr->color = {0, float(i) / float(n), 1, 1};
+    sr->sortingOrder = i;
+  }
+  rig.Frame();
+  int g = int(std::lround(float(n - 1) / float(n) * 255));
+  EXPECT_TRUE(rig.At(45, 80).Near({0, g, 255}, 2)) << rig.At(45, 80).g;
+  rig.Frame();  // baked now: the same picture
+  EXPECT_TRUE(rig.At(45, 80).Near({0, g, 255}, 2)) << rig.At(45, 80).g;
 }
 
 }  // namespace

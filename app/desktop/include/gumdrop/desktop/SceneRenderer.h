@@ -20,6 +20,7 @@
 struct SDL_Renderer;
 
 namespace gumdrop::engine {
+struct Sprite;
 class Camera;
 class SpriteRenderer;
 class TextLabel;
@@ -36,8 +37,8 @@ class SceneRenderer {
     int culled = 0;   // world renderables off the picture, skipped
   };
 
-  explicit SceneRenderer(SDL_Renderer* renderer)
-      : renderer_(renderer), sprites_(renderer), texts_(renderer) {}
+  /// A software renderer gets sprite tints baked into textures (see SpriteCache).
+  explicit SceneRenderer(SDL_Renderer* renderer);
 
   /// Draws the frame (does not present it). The engine's Screen should already have the
   /// picture's size (DesktopApp keeps it so).
@@ -60,6 +61,9 @@ class SceneRenderer {
   void DrawTextBlock(const engine::TextLabel& tl, float alpha, int pixelSize, int outlinePixels,
                      float left, float top, float blockWidth, double angle, float pivotX,
                      float pivotY);
+  /// The sprite's texture at a size, tinted by the renderable's colour times `alpha`.
+  SDL_Texture* SpriteTexture(const engine::Sprite& sprite, int width, int height,
+                             engine::Color colour, float alpha);
   void MeasureText(const engine::TextLabel& tl, int pixelSize, int outlinePixels, float& width,
                    float& height);
 

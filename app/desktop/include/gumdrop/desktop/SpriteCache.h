@@ -6,15 +6,26 @@
 // only a few new sizes; past that budget the nearest size already made is stretched instead, and
 // the exact one follows in a later frame. Textures unused for a while are released.
 //
+// Tints: a renderer that draws in software blends a tinted picture several times slower than a
+// plain one, so with `bakeTints` the cache also keeps the picture with the colour (and alpha)
+// already multiplied in, one texture per size and colour, made from the kept picture without
+// rasterising again. Colours that change every frame (a fade) soon run past the few new tints a
+// frame may make and are drawn tinted the slow way meanwhile. A GPU tints for nothing, so
+// accelerated renderers don't bake.
+//
 // A sprite whose file can't be read is logged once and then drawn as nothing.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 
+#include "gumdrop/engine/Math.h"
+
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace gumdrop::engine {
@@ -26,10 +37,19 @@ namespace gumdrop::desktop {
 class SpriteCache {
  public:
   static constexpr int kNewSizesPerFrame = 8;
+  static constexpr int kNewTintsPerFrame = 64;
   static constexpr uint64_t kKeepFrames = 300;  // unused this long: released
+  static constexpr uint64_t kKeepTintFrames = 120;
   static constexpr int kMaxSize = 4096;
 
-  explicit SpriteCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+  /// What to draw: the texture, and whether the colour asked for is already in it (else the
+  /// caller tints it at draw time).
+  struct Lookup {
+    SDL_Texture* texture = nullptr;
+    bool tinted = false;
+  };
+
+  SpriteCache(SDL_Renderer* renderer, bool bakeTints) : renderer_(renderer), bake_(bakeTints) {}
   ~SpriteCache();
   SpriteCache(const SpriteCache&) = delete;
   SpriteCache& operator=(const SpriteCache&) = delete;
@@ -37,31 +57,46 @@ class SpriteCache {
   /// The sprite's texture for drawing at `width x height` pixels (each clamped to 1..kMaxSize),
   /// or null when the picture can't be read.
   SDL_Texture* Get(const engine::Sprite& sprite, int width, int height);
+  /// The same, with `tint` (colour times alpha) baked in when the cache bakes tints and the
+  /// frame's budget allows.
+  Lookup Get(const engine::Sprite& sprite, int width, int height, engine::Color tint);
   /// Starts a frame: refills the budget of new sizes and releases stale textures.
   void BeginFrame();
 
   /// Rasterisations since start (for tests and the benchmark).
   int rasterised() const { return rasterised_; }
+  /// Tinted textures made since start.
+  int tintsMade() const { return tintsMade_; }
   size_t textureCount() const;
+  bool bakesTints() const { return bake_; }
 
  private:
   struct Entry {
     SDL_Texture* texture = nullptr;
+    SDL_Surface* pixels = nullptr;  // kept to bake tints from (only when baking)
     uint64_t lastUsed = 0;
   };
+  using Size = std::pair<int, int>;
+  using TintKey = std::tuple<int, int, uint32_t>;  // size and packed RGBA
   struct Picture {
     bool svg = true;
     bool broken = false;
-    std::map<std::pair<int, int>, Entry> sizes;  // PNG: one entry at its own size
+    std::map<Size, Entry> sizes;  // PNG: one entry at its own size
+    std::map<TintKey, Entry> tints;
   };
-  SDL_Texture* Rasterise(const engine::Sprite& sprite, Picture& pic, int width, int height);
-  SDL_Texture* Nearest(Picture& pic, int width, int height);
+  Entry* Base(const engine::Sprite& sprite, Picture& pic, int width, int height);
+  Entry* Rasterise(const engine::Sprite& sprite, Picture& pic, int width, int height);
+  Entry* Nearest(Picture& pic, int width, int height);
+  static void Release(Entry& e);
 
   SDL_Renderer* renderer_;
+  bool bake_;
   std::map<std::string, Picture> pictures_;  // by file
   uint64_t frame_ = 0;
   int budget_ = kNewSizesPerFrame;
+  int tintBudget_ = kNewTintsPerFrame;
   int rasterised_ = 0;
+  int tintsMade_ = 0;
 };
 
 }  // namespace gumdrop::desktop

@@ -17,6 +17,7 @@
 #include "gumdrop/engine/Template.h"
 #include "gumdrop/engine/World.h"
 #include "items/Item.h"
+#include "items/ItemKind.h"
 #include "level/FieldBoard.h"
 #include "level/LevelData.h"
 #include "system/DebugSettings.h"
@@ -322,9 +323,9 @@ items::Item* Square::GenItem(bool, level::ItemsTypes itemType, int color) {
   SceneObject* obj = w->CreateObject("Item");
   Vec3 p = transform().position();
   obj->transform().SetPosition({p.x, p.y, p.z - 0.2f});
-  auto* it = obj->AddComponent<items::Item>();
+  items::Item* it = items::ItemKind::Add(obj, itemType);
   it->currentType = itemType;
-  it->color = color < 0 ? 0 : color;
+  it->SetColor(color < 0 ? 0 : color);
   it->DestroyByNeighbour = itemType == level::ItemsTypes::SPIRAL;
   it->square = this;
   SetItem(it);
@@ -728,7 +729,7 @@ bool Square::IsHaveFallingItemsAbove() const {
 
 bool Square::AnyFallingItemsInSeq(int color) const {
   return std::any_of(sequence.begin(), sequence.end(), [color](const auto& s) {
-    return s && s->item && s->item->falling && (color < 0 || s->item->color == color);
+    return s && s->item && s->item->falling && (color < 0 || s->item->color() == color);
   });
 }
 
@@ -880,10 +881,17 @@ void Square::CreateArrow(bool enterArrow) {
   SceneObject* tpl = engine::Resources::LoadTemplate(arrowTemplate);
   if (!tpl) return;
   SceneObject* obj = gameObject()->world()->Instantiate(tpl, gameObject());
-  // An exit arrow points out of the field past the cell's far side, an entry arrow into the cell
-  // from its near side.
+  // An exit arrow stands past the cell's far side. An entry arrow stands before the near side
+  // on the field's edge (or next to a hole), and just inside the cell when another square lies
+  // there, so that it never sits on that square.
   Vec2 d = direction.SqrLength() < 1e-10f ? Vec2::Down() : direction;
-  float off = enterArrow ? -kCellPitchLocal * 0.75f : kCellPitchLocal * 0.75f;
+  float off = kCellPitchLocal * 0.75f;
+  if (enterArrow) {
+    Square* before = field ? field->GetSquare(col - static_cast<int>(std::lround(d.x)),
+                                              row + static_cast<int>(std::lround(d.y)))
+                           : nullptr;
+    off = before && !before->IsNone() ? -kCellPitchLocal * 0.3f : -kCellPitchLocal * 0.75f;
+  }
   obj->transform().localPosition = {d.x * off, d.y * off, -0.1f};
   obj->transform().localRotation = engine::Quat::Euler(0, 0, DirectionAngle());
   arrow = obj;

@@ -17,7 +17,6 @@
 #include "gumdrop/engine/Template.h"
 #include "gumdrop/engine/World.h"
 #include "items/Item.h"
-#include "items/ItemKind.h"
 #include "level/FieldBoard.h"
 #include "level/LevelData.h"
 #include "system/DebugSettings.h"
@@ -323,9 +322,9 @@ items::Item* Square::GenItem(bool, level::ItemsTypes itemType, int color) {
   SceneObject* obj = w->CreateObject("Item");
   Vec3 p = transform().position();
   obj->transform().SetPosition({p.x, p.y, p.z - 0.2f});
-  items::Item* it = items::ItemKind::Add(obj, itemType);
+  auto* it = obj->AddComponent<items::Item>();
   it->currentType = itemType;
-  it->SetColor(color < 0 ? 0 : color);
+  it->color = color < 0 ? 0 : color;
   it->DestroyByNeighbour = itemType == level::ItemsTypes::SPIRAL;
   it->square = this;
   SetItem(it);
@@ -729,7 +728,7 @@ bool Square::IsHaveFallingItemsAbove() const {
 
 bool Square::AnyFallingItemsInSeq(int color) const {
   return std::any_of(sequence.begin(), sequence.end(), [color](const auto& s) {
-    return s && s->item && s->item->falling && (color < 0 || s->item->color() == color);
+    return s && s->item && s->item->falling && (color < 0 || s->item->color == color);
   });
 }
 

@@ -17,6 +17,7 @@
 #include "gumdrop/engine/Template.h"
 #include "gumdrop/engine/World.h"
 #include "items/Item.h"
+#include "items/ItemKind.h"
 #include "level/FieldBoard.h"
 #include "level/LevelData.h"
 #include "system/DebugSettings.h"
@@ -322,9 +323,9 @@ items::Item* Square::GenItem(bool, level::ItemsTypes itemType, int color) {
   SceneObject* obj = w->CreateObject("Item");
   Vec3 p = transform().position();
   obj->transform().SetPosition({p.x, p.y, p.z - 0.2f});
-  auto* it = obj->AddComponent<items::Item>();
+  items::Item* it = items::ItemKind::Add(obj, itemType);
   it->currentType = itemType;
-  it->color = color < 0 ? 0 : color;
+  it->SetColor(color < 0 ? 0 : color);
   it->DestroyByNeighbour = itemType == level::ItemsTypes::SPIRAL;
   it->square = this;
   SetItem(it);
@@ -728,7 +729,7 @@ bool Square::IsHaveFallingItemsAbove() const {
 
 bool Square::AnyFallingItemsInSeq(int color) const {
   return std::any_of(sequence.begin(), sequence.end(), [color](const auto& s) {
-    return s && s->item && s->item->falling && (color < 0 || s->item->color == color);
+    return s && s->item && s->item->falling && (color < 0 || s->item->color() == color);
   });
 }
 

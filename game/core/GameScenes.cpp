@@ -25,7 +25,20 @@
 #include "gumdrop/engine/Scene2DComponents.h"
 #include "gumdrop/engine/Template.h"
 #include "gumdrop/engine/UIElement.h"
+#include "items/IColorableComponent.h"
 #include "items/Item.h"
+#include "items/ItemIngredient.h"
+#include "items/ItemMarmalade.h"
+#include "items/ItemMulticolor.h"
+#include "items/ItemPackage.h"
+#include "items/ItemSimple.h"
+#include "items/ItemSpiral.h"
+#include "items/ItemStriped.h"
+#include "items/NestedColor.h"
+#include "items/PlusFiveBonus.h"
+#include "items/ScorePopup.h"
+#include "items/SortingOrderLink.h"
+#include "items/itemTimeBomb.h"
 #include "level/FieldBoard.h"
 #include "level/LevelAssets.h"
 #include "map/LevelPicker.h"
@@ -68,6 +81,19 @@ void RegisterGameTypes() {
   ComponentFactory::Register<blocks::LayeredBlock>("LayeredBlock");
   ComponentFactory::Register<blocks::TeleportDirector>("TeleportDirector");
   ComponentFactory::Register<items::Item>("Item");
+  ComponentFactory::Register<items::ItemSimple>("ItemSimple");
+  ComponentFactory::Register<items::ItemStriped>("ItemStriped");
+  ComponentFactory::Register<items::ItemPackage>("ItemPackage");
+  ComponentFactory::Register<items::ItemMulticolor>("ItemMulticolor");
+  ComponentFactory::Register<items::ItemMarmalade>("ItemMarmalade");
+  ComponentFactory::Register<items::ItemSpiral>("ItemSpiral");
+  ComponentFactory::Register<items::itemTimeBomb>("itemTimeBomb");
+  ComponentFactory::Register<items::ItemIngredient>("ItemIngredient");
+  ComponentFactory::Register<items::IColorableComponent>("IColorableComponent");
+  ComponentFactory::Register<items::NestedColor>("NestedColor");
+  ComponentFactory::Register<items::PlusFiveBonus>("PlusFiveBonus");
+  ComponentFactory::Register<items::SortingOrderLink>("SortingOrderLink");
+  ComponentFactory::Register<items::ScorePopup>("ScorePopup");
   pool::PoolerScriptable::Register();
   ComponentFactory::Register<pool::ObjectPooler>("ObjectPooler");
   ComponentFactory::Register<pool::PoolBehaviour>("PoolBehaviour");

@@ -1,22 +1,448 @@
 #include "items/Item.h"
 
+#include <algorithm>
+
 #include "blocks/Square.h"
+#include "core/LevelManager.h"
+#include "gumdrop/engine/Animator.h"
+#include "gumdrop/engine/Random.h"
+#include "gumdrop/engine/Resources.h"
 #include "gumdrop/engine/SceneObject.h"
+#include "gumdrop/engine/SpriteRenderer.h"
+#include "gumdrop/engine/Template.h"
 #include "gumdrop/engine/World.h"
+#include "items/IColorableComponent.h"
+#include "items/IItemInterface.h"
+#include "items/PlusFiveBonus.h"
+#include "items/ScorePopup.h"
+#include "items/TemplateFields.h"
 #include "level/FieldBoard.h"
+#include "level/LevelData.h"
+#include "pool/ObjectPooler.h"
 
 namespace gumdrop::items {
 
-Item::Waypoint::Waypoint(engine::Vec3 position, blocks::Square* sq)
+using engine::SceneObject;
+using engine::SpriteRenderer;
+using engine::Vec3;
+using level::GameState;
+using level::ItemsTypes;
+
+namespace {
+
+core::LevelManager* Controller() {
+  return core::LevelManager::THIS;
+}
+
+GameState State() {
+  const core::LevelManager* lm = Controller();
+  return lm ? lm->gameStatus() : GameState::Map;
+}
+
+// Stars follow the score once the end-of-level rules exist; until then a score change has
+// nothing more to update.
+void CheckStars() {}
+
+// The turn loop (a later issue) starts or re-checks its pass here; until it exists nothing
+// listens.
+void FindMatches() {}
+
+}  // namespace
+
+Item::Waypoint::Waypoint(Vec3 position, blocks::Square* sq)
     : destPosition(position), square(sq), instant(sq && sq->teleportOrigin) {}
 
-void Item::ChangeType(std::function<void(Item*)> callback, bool dontDestroy, bool) {
-  if (nextType == level::ItemsTypes::NONE) return;
-  currentType = nextType;
-  nextType = level::ItemsTypes::NONE;
-  dontDestroyForThisCombine = dontDestroy;
-  if (callback) callback(this);
+Item::Item() = default;
+Item::~Item() = default;
+
+// --- creation, enabling, reset ---
+
+void Item::Awake() {
+  colorableComponent = GetComponent<IColorableComponent>();
+  anim = GetComponent<engine::Animator>();
+  if (engine::Animator* a = anim.get()) animController_ = a->runtimeAnimatorController();
+  instanceID = GetInstanceID();
+  gameObject()->name =
+      "item " + std::string(level::EnumName(currentType)) + std::to_string(instanceID);
+  engine::Transform& t = transform();
+  itemAnimTransform = t.childCount() > 0 ? t.GetChild(0)->gameObject() : gameObject();
+  engine::Transform& a = itemAnimTransform->transform();
+  defaultTransformPosition = a.localPosition;
+  defaultTransformScale = a.localScale;
+  defaultTransformRotation = a.localRotation;
 }
+
+void Item::OnEnable() {
+  InitItem();
+  // The idle flags go after the reset: rebinding the animator puts every parameter back to its
+  // default, which would undo them.
+  if (engine::Animator* a = anim.get()) {
+    if (currentType == ItemsTypes::PACKAGE) a->SetBool("package_idle", true);
+    if (currentType == ItemsTypes::INGREDIENT) {
+      a->SetBool("ingredient_idle", true);
+      a->SetFloat("ingredient_offset", engine::Random::Shared().Range(0.0f, 1.0f));
+    }
+  }
+}
+
+void Item::InitItem() {
+  if (!gameObject() || !gameObject()->activeInHierarchy()) return;
+  engine::Animator* a = anim.get();
+  if (a) {
+    a->Rebind();
+    a->ResetTrigger("disappear");
+  }
+  destroyTaskStarted = false;
+  // A picture left displaced by an interrupted animation must not be driven by the animator
+  // until it is back in place.
+  SceneObject* sprite = gameObject()->Find("Sprite");
+  const bool displaced = sprite && Vec3::Dot(sprite->transform().localPosition,
+                                             sprite->transform().localPosition) >= 1e-10f;
+  if (displaced && a) a->SetController(nullptr);
+  if (a) a->SetEnabled(false);
+  if (transform().childCount() > 0) {
+    engine::Transform* child = transform().GetChild(0);
+    child->localScale = {1, 1, 1};
+    child->localPosition = {0, 0, 0};
+  }
+  globalExplEffect = false;
+  if (IsTaskRunning(rareUpdate_)) StopTask(rareUpdate_);
+  rareUpdate_ = StartTask(RareUpdate());
+  HideSprites(false);
+  destroying = false;
+  falling = false;
+  destroyNext = false;
+  tutorialItem = false;
+  dragThis = false;
+  previousSquare = nullptr;
+  fallingID = 0;
+  switchDirection = {};
+  debugType = currentType;
+  ResetAnimTransform();
+  if (a) {
+    a->SetEnabled(true);
+    a->SetController(animController_);
+  }
+  marmaladeTarget = nullptr;
+  combinationID = -1;
+  if (displaced && a) {
+    a->SetEnabled(false);
+    StartTask(AnimAwake());
+  }
+}
+
+engine::Task Item::AnimAwake() {
+  co_await engine::Seconds(0.1f);
+  if (engine::Animator* a = anim.get()) a->SetEnabled(true);
+  InitItem();
+}
+
+void Item::Start() {
+  if (nextType != ItemsTypes::NONE) {
+    if (blocks::Square* sq = square.get()) transform().SetPosition(sq->transform().position());
+    falling = false;
+  }
+  xScale = transform().localScale.x;
+  yScale = transform().localScale.y;
+}
+
+// --- every frame ---
+
+void Item::Update() {
+  COLORView = color();
+  if (currentType != ItemsTypes::INGREDIENT && currentType != debugType &&
+      nextType == ItemsTypes::NONE) {
+    SetNextType(debugType);
+    ChangeType(nullptr, true, true);
+    DestroyItem(false, true, nullptr, false);
+  }
+  // The drag step (the swap direction while the player drags) comes with item movement.
+  if (falling || !square || State() == GameState::RegenLevel) return;
+  const core::LevelManager* lm = Controller();
+  if (lm && field && lm->field() == field.get() && usedItem != this && usedItemSecond != this &&
+      nextType == ItemsTypes::NONE)
+    CheckSquareBelow();
+}
+
+engine::Task Item::RareUpdate() {
+  for (;;) {
+    co_await engine::Seconds(0.3f);
+    if (dontDestroyForThisCombine) {
+      co_await engine::Seconds(0.5f);
+      dontDestroyForThisCombine = false;
+    }
+  }
+}
+
+// --- colour ---
+
+int Item::color() const {
+  if (const IColorableComponent* c = colorableComponent.get()) return c->color;
+  return GetInstanceID();
+}
+
+void Item::SetColor(int value) {
+  if (IColorableComponent* c = colorableComponent.get()) c->SetColor(value);
+}
+
+void Item::GenColor(IColorGenerator* generator) {
+  if (IColorableComponent* c = colorableComponent.get()) c->RandomizeColor(generator);
+  if (core::LevelManager* lm = Controller(); lm && lm->levelData)
+    lm->levelData->SetItemTarget(gameObject());
+}
+
+// --- kind ---
+
+void Item::SetJustCreatedItem(bool value) {
+  justCreatedItem = value;
+  for (SpriteRenderer* r : gameObject()->GetComponentsInChildren<SpriteRenderer>())
+    r->sortingLayerName = value ? "Item mask" : "Default";
+}
+
+IItemInterface* Item::TopInterface() const {
+  return gameObject() ? gameObject()->GetComponent<IItemInterface>() : nullptr;
+}
+
+bool Item::Explodable() const {
+  const IItemInterface* i = TopInterface();
+  return i && i->IsExplodable();
+}
+
+void Item::SetExplodable(bool value) {
+  if (IItemInterface* i = TopInterface()) i->SetExplodable(value);
+}
+
+void Item::SetType(ItemsTypes newType, Callback callback, bool destroyBlock) {
+  SetNextType(newType);
+  ChangeType(std::move(callback), false, destroyBlock);
+}
+
+void Item::ChangeType(Callback callback, bool dontDestroy, bool destroyBlock) {
+  if (nextType == ItemsTypes::NONE) return;
+  StartTask(ChangeTypeCor(std::move(callback), dontDestroy, destroyBlock));
+}
+
+engine::Task Item::ChangeTypeCor(Callback callback, bool dontDestroy, bool destroyBlock) {
+  if (nextType == ItemsTypes::NONE) co_return;
+  // (The conversion sound comes with the game's sound player.)
+  blocks::Square* sq = square.get();
+  Item* made = sq ? sq->GenItem(false, nextType, color()) : nullptr;
+  if (made) {
+    if (Item* e = explodedItem.get()) made->combinationID = e->GetInstanceID();
+    made->dontDestroyForThisCombine = dontDestroy;
+    made->transform().SetPosition(transform().position());
+    made->debugType = made->currentType;
+    sq->SetItem(made);
+    made->square = sq;
+    made->transform().SetPosition(sq->transform().position());
+  }
+  SetNextType(ItemsTypes::NONE);
+  if (sq) {
+    if (destroyBlock) sq->DestroyBlock(false);
+    if (sq->item == this) sq->SetItem(nullptr);
+  }
+  if (!destroying) {
+    if (pool::ObjectPooler* pool = pool::ObjectPooler::Instance.get())
+      pool->PutBack(gameObject());
+    else
+      gameObject()->SetActive(false);
+  }
+  // The caller waits for this; it runs even when there was nothing to convert into.
+  if (callback) callback(made);
+  co_await engine::Seconds(0.3f);
+}
+
+// --- destruction ---
+
+void Item::DestroyItem(bool showScore, bool particles, engine::Ref<Item> exploded,
+                       bool explEffect) {
+  if (!gameObject() || !gameObject()->activeInHierarchy()) return;
+  // An item held by wire is never destroyed directly: the wire goes first.
+  if (blocks::Square* sq = square.get(); sq && sq->type == level::SquareTypes::WireBlock) {
+    sq->DestroyBlock(false);
+    StopDestroy();
+    return;
+  }
+  explodedItem = exploded;
+  const bool byExplosion = exploded.get() != nullptr;
+  const bool byMarmalade = marmaladeTarget && marmaladeTarget->activeInHierarchy();
+  if (!byExplosion && !byMarmalade) {
+    // A bonus made by an explosion is not destroyed again by that explosion once the item
+    // behind it is gone (a gone item's hash code can no longer be read, so any gone exploding
+    // item counts for an item made by an explosion); an item on its way to a new square is not
+    // destroyed by a plain match.
+    const bool madeByGoneExplosion = exploded.IsDestroyed() && combinationID != -1;
+    if (madeByGoneExplosion || dontDestroyOnThisMove || needFall) {
+      StopDestroy();
+      return;
+    }
+  }
+  if (!Explodable()) {
+    StopDestroy();
+    return;
+  }
+  if (currentType == ItemsTypes::INGREDIENT && square && square->nextSquare) return;
+  if (destroying) return;
+  destroying = true;
+  FindMatches();
+  if (!destroyTaskStarted) StartTask(DestroyCor(showScore, particles, exploded, explEffect));
+}
+
+engine::Task Item::DestroyCor(bool showScore, bool particles, engine::Ref<Item> exploded,
+                              bool explEffect) {
+  destroyTaskStarted = true;
+  if (exploded) switchItem = exploded;
+  // (The destroy sound comes with the game's sound player.)
+  if (explEffect || globalExplEffect) PlaceEffect("Replace", "Prefabs/Effects/Replace", 1.0f);
+  const bool spiral = currentType == ItemsTypes::SPIRAL;
+  if (particles && ((currentType == ItemsTypes::NONE && nextType == ItemsTypes::NONE) || spiral)) {
+    if (engine::Animator* a = anim.get()) a->SetTrigger("destroy");
+    if (SceneObject* splash =
+            PlaceEffect(spiral ? "FireworkSplashSpiral" : "FireworkSplash", nullptr, 0))
+      if (auto* c = splash->GetComponent<IColorableComponent>()) c->SetColor(spiral ? 0 : color());
+  }
+  core::LevelManager* lm = Controller();
+  if (lm && lm->levelData && lm->levelData->limitType == level::LIMIT::TIME)
+    if (SceneObject* marker = plusTimeObj.get()) {
+      if (auto* bonus = marker->GetComponent<PlusFiveBonus>()) bonus->Destroy();
+      plusTimeObj = nullptr;
+    }
+  if (showScore) ShowPopupScore(scoreForItem, transform().position(), color());
+  core::LevelManager::Score += scoreForItem;
+  CheckStars();
+  if (reportedToGoals) reportedToGoals({this});
+  // The animated part may carry an animator of its own (never the item's, which the pool
+  // reuses); it must not fight the pool's reset.
+  if (SceneObject* part = itemAnimTransform.get(); part && part != gameObject())
+    if (auto* partAnim = part->GetComponent<engine::Animator>())
+      gameObject()->world()->Destroy(partAnim);
+  co_await engine::NextFrame{};
+  if (IItemInterface* kind = TopInterface()) kind->Destroy(this, nullptr);
+}
+
+void Item::StopDestroy() {
+  destroying = false;
+  destroyNext = false;
+  destroyTaskStarted = false;
+}
+
+void Item::SmoothDestroy() {
+  if (!gameObject() || !gameObject()->activeInHierarchy()) return;
+  StartTask(SmoothDestroyCor());
+}
+
+engine::Task Item::SmoothDestroyCor() {
+  if (engine::Animator* a = anim.get()) a->SetTrigger("destroy");
+  if (currentType == ItemsTypes::MULTICOLOR) PlaceEffect("FireworkSplashMulticolor", nullptr, 0);
+  co_await engine::Seconds(0.5f);
+  if (blocks::Square* sq = square.get(); sq && sq->item == this) sq->SetItem(nullptr);
+  HideSprites(true);
+  DestroyBehaviour();
+}
+
+void Item::HideSprites(bool hide) {
+  for (SpriteRenderer* r : gameObject()->GetComponentsInChildren<SpriteRenderer>())
+    r->SetEnabled(!hide);
+}
+
+void Item::Hide(bool hide) {
+  gameObject()->SetActive(!hide);
+}
+
+std::vector<IItemInterface*> Item::GetItemInterfaces() const {
+  return gameObject()->GetComponentsInChildren<IItemInterface>();
+}
+
+Item* Item::GetLeftItem() const {
+  const blocks::Square* sq = square.get();
+  const blocks::Square* n = sq ? sq->GetNeighborLeft() : nullptr;
+  return n ? n->item.get() : nullptr;
+}
+
+Item* Item::GetTopItem() const {
+  const blocks::Square* sq = square.get();
+  const blocks::Square* n = sq ? sq->GetNeighborTop() : nullptr;
+  return n ? n->item.get() : nullptr;
+}
+
+void Item::ResetAnimTransform() {
+  if (SceneObject* part = itemAnimTransform.get()) {
+    engine::Transform& t = part->transform();
+    t.localPosition = defaultTransformPosition;
+    t.localScale = defaultTransformScale;
+    t.localRotation = defaultTransformRotation;
+  }
+  canBePooled = true;
+}
+
+namespace {
+
+// Runs on the pool, which stays active: a task on the item would die when the item is given
+// back, and the item would then never be handed out again.
+engine::Task ResetAfter(engine::Ref<Item> item, float seconds) {
+  co_await engine::Seconds(seconds);
+  if (Item* it = item.get()) it->ResetAnimTransform();
+}
+
+}  // namespace
+
+void Item::ResetPackageAnimation(float seconds) {
+  canBePooled = false;
+  engine::Component* host = pool::ObjectPooler::Instance.get();
+  if (!host) host = this;
+  host->StartTask(ResetAfter(this, seconds));
+}
+
+void Item::SetAppeared() {
+  const int kind = static_cast<int>(currentType);
+  if (kind >= 1 && kind <= 5)
+    if (engine::Animator* a = anim.get()) a->SetBool("package_idle", true);
+}
+
+void Item::OnNextMove() {
+  dontDestroyOnThisMove = false;
+  if (nextMoveToken_) {
+    core::LevelManager::OnTurnEnd.Unsubscribe(nextMoveToken_);
+    nextMoveToken_ = 0;
+  }
+}
+
+std::unique_ptr<Item> Item::DeepCopy() const {
+  std::unique_ptr<engine::Component> c = Clone();
+  return std::unique_ptr<Item>(static_cast<Item*>(c.release()));
+}
+
+void Item::CheckPlusFive() {
+  int r = engine::Random::Shared().Range(0, 30);
+  if (State() == GameState::PrepareGame) r = engine::Random::Shared().Range(0, 5);
+  const core::LevelManager* lm = Controller();
+  if (currentType != ItemsTypes::NONE || r != 1 || !lm || !lm->levelData ||
+      lm->levelData->limitType != level::LIMIT::TIME)
+    return;
+  // One marker per candy: a second would be lost track of, and never given back.
+  if (plusTimeObj) return;
+  int count = 0;
+  if (const blocks::Square* sq = square.get(); sq && sq->field)
+    for (const Item* it : sq->field->GetItems())
+      if (it && !it->destroying && it->gameObject()->GetComponentInChildren<PlusFiveBonus>())
+        ++count;
+  if (count >= SpawnAmount->SpawnAmount) return;
+  SceneObject* marker = nullptr;
+  if (pool::ObjectPooler* pool = pool::ObjectPooler::Instance.get())
+    marker = pool->GetPooledObject("PlusFive", this);
+  if (!marker && !plusTime.empty())
+    if (SceneObject* templ = engine::Resources::LoadTemplate(plusTime))
+      marker = gameObject()->world()->Instantiate(templ);
+  if (!marker) return;
+  auto* bonus = marker->GetComponent<PlusFiveBonus>();
+  const Vec3 offset = marker->transform().localPosition;
+  marker->transform().SetParent(&transform(), false);
+  marker->transform().localPosition = offset;
+  if (bonus) bonus->BindTo(GetSpriteRenderer());
+  plusTimeObj = marker;
+}
+
+// --- movement ---
 
 void Item::DirectionAnimation(std::function<void()> onDone) {
   if (onDone) onDone();
@@ -38,11 +464,124 @@ void Item::StartFallingTo(std::vector<Waypoint> waypoints, bool, std::function<v
   if (callback) callback();
 }
 
-void Item::DestroyItem(bool, bool, Item*, bool) {
-  if (destroying) return;
-  destroying = true;
-  if (blocks::Square* s = square.get(); s && s->item == this) s->SetItem(nullptr);
-  if (gameObject() && gameObject()->world()) gameObject()->world()->Destroy(gameObject());
+void Item::CheckSquareBelow() {}
+
+// --- shared interfaces ---
+
+bool Item::IsBottom() const {
+  const blocks::Square* sq = square.get();
+  return sq && sq->IsBottom();
+}
+
+const engine::Sprite* Item::GetSprite() {
+  if (auto* own = GetComponent<SpriteRenderer>()) return own->sprite;
+  auto all = gameObject()->GetComponentsInChildren<SpriteRenderer>();
+  return all.empty() ? nullptr : all.front()->sprite;
+}
+
+engine::SpriteRenderer* Item::GetSpriteRenderer() const {
+  auto all = GetSpriteRenderers();
+  return all.empty() ? nullptr : all.front();
+}
+
+std::vector<engine::SpriteRenderer*> Item::GetSpriteRenderers() const {
+  if (SpriteRenderers.empty())
+    for (SpriteRenderer* r : gameObject()->GetComponentsInChildren<SpriteRenderer>())
+      SpriteRenderers.emplace_back(r);
+  std::vector<SpriteRenderer*> out;
+  for (const auto& r : SpriteRenderers)
+    if (SpriteRenderer* p = r.get()) out.push_back(p);
+  return out;
+}
+
+level::FieldBoard* Item::GetField() const {
+  return field.get();
+}
+
+SceneObject* Item::GetMarmaladeTarget() const {
+  return marmaladeTarget.get();
+}
+
+void Item::SetMarmaladeTarget(SceneObject* target) {
+  marmaladeTarget = target;
+}
+
+void Item::Check(Item*, Item*) {}
+
+// --- effects ---
+
+SceneObject* Item::PlaceEffect(const char* tag, const char* templatePath, float lifetime) {
+  SceneObject* obj = nullptr;
+  if (pool::ObjectPooler* pool = pool::ObjectPooler::Instance.get())
+    obj = pool->GetPooledObject(tag, this);
+  if (!obj && templatePath)
+    if (SceneObject* templ = engine::Resources::LoadTemplate(templatePath)) {
+      obj = gameObject()->world()->Instantiate(templ);
+      gameObject()->world()->Destroy(obj, lifetime);
+    }
+  if (obj) obj->transform().SetPosition(transform().position());
+  return obj;
+}
+
+void Item::ShowPopupScore(int value, Vec3 position, int c) {
+  // The level controller's score pop-up, until the end-of-level issue gives it its own: a
+  // pooled number at the item, in the item's colour.
+  pool::ObjectPooler* pool = pool::ObjectPooler::Instance.get();
+  SceneObject* popup = pool ? pool->GetPooledObject("ScorePopup", this) : nullptr;
+  if (!popup) return;
+  popup->transform().SetPosition({position.x, position.y, position.z - 1});
+  if (auto* p = popup->GetComponent<ScorePopup>()) p->Show(value, c);
+}
+
+// --- template and messages ---
+
+void Item::LoadItemFields(TemplateFields& f) {
+  const engine::JsonReader& r = f.r();
+  r.GetEnum("currentType", currentType,
+            [](int32_t v) { return level::EnumIsValid<ItemsTypes>(v); });
+  r.Get("Combinable", Combinable);
+  r.Get("CombinableWithBonus", CombinableWithBonus);
+  r.Get("DestroyByNeighbour", DestroyByNeighbour);
+  r.Get("scoreForItem", scoreForItem);
+  if (scoreForItem < 0) f.Error("scoreForItem", "a score can't be negative");
+  int amount = SpawnAmount->SpawnAmount;
+  if (r.Get("SpawnAmount", amount)) {
+    if (amount < 0)
+      f.Error("SpawnAmount", "a cap can't be negative");
+    else
+      SpawnAmount = std::make_shared<level::SpawnAmountObj>(level::SpawnAmountObj{amount});
+  }
+  std::string path;
+  if (r.Get("plusTime", path)) {
+    if (engine::Status st = path.empty() ? engine::Status{} : engine::Resources::CheckPath(path);
+        !st)
+      f.Error("plusTime", st.error());
+    else
+      plusTime = path;
+  }
+}
+
+bool Item::Load(const nlohmann::json& json, engine::TemplateLoadContext&, std::string& error) {
+  TemplateFields f(json, {"currentType", "Combinable", "CombinableWithBonus", "DestroyByNeighbour",
+                          "scoreForItem", "SpawnAmount", "plusTime"});
+  LoadItemFields(f);
+  return f.Finish(error);
+}
+
+bool Item::OnMessage(std::string_view method, const std::string&) {
+  if (method == "SetAnimationDestroyingFinished") {
+    SetAnimationDestroyingFinished();
+    return true;
+  }
+  if (method == "SetAppeared") {
+    SetAppeared();
+    return true;
+  }
+  if (method == "SetDissapeared") {
+    SetDissapeared();
+    return true;
+  }
+  return false;
 }
 
 }  // namespace gumdrop::items

@@ -1,27 +1,66 @@
-// A piece standing on a square.
+// A piece standing on a square: a plain candy, a bonus item, an ingredient, a spiral or a time
+// bomb. This class holds what all kinds share: the link to the square and the field, the colour
+// (through its IColorableComponent), conversion into another kind, and the destruction sequence
+// that starts at DestroyItem — the only way an item is destroyed — and ends with the object going
+// back to the object pool. Items are never freed during a level.
 //
-// Placeholder: the level controller needs an item's square, kind, pending kind and the
-// conversion call, the destroying flag, the two items of the swap in progress and the idle
-// direction nudge; the squares need the fall flags, the colour, the neighbour-hit flag, the fall
-// path type and the destroy entry. The items issue gives items their whole life cycle (falling,
-// swapping, destroying through the pool, bonus effects) and replaces this class.
+// A pooled item's life: enabled (InitItem resets it) → placed on a square → idle, swapped or
+// falling → DestroyItem sets `destroying` → the destroy task scores it, reports it to the goals
+// and, one frame later, runs its kind's Destroy → DestroyDelay either converts it into its
+// pending kind, keeps it (StopDestroy) or gives it back to the pool.
+//
+// The concrete kinds (ItemSimple and the others) add the IItemInterface part. A bare Item has
+// none, so it is never destroyed (it is not explodable).
+//
+// Template fields (all kinds): "currentType", "Combinable", "CombinableWithBonus",
+// "DestroyByNeighbour", "scoreForItem", "SpawnAmount" (the cap shared by every item made from
+// the template), "plusTime" (template path of the plus-five-seconds marker).
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
-#include "gumdrop/engine/Component.h"
+#include "core/GameStateEvents.h"
 #include "gumdrop/engine/Math.h"
 #include "gumdrop/engine/Object.h"
+#include "gumdrop/engine/Task.h"
+#include "items/IColorChangable.h"
+#include "items/IField.h"
+#include "items/IMarmaladeTargetable.h"
+#include "items/ISquareItemCommon.h"
+#include "items/ItemBehaviour.h"
+#include "level/ItemForEditor.h"
+#include "level/SpawnAmountObj.h"
 #include "level/Vocabulary.h"
 
+namespace gumdrop::engine {
+class Animator;
+class AnimatorController;
+class SceneObject;
+class SpriteRenderer;
+class TemplateLoadContext;
+}  // namespace gumdrop::engine
 namespace gumdrop::blocks {
 class Square;
+}
+namespace gumdrop::level {
+class FieldBoard;
 }
 
 namespace gumdrop::items {
 
-class Item : public engine::Component {
+class IColorableComponent;
+class IColorGenerator;
+class IItemInterface;
+class TemplateFields;
+
+class Item : public ItemBehaviour,
+             public ISquareItemCommon,
+             public IField,
+             public IColorChangable,
+             public IMarmaladeTargetable {
   GUMDROP_COMPONENT(Item)
  public:
   /// One point of a fall path: where the item goes, on which square, and whether it gets there
@@ -32,45 +71,164 @@ class Item : public engine::Component {
     bool instant = false;
     Waypoint(engine::Vec3 position, blocks::Square* sq);
   };
+  using Callback = std::function<void(Item*)>;
 
+  Item();
+  Item(const Item&) = default;
+  ~Item() override;
+
+  /// The two items of the swap in progress.
   static inline engine::Ref<Item> usedItem;
   static inline engine::Ref<Item> usedItemSecond;
+  /// Hears every item reported to the level's goals when it is destroyed. The goals issue turns
+  /// the report into the goal object's CheckItems; until then this is how the report is seen.
+  static inline std::function<void(const std::vector<Item*>&)> reportedToGoals;
 
+  int instanceID = 0;
+  bool Combinable = true;
+  bool CombinableWithBonus = true;
+  bool DestroyByNeighbour = false;
+  int scoreForItem = 10;
+  std::shared_ptr<level::SpawnAmountObj> SpawnAmount = std::make_shared<level::SpawnAmountObj>();
+  mutable std::vector<engine::Ref<engine::SpriteRenderer>> SpriteRenderers;  // filled on first use
   engine::Ref<blocks::Square> square;
   engine::Ref<blocks::Square> previousSquare;
-  level::ItemsTypes currentType = level::ItemsTypes::NONE;
-  level::ItemsTypes nextType = level::ItemsTypes::NONE;
-  int color = 0;
-  bool destroying = false;
-  bool dontDestroyForThisCombine = false;
-  bool canBePooled = true;  // the pool skips an item whose animation still owns its transform
   bool needFall = false;
+  engine::Ref<level::FieldBoard> field;
+  bool dragThis = false;
+  engine::Ref<engine::SceneObject> marmaladeTarget;
+  engine::Vec3 mousePos;
+  engine::Vec3 deltaPos;
+  engine::Vec3 switchDirection;
+  engine::Ref<blocks::Square> neighborSquare;
+  engine::Ref<Item> switchItem;
   bool falling = false;
-  int fallingID = 0;
+  level::ItemsTypes nextType = level::ItemsTypes::NONE;
+  level::ItemsTypes currentType = level::ItemsTypes::NONE;
+  level::ItemsTypes debugType = level::ItemsTypes::NONE;
+  engine::Ref<engine::SceneObject> itemAnimTransform;  // child 0, or the item itself
+  int orderInSequence = 0;
+  bool canBePooled = true;
+  int COLORView = 0;
+  int COLOR = 0;
   bool justCreatedItem = false;
-  /// Dies when a neighbouring square is hit (a spiral).
-  bool DestroyByNeighbour = false;
-  /// Takes part in matches (false for ingredients and other pieces that never match).
-  bool Combinable = true;
-  /// The last fall path handed to the placeholder fall (for tests of the squares' fall rules).
+  engine::Ref<engine::Animator> anim;
+  bool destroying = false;
+  bool animationFinished = false;
+  float xScale = 1;
+  float yScale = 1;
+  bool tutorialItem = false;
+  bool tutorialUsableItem = false;
+  bool globalExplEffect = false;
+  bool destroyNext = false;
+  bool dontDestroyOnThisMove = false;
+  level::ItemForEditor itemForEditor;
+  bool dontDestroyForThisCombine = false;
+  /// A timeline director; the engine has no timelines, so this stays empty.
+  engine::Ref<engine::Component> director;
+  std::string plusTime;  // template path of the plus-five-seconds marker, "" for none
+  engine::Ref<engine::SceneObject> plusTimeObj;
+  engine::Ref<Item> explodedItem;
+  bool destroyTaskStarted = false;
+  int fallingID = 0;
+  engine::Vec3 defaultTransformPosition;
+  engine::Vec3 defaultTransformScale{1, 1, 1};
+  engine::Quat defaultTransformRotation;
+  engine::Ref<IColorableComponent> colorableComponent;
+  int combinationID = -1;  // hash code of the explosion that made this item; -1 for none
+  /// The last fall path handed to StartFallingTo (the falling issue animates it).
   std::vector<Waypoint> lastFallPath;
 
+  // --- colour ---
+  /// The colour component's colour, or the item's hash code when it has none (matches nothing).
+  int color() const;
+  void SetColor(int value);
+  void GenColor(IColorGenerator* generator);
+
+  // --- kind ---
   level::ItemsTypes NextType() const { return nextType; }
   void SetNextType(level::ItemsTypes t) { nextType = t; }
-  /// Placeholder conversion: takes the pending kind at once.
-  void ChangeType(std::function<void(Item*)> callback, bool dontDestroyForThisCombine,
-                  bool destroyBlock);
-  /// Placeholder nudge along the square's gravity; reports completion at once.
-  void DirectionAnimation(std::function<void()> onDone);
+  void SetJustCreatedItem(bool value);
+  bool Explodable() const;
+  void SetExplodable(bool value);
+  void SetType(level::ItemsTypes newType, Callback callback, bool destroyBlock);
+  /// Starts the conversion into `nextType` (nothing when it is NONE).
+  void ChangeType(Callback callback, bool dontDestroyForThisCombine, bool destroyBlock);
 
-  /// The path from the square the item leaves (or its own square) down to `target`.
+  // --- destruction ---
+  /// The only entry to destroying an item. `explodedItem` is the item whose explosion hits this
+  /// one (none for a plain match); it makes the destruction go on where a plain match is refused.
+  void DestroyItem(bool showScore = false, bool particles = true,
+                   engine::Ref<Item> explodedItem = nullptr, bool explEffect = false);
+  void StopDestroy();
+  /// Quiet removal, without score or goals.
+  void SmoothDestroy();
+  void HideSprites(bool hide);
+  void Hide(bool hide);
+  std::vector<IItemInterface*> GetItemInterfaces() const;
+  Item* GetLeftItem() const;
+  Item* GetTopItem() const;
+  void ResetAnimTransform();
+  void ResetPackageAnimation(float seconds);
+  void SetAnimationDestroyingFinished() { animationFinished = true; }
+  void SetAppeared();
+  void SetDissapeared() { SmoothDestroy(); }
+  void OnNextMove();
+  std::unique_ptr<Item> DeepCopy() const;
+  /// In a time-limited level a fresh plain candy may carry a plus-five-seconds marker.
+  void CheckPlusFive();
+
+  // --- movement (the falling issue gives these their animation) ---
+  void DirectionAnimation(std::function<void()> onDone);
   std::vector<Waypoint> GenerateWaypoints(blocks::Square* target) const;
-  /// Placeholder fall: records the path, lands on its last point at once and clears the fall
-  /// flags. The items issue replaces it with the animated fall task.
   void StartFallingTo(std::vector<Waypoint> waypoints, bool animate,
                       std::function<void()> callback);
-  /// Placeholder destroy: marks the item destroying, frees its square and removes the object.
-  void DestroyItem(bool showScore, bool anim, Item* explodedItem, bool explEffect);
+  void CheckSquareBelow();
+
+  // --- the shared interfaces ---
+  bool IsBottom() const override;
+  const engine::Sprite* GetSprite() override;
+  engine::SpriteRenderer* GetSpriteRenderer() const override;
+  std::vector<engine::SpriteRenderer*> GetSpriteRenderers() const override;
+  level::FieldBoard* GetField() const override;
+  void OnColorChanged(int c) override { COLOR = c; }
+  engine::SceneObject* GetMarmaladeTarget() const override;
+  void SetMarmaladeTarget(engine::SceneObject* target) override;
+  engine::SceneObject* GetSceneObject() const override { return gameObject(); }
+  Item* GetItem() const override { return const_cast<Item*>(this); }
+  virtual void InitItem();
+  /// After a successful swap, on the dragged item; a plain candy hands it to a bonus partner.
+  virtual void Check(Item* item1, Item* item2);
+  virtual void OnStopFall() {}
+
+  bool Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx,
+            std::string& error) override;
+  bool OnMessage(std::string_view method, const std::string& arg) override;
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void Start() override;
+  void Update() override;
+  /// Reads the fields every kind shares (for the kinds' own Load).
+  void LoadItemFields(TemplateFields& fields);
+
+ private:
+  engine::Task RareUpdate();
+  engine::Task AnimAwake();
+  engine::Task DestroyCor(bool showScore, bool particles, engine::Ref<Item> exploded,
+                          bool explEffect);
+  engine::Task ChangeTypeCor(Callback callback, bool dontDestroy, bool destroyBlock);
+  engine::Task SmoothDestroyCor();
+  /// Takes an effect from the pool (or, when the pool has no such row, makes one that is freed
+  /// after `lifetime`) at the item's position.
+  engine::SceneObject* PlaceEffect(const char* tag, const char* templatePath, float lifetime);
+  void ShowPopupScore(int value, engine::Vec3 position, int c);
+  IItemInterface* TopInterface() const;
+
+  const engine::AnimatorController* animController_ = nullptr;  // kept to re-attach it
+  engine::TaskHandle rareUpdate_;
+  core::GameStateEvents::Token nextMoveToken_ = 0;
 };
 
 }  // namespace gumdrop::items

@@ -59,7 +59,7 @@ class TemplateFields {
     if (errors_.empty()) return true;
     error.clear();
     for (const std::string& e : errors_) {
-      if (!error.empty()) error += "\n";
+      if (!error.empty()) error += "; ";
       // The reader was made without a file name: drop the empty "file: " in front.
       error += e.rfind(": ", 0) == 0 ? e.substr(2) : e;
     }

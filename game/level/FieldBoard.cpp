@@ -401,7 +401,7 @@ std::vector<Item*> FieldBoard::GetAllExtaItems() const {
 std::vector<Item*> FieldBoard::GetItemsByColor(int color) const {
   std::vector<Item*> out;
   for (Item* it : GetItems(false, {}, true))
-    if (it->color == color) out.push_back(it);
+    if (it->color() == color) out.push_back(it);
   return out;
 }
 

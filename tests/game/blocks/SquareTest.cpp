@@ -9,6 +9,7 @@
 #include "core/LevelManager.h"
 #include "game/level/FieldFixture.h"
 #include "items/Item.h"
+#include "items/ItemKind.h"
 #include "level/FieldBoard.h"
 #include "support/GameHarness.h"
 #include "targets/TargetComponent.h"
@@ -34,8 +35,7 @@ FieldFixture::Configure Stack(int col, int row, std::vector<SquareTypes> layers)
 }
 
 items::Item* PutItem(engine::World& w, Square* s, level::ItemsTypes kind = level::ItemsTypes::NONE) {
-  auto* it = w.CreateObject("it")->AddComponent<items::Item>();
-  it->currentType = kind;
+  items::Item* it = items::ItemKind::Add(w.CreateObject("it"), kind);
   it->square = s;
   it->transform().SetPosition(s->transform().position());
   s->SetItem(it);
@@ -219,9 +219,12 @@ TEST(Square, AHitThroughAnOpenCellAlsoHitsClosedNeighboursAndSpirals) {
 
   field->GetSquare(1, 1)->DestroyBlock();
   EXPECT_EQ(field->GetSquare(1, 0)->type, SquareTypes::EmptySquare) << "the solid block above is hit";
-  EXPECT_EQ(spiralCell->item, nullptr) << "the spiral beside dies by its neighbour";
   EXPECT_EQ(field->GetSquare(2, 1)->type, SquareTypes::SugarSquare) << "an open layer beside is not";
   EXPECT_EQ(field->GetSquare(1, 2)->type, SquareTypes::EmptySquare);
+  // The spiral leaves its square when its destruction ends, a frame after the hit.
+  EXPECT_TRUE(spiralCell->item->destroying);
+  f.world().RunFrames(2);
+  EXPECT_EQ(spiralCell->item, nullptr) << "the spiral beside dies by its neighbour";
 }
 
 TEST(Square, BigBlocksAreSharedAndClearedOnlyWhenUncoveredEverywhere) {

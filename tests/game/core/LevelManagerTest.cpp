@@ -20,6 +20,7 @@
 #include "gumdrop/engine/Resources.h"
 #include "gumdrop/engine/Settings.h"
 #include "items/Item.h"
+#include "items/ItemKind.h"
 #include "level/FieldBoard.h"
 #include "support/GameHarness.h"
 #include "system/AdditionalSettings.h"
@@ -404,7 +405,8 @@ TEST(LevelManager, PreLevelBoostersConvertRandomPlainItems) {
   for (int c = 0; c < 5; ++c) {
     auto* sq = game.world().CreateObject("sq", f->gameObject())->AddComponent<blocks::Square>();
     sq->col = c;
-    auto* it = game.world().CreateObject("it")->AddComponent<items::Item>();
+    items::Item* it =
+        items::ItemKind::Add(game.world().CreateObject("it"), level::ItemsTypes::NONE);
     it->square = sq;
     sq->item = it;
     f->squaresArray[static_cast<size_t>(c)] = sq;
@@ -413,8 +415,11 @@ TEST(LevelManager, PreLevelBoostersConvertRandomPlainItems) {
   lm->BoostPackage = 2;
   lm->BoostStriped = 2;
   lm->SetPreBoosts();
+  // A conversion puts a new item of the bonus kind on the square; count what the squares hold.
   int packages = 0, striped = 0;
-  for (items::Item* it : made) {
+  for (items::Item* old : made) {
+    items::Item* it = old->square ? old->square->item.get() : nullptr;
+    ASSERT_NE(it, nullptr);
     packages += it->currentType == level::ItemsTypes::PACKAGE;
     striped += it->currentType == level::ItemsTypes::VERTICAL_STRIPED ||
                it->currentType == level::ItemsTypes::HORIZONTAL_STRIPED;

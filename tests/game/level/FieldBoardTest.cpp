@@ -6,6 +6,7 @@
 #include "game/level/FieldFixture.h"
 #include "gumdrop/engine/Random.h"
 #include "items/Item.h"
+#include "items/ItemKind.h"
 #include "level/FieldBoard.h"
 #include "support/GameHarness.h"
 #include "core/LevelManager.h"
@@ -31,8 +32,7 @@ bool HasChild(const Square* s, const std::string& name) {
 }
 
 items::Item* PutItem(engine::World& w, Square* s, level::ItemsTypes kind = level::ItemsTypes::NONE) {
-  auto* it = w.CreateObject("it")->AddComponent<items::Item>();
-  it->currentType = kind;
+  items::Item* it = items::ItemKind::Add(w.CreateObject("it"), kind);
   it->square = s;
   it->transform().SetPosition(s->transform().position());
   s->SetItem(it);

@@ -239,5 +239,19 @@ TEST_F(PoolTest, ObjectsDestroyedElsewhereAreDroppedLazily) {
   EXPECT_EQ(pool->pooledObjects[1], last);
 }
 
+TEST_F(PoolTest, EmptyRowsAreLoadedFromTheSettingsWhenARequestFindsNothing) {
+  core::RegisterGameTypes();
+  pool->settingsPath = PoolerScriptable::kPath;
+  Start();  // enabling loaded the shipped rows and the warm-up made their instances
+  ASSERT_FALSE(pool->itemsToPool.empty());
+  pool->itemsToPool.clear();
+  const size_t before = pool->pooledObjects.size();
+  // Take every free plain candy; the next request reloads the rows and grows by one.
+  while (pool->pooledObjects.size() == before && pool->GetPooledObject("Item")) {
+  }
+  EXPECT_FALSE(pool->itemsToPool.empty());
+  EXPECT_EQ(pool->pooledObjects.size(), before + 1);
+}
+
 }  // namespace
 }  // namespace gumdrop::pool

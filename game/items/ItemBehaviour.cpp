@@ -1,0 +1,90 @@
+#include "items/ItemBehaviour.h"
+
+#include "blocks/Square.h"
+#include "core/LevelManager.h"
+#include "gumdrop/engine/SceneObject.h"
+#include "gumdrop/engine/World.h"
+#include "items/Item.h"
+#include "level/FieldBoard.h"
+#include "pool/ObjectPooler.h"
+
+namespace gumdrop::items {
+
+using level::ItemsTypes;
+
+void ItemBehaviour::DestroyBehaviour() {
+  Item* item = GetComponent<Item>();
+  if (item && gameObject()->activeInHierarchy()) StartTask(DestroyDelay(item));
+}
+
+engine::Task ItemBehaviour::DestroyDelay(engine::Ref<Item> itemRef) {
+  Item* item = itemRef.get();
+  if (!item) co_return;
+  if (item->nextType != ItemsTypes::NONE) {
+    // A package appears at once, even in mid-fall; any other bonus waits for the landing.
+    if (item->nextType != ItemsTypes::PACKAGE)
+      co_await engine::While([itemRef] {
+        const Item* it = itemRef.get();
+        return it && it->falling;
+      });
+    item = itemRef.get();
+    if (!item) co_return;
+    const core::LevelManager* lm = core::LevelManager::THIS;
+    bool convert = true;
+    if (lm && lm->gameStatus() == level::GameState::PreWinAnimations) {
+      // At most four bonus items appear during the pre-win sequence.
+      if (++finishBonusCounter > 4) {
+        item->SetNextType(ItemsTypes::NONE);
+        convert = false;
+      }
+    }
+    if (convert) {
+      bool converted = false;
+      item->ChangeType([&converted](Item*) { converted = true; }, true, true);
+      if (!converted) co_await engine::Until([&converted] { return converted; });
+    }
+  }
+  item = itemRef.get();
+  if (!item) co_return;
+  Item* own = GetComponent<Item>();
+  if (item->dontDestroyOnThisMove || (own && own->dontDestroyForThisCombine)) {
+    (own ? own : item)->StopDestroy();
+    co_return;
+  }
+  OnDestroyItem(item);
+  if (pool::ObjectPooler* pool = pool::ObjectPooler::Instance.get())
+    pool->PutBack(gameObject());
+  else
+    gameObject()->SetActive(false);
+}
+
+void ItemBehaviour::OnDestroyItem(Item* item) {
+  if (!item) return;
+  blocks::Square* own = item->square.get();
+  item->square = nullptr;
+  if (level::FieldBoard* f = item->field.get())
+    for (blocks::Square* sq : f->GetSquares())
+      if (sq && sq->item == item) sq->SetItem(nullptr);
+  // An item outside any field still must not be left linked from its square.
+  if (own && own->item == item) own->SetItem(nullptr);
+  item->previousSquare = nullptr;
+  item->tutorialItem = false;
+  item->SetNextType(ItemsTypes::NONE);
+  // A marker still on the item goes with it; a recycled candy never shows a stale one.
+  if (engine::SceneObject* marker = item->plusTimeObj.get()) {
+    if (pool::ObjectPooler* pool = pool::ObjectPooler::Instance.get();
+        pool && marker->GetComponent<pool::PoolBehaviour>())
+      pool->PutBack(marker);
+    else
+      marker->world()->Destroy(marker);
+    item->plusTimeObj = nullptr;
+  }
+  engine::Transform& t = item->transform();
+  if (t.childCount() > 0) {
+    engine::Transform* child = t.GetChild(0);
+    child->localScale = {1, 1, 1};
+    child->localPosition = {0, 0, 0};
+  }
+}
+
+}  // namespace gumdrop::items

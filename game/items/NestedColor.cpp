@@ -1,0 +1,33 @@
+#include "items/NestedColor.h"
+
+#include "gumdrop/engine/SceneObject.h"
+#include "gumdrop/engine/SpriteRenderer.h"
+#include "items/IColorableComponent.h"
+#include "items/TemplateFields.h"
+
+namespace gumdrop::items {
+
+void NestedColor::Awake() {
+  if (!Sprites.empty()) return;
+  engine::Transform* up = transform().parent();
+  if (IColorableComponent* owner =
+          up ? up->gameObject()->GetComponentInParent<IColorableComponent>() : nullptr)
+    Sprites = owner->GetSprites(IColorableComponent::CurrentLevel());
+}
+
+void NestedColor::OnColorChanged(int c) {
+  if (c < 0 || c >= static_cast<int>(Sprites.size())) return;
+  if (auto* r = GetComponent<engine::SpriteRenderer>())
+    r->SetSprite(Sprites[static_cast<size_t>(c)]);
+}
+
+bool NestedColor::Load(const nlohmann::json& json, engine::TemplateLoadContext&,
+                       std::string& error) {
+  TemplateFields f(json, {"Sprites", "randomEditorSprite"});
+  f.Sprites(f.r(), "Sprites", Sprites);
+  if (f.r().Has("randomEditorSprite"))
+    randomEditorSprite = f.Sprite(f.r().Child("randomEditorSprite"));
+  return f.Finish(error);
+}
+
+}  // namespace gumdrop::items

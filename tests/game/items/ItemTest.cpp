@@ -1,0 +1,389 @@
+// Items in a level: taken from the pool onto squares, coloured, destroyed through DestroyItem
+// with score and goal report, converted into bonus kinds, and given back to the pool.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+
+#include "blocks/Square.h"
+#include "core/LevelManager.h"
+#include "gumdrop/engine/Animator.h"
+#include "gumdrop/engine/SpriteRenderer.h"
+#include "gumdrop/engine/World.h"
+#include "items/IColorableComponent.h"
+#include "items/Item.h"
+#include "items/ItemKind.h"
+#include "items/PlusFiveBonus.h"
+#include "level/FieldBoard.h"
+#include "level/LevelData.h"
+#include "pool/ObjectPooler.h"
+#include "support/GameHarness.h"
+
+namespace gumdrop::items {
+namespace {
+
+using blocks::Square;
+using engine::SceneObject;
+using level::GameState;
+using level::ItemsTypes;
+using level::SquareTypes;
+
+// Level 1 in play: its field is built, and items are put on it by hand from the pool.
+class ItemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    game = std::make_unique<harness::GameHarness>();
+    game->SetLives(5);
+    game->OpenLevelFromMap(1);
+    ASSERT_TRUE(game->PressPlay("MenuPlay"));
+    ASSERT_TRUE(game->StepUntilState(GameState::Playing));
+    lm = game->levelManager();
+    field = lm->field();
+    pool = pool::ObjectPooler::Instance.get();
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(pool, nullptr);
+    Item::reportedToGoals = [this](const std::vector<Item*>& list) {
+      for (Item* i : list) reported.push_back(i);
+    };
+    ItemBehaviour::finishBonusCounter = 0;
+    core::LevelManager::Score = 0;
+  }
+  void TearDown() override {
+    Item::reportedToGoals = nullptr;
+    game.reset();
+  }
+
+  // An item from the pool standing on (col, row) in colour `color`.
+  Item* Place(const char* tag, int col, int row, int color = 0) {
+    SceneObject* o = pool->GetPooledObject(tag, nullptr);
+    EXPECT_NE(o, nullptr) << "no free " << tag << " in the pool";
+    if (!o) return nullptr;
+    Item* it = o->GetComponent<Item>();
+    Square* sq = field->GetSquare(col, row);
+    EXPECT_NE(sq, nullptr);
+    it->square = sq;
+    it->field = field;
+    sq->SetItem(it);
+    o->transform().SetPosition(sq->transform().position());
+    it->SetColor(color);
+    return it;
+  }
+  // Runs the destroy task's two frames (score, then the kind's effect and the return).
+  void Settle(int frames = 3) { game->Step(frames); }
+
+  std::unique_ptr<harness::GameHarness> game;
+  core::LevelManager* lm = nullptr;
+  level::FieldBoard* field = nullptr;
+  pool::ObjectPooler* pool = nullptr;
+  std::vector<Item*> reported;
+};
+
+TEST_F(ItemTest, ADestroyedItemGoesBackToThePoolAndIsReusedNext) {
+  Item* it = Place("Item", 3, 3, 2);
+  ASSERT_NE(it, nullptr);
+  SceneObject* obj = it->gameObject();
+  Square* sq = it->square.get();
+  it->DestroyItem(true, true, nullptr, false);
+  EXPECT_TRUE(it->destroying);
+  EXPECT_EQ(core::LevelManager::Score, it->scoreForItem) << "scored at once";
+  EXPECT_EQ(sq->item.get(), it)
+      << "the kind's effect, and the square's release, come a frame later";
+  Settle();
+  EXPECT_FALSE(obj->activeSelf()) << "back in the pool";
+  EXPECT_FALSE(obj->destroyed()) << "never freed";
+  EXPECT_EQ(sq->item, nullptr);
+  EXPECT_EQ(it->square, nullptr);
+  EXPECT_EQ(pool->GetPooledObject("Item", nullptr), obj) << "the oldest free instance again";
+  EXPECT_FALSE(it->destroying) << "InitItem reset it";
+  EXPECT_FALSE(it->destroyTaskStarted);
+  EXPECT_EQ(it->combinationID, -1);
+}
+
+TEST_F(ItemTest, DestroyingTwiceInOneFrameScoresAndReportsOnce) {
+  Item* it = Place("Item", 3, 3);
+  ASSERT_NE(it, nullptr);
+  it->DestroyItem(true, true, nullptr, false);
+  it->DestroyItem(true, true, nullptr, false);
+  Item* other = Place("Item", 4, 3);
+  it->DestroyItem(false, true, other, false);  // even hit by an explosion as well
+  Settle();
+  EXPECT_EQ(core::LevelManager::Score, it->scoreForItem);
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_EQ(reported[0], it);
+}
+
+TEST_F(ItemTest, AnItemHeldByWireLosesTheWireInstead) {
+  Square* sq = field->GetSquare(3, 3);
+  sq->CreateObstacle(SquareTypes::WireBlock, 1);
+  ASSERT_EQ(sq->type, SquareTypes::WireBlock);
+  const int wireScore = sq->GetSubSquare()->score;
+  Item* it = Place("Item", 3, 3);
+  it->DestroyItem(true, true, nullptr, false);
+  EXPECT_NE(sq->type, SquareTypes::WireBlock) << "the wire layer went";
+  EXPECT_FALSE(it->destroying);
+  Settle();
+  EXPECT_EQ(sq->item.get(), it) << "the item stays";
+  EXPECT_TRUE(it->gameObject()->activeSelf());
+  EXPECT_EQ(core::LevelManager::Score, wireScore) << "the wire scores, the item does not";
+  EXPECT_TRUE(reported.empty());
+}
+
+TEST_F(ItemTest, AnItemOnItsWayIsDestroyedOnlyByAnExplosion) {
+  Item* it = Place("Item", 3, 3);
+  it->needFall = true;
+  it->DestroyItem(true, true, nullptr, false);
+  EXPECT_FALSE(it->destroying) << "a plain match does not take an item on its way";
+  Settle();
+  EXPECT_TRUE(it->gameObject()->activeSelf());
+  Item* bomb = Place("PACKAGE", 4, 3);
+  it->DestroyItem(true, true, bomb, false);
+  EXPECT_TRUE(it->destroying);
+  EXPECT_EQ(it->explodedItem.get(), bomb);
+  Settle();
+  EXPECT_EQ(it->switchItem.get(), bomb) << "the item that caused it";
+  EXPECT_FALSE(it->gameObject()->activeSelf());
+}
+
+TEST_F(ItemTest, AMarmaladeFlightMakesTheDestructionGoOn) {
+  Item* it = Place("Item", 3, 3);
+  it->needFall = true;
+  SceneObject* flight = game->world().CreateObject("flight");
+  it->marmaladeTarget = flight;
+  it->DestroyItem(true, true, nullptr, false);
+  EXPECT_TRUE(it->destroying);
+}
+
+TEST_F(ItemTest, PendingPackageConvertsWhileFallingOtherKindsWaitForTheLanding) {
+  struct Case {
+    ItemsTypes pending;
+    bool convertsInFall;
+  };
+  const Case cases[] = {{ItemsTypes::PACKAGE, true},
+                        {ItemsTypes::VERTICAL_STRIPED, false},
+                        {ItemsTypes::MULTICOLOR, false}};
+  int col = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(level::EnumName(c.pending));
+    Item* it = Place("Item", col, 4, 3);
+    Square* sq = it->square.get();
+    it->falling = true;
+    it->SetNextType(c.pending);
+    it->DestroyItem(true, true, nullptr, false);
+    Settle();
+    Item* now = sq->item.get();
+    ASSERT_NE(now, nullptr);
+    if (c.convertsInFall) {
+      EXPECT_NE(now, it);
+      EXPECT_EQ(now->currentType, c.pending);
+    } else {
+      EXPECT_EQ(now, it) << "still the candy while it falls";
+      EXPECT_EQ(it->NextType(), c.pending);
+      it->falling = false;
+      Settle();
+      now = sq->item.get();
+      ASSERT_NE(now, nullptr);
+      EXPECT_NE(now, it);
+      EXPECT_EQ(now->currentType, c.pending);
+    }
+    EXPECT_EQ(now->color(), now->colorableComponent ? 3 : now->GetInstanceID());
+    EXPECT_TRUE(now->dontDestroyForThisCombine) << "a bonus just made survives its own combine";
+    EXPECT_FALSE(it->gameObject()->activeSelf()) << "the candy went back to the pool";
+    EXPECT_EQ(it->NextType(), ItemsTypes::NONE);
+    col += 2;
+  }
+}
+
+TEST_F(ItemTest, AtMostFourBonusItemsAppearDuringThePreWinSequence) {
+  std::vector<Square*> squares;
+  std::vector<Item*> candies;
+  for (int c = 1; c <= 6; ++c) {
+    Item* it = Place("Item", c, 5, 1);
+    it->SetNextType(ItemsTypes::PACKAGE);
+    candies.push_back(it);
+    squares.push_back(it->square.get());
+  }
+  lm->SetGameStatus(GameState::PreWinAnimations);
+  for (Item* it : candies) it->DestroyItem(false, true, nullptr, false);
+  Settle();
+  int bonuses = 0, empty = 0;
+  for (Square* sq : squares) {
+    if (!sq->item)
+      ++empty;
+    else if (sq->item->currentType == ItemsTypes::PACKAGE)
+      ++bonuses;
+  }
+  EXPECT_EQ(bonuses, 4);
+  EXPECT_EQ(empty, 2) << "the fifth and sixth are simply removed";
+  EXPECT_EQ(ItemBehaviour::finishBonusCounter, 6);
+  for (Item* it : candies) EXPECT_FALSE(it->gameObject()->activeSelf());
+}
+
+TEST_F(ItemTest, AJustConvertedBonusSurvivesBeingDestroyedForHalfASecond) {
+  Item* candy = Place("Item", 3, 3, 4);
+  Square* sq = candy->square.get();
+  candy->SetNextType(ItemsTypes::HORIZONTAL_STRIPED);
+  candy->ChangeType(nullptr, true, false);
+  Item* bonus = sq->item.get();
+  ASSERT_NE(bonus, nullptr);
+  ASSERT_NE(bonus, candy);
+  EXPECT_FALSE(candy->gameObject()->activeSelf())
+      << "not being destroyed: back to the pool at once";
+  const int before = core::LevelManager::Score;
+  bonus->DestroyItem(true, true, nullptr, false);
+  Settle();
+  EXPECT_EQ(sq->item.get(), bonus) << "it played its effect but stays";
+  EXPECT_FALSE(bonus->destroying);
+  EXPECT_EQ(core::LevelManager::Score, before + bonus->scoreForItem);
+  game->StepSeconds(1.0f);
+  EXPECT_FALSE(bonus->dontDestroyForThisCombine) << "cleared within about a second";
+  bonus->DestroyItem(true, true, nullptr, false);
+  Settle();
+  EXPECT_EQ(sq->item, nullptr);
+}
+
+TEST_F(ItemTest, ColourlessItemsMatchNoOtherItem) {
+  std::vector<Item*> items;
+  for (int c = 1; c <= 6; ++c) items.push_back(Place("Item", c, 6, c - 1));
+  items.push_back(Place("Ingredient1", 1, 7));
+  items.push_back(Place("Ingredient2", 2, 7));
+  items.push_back(Place("SPIRAL", 3, 7));
+  SceneObject* bare = game->world().CreateObject("bare");
+  items.push_back(bare->AddComponent<Item>());  // no colour component at all
+  std::set<int> colours;
+  for (Item* it : items) colours.insert(it->color());
+  EXPECT_EQ(colours.size(), items.size()) << "every colourless item has a colour of its own";
+  for (size_t i = 6; i + 1 < items.size(); ++i)
+    EXPECT_FALSE(items[i]->Combinable) << items[i]->gameObject()->name << " takes part in no match";
+  for (size_t i = 6; i < items.size(); ++i)
+    EXPECT_GE(items[i]->color(), 6) << "outside every real colour";
+}
+
+TEST_F(ItemTest, SetColorKeepsToTheSpriteSetAndAColourBombKeepsItsValue) {
+  Item* candy = Place("Item", 3, 3, 1);
+  IColorableComponent* c = candy->colorableComponent.get();
+  ASSERT_NE(c, nullptr);
+  ASSERT_EQ(c->GetSprites(lm->currentLevel).size(), 6u);
+  struct Case {
+    int asked;
+    int expected;
+  };
+  for (Case k : {Case{-1, 1}, Case{6, 1}, Case{100, 1}, Case{5, 5}, Case{0, 0}}) {
+    SCOPED_TRACE(k.asked);
+    candy->SetColor(1);
+    candy->SetColor(k.asked);
+    EXPECT_EQ(candy->color(), k.expected);
+    EXPECT_EQ(candy->COLOR, k.expected) << "the item heard the colour it shows";
+    EXPECT_EQ(candy->GetSprite(), c->GetSprite(lm->currentLevel, k.expected));
+  }
+  Item* bomb = Place("MULTICOLOR", 4, 3);
+  const int own = bomb->color();
+  const engine::Sprite* before = bomb->GetSprite();
+  bomb->SetColor(2);
+  EXPECT_EQ(bomb->color(), own) << "a colour bomb keeps its colour";
+  EXPECT_EQ(bomb->COLOR, 2) << "its listeners hear the new one";
+  EXPECT_NE(bomb->GetSprite(), before) << "and its picture changes";
+  EXPECT_EQ(bomb->GetSprite(), bomb->colorableComponent->GetSprite(lm->currentLevel, 2));
+}
+
+TEST_F(ItemTest, PlusFiveMarkersOnlyOnPlainCandiesOfTimedLevelsAndNeverAboveTheCap) {
+  std::vector<Item*> candies;
+  for (int c = 1; c <= 8; ++c) candies.push_back(Place("Item", c, 2));
+  Item* package = Place("PACKAGE", 1, 3);
+  auto markers = [&] {
+    int n = 0;
+    for (Item* it : field->GetItems())
+      n += it->gameObject()->GetComponentInChildren<PlusFiveBonus>() != nullptr;
+    return n;
+  };
+  for (int i = 0; i < 200; ++i)
+    for (Item* it : candies) it->CheckPlusFive();
+  EXPECT_EQ(markers(), 0) << "a level limited by moves has none";
+  lm->levelData->limitType = level::LIMIT::TIME;
+  const int cap = candies.front()->SpawnAmount->SpawnAmount;
+  ASSERT_GT(cap, 0);
+  ASSERT_LT(cap, static_cast<int>(candies.size()));
+  for (int i = 0; i < 200; ++i) {
+    for (Item* it : candies) it->CheckPlusFive();
+    package->CheckPlusFive();
+  }
+  EXPECT_EQ(markers(), cap) << "the field never holds more than the template's cap";
+  EXPECT_EQ(package->gameObject()->GetComponentInChildren<PlusFiveBonus>(), nullptr);
+
+  // Destroying a marked candy while playing gives five seconds; the marker goes back later.
+  Item* marked = nullptr;
+  for (Item* it : candies)
+    if (it->plusTimeObj) marked = it;
+  ASSERT_NE(marked, nullptr);
+  SceneObject* marker = marked->plusTimeObj.get();
+  const int limit = lm->levelData->limit;
+  marked->DestroyItem(true, true, nullptr, false);
+  EXPECT_EQ(lm->levelData->limit, limit + PlusFiveBonus::kExtraSeconds);
+  EXPECT_FALSE(marker->transform().IsChildOf(&marked->transform())) << "the marker left the candy";
+  game->StepSeconds(1.2f);
+  EXPECT_FALSE(marker->activeSelf());
+  EXPECT_FALSE(marker->destroyed()) << "a pooled marker is given back, not freed";
+}
+
+TEST_F(ItemTest, SmoothDestroyRemovesWithoutScoreOrGoals) {
+  Item* it = Place("Item", 3, 3);
+  Square* sq = it->square.get();
+  it->SmoothDestroy();
+  game->StepSeconds(0.6f);
+  Settle();
+  EXPECT_EQ(sq->item, nullptr);
+  EXPECT_FALSE(it->gameObject()->activeSelf());
+  EXPECT_EQ(core::LevelManager::Score, 0);
+  EXPECT_TRUE(reported.empty());
+}
+
+TEST_F(ItemTest, AnIngredientIsDestroyedOnlyAtTheEndOfItsPath) {
+  Item* top = Place("Ingredient1", 3, 3);
+  ASSERT_TRUE(top->square->nextSquare) << "a square with a square below it";
+  top->DestroyItem(true, true, nullptr, false);
+  EXPECT_FALSE(top->destroying);
+  Settle();
+  EXPECT_TRUE(top->gameObject()->activeSelf());
+  Square* bottom = nullptr;
+  for (Square* s : field->GetSquares())
+    if (s && !s->nextSquare && !s->IsNone() && !s->item) bottom = s;
+  ASSERT_NE(bottom, nullptr);
+  Item* last = Place("Ingredient2", bottom->col, bottom->row);
+  last->DestroyItem(true, true, nullptr, false);
+  EXPECT_TRUE(last->destroying);
+}
+
+TEST_F(ItemTest, AnItemHeldByAPackageAnimationIsNotHandedOutUntilItEnds) {
+  Item* it = Place("Item", 3, 3);
+  it->ResetPackageAnimation(0.5f);
+  EXPECT_FALSE(it->canBePooled);
+  it->DestroyItem(false, true, nullptr, false);
+  Settle();
+  ASSERT_FALSE(it->gameObject()->activeSelf());
+  // It was the first instance taken, so it is the first free one a request would find.
+  EXPECT_NE(pool->GetPooledObject("Item", nullptr, false), it->gameObject());
+  game->StepSeconds(0.6f);
+  EXPECT_TRUE(it->canBePooled) << "reset even though the item was back in the pool";
+  EXPECT_EQ(pool->GetPooledObject("Item", nullptr, false), it->gameObject());
+}
+
+TEST_F(ItemTest, DebugTypeChangeConvertsTheItem) {
+  Item* it = Place("Item", 3, 3, 2);
+  Square* sq = it->square.get();
+  it->debugType = ItemsTypes::PACKAGE;
+  Settle();
+  ASSERT_NE(sq->item, nullptr);
+  EXPECT_EQ(sq->item->currentType, ItemsTypes::PACKAGE);
+  EXPECT_NE(sq->item.get(), it);
+}
+
+TEST_F(ItemTest, TheDestroyAnimationEndsWithItsEvent) {
+  Item* it = Place("Item", 3, 3);
+  ASSERT_NE(it->anim, nullptr);
+  it->anim->SetTrigger("destroy");
+  EXPECT_FALSE(it->animationFinished);
+  game->StepSeconds(0.4f);
+  EXPECT_TRUE(it->animationFinished);
+}
+
+}  // namespace
+}  // namespace gumdrop::items

@@ -26,6 +26,7 @@
 #include "items/Item.h"
 #include "level/FieldBoard.h"
 #include "level/LoadingManager.h"
+#include "matching/CombineManager.h"
 #include "system/AdditionalSettings.h"
 #include "system/DebugSettings.h"
 
@@ -669,6 +670,11 @@ std::vector<items::Item*> LevelManager::GetItemsAround9(const blocks::Square* sq
   std::vector<items::Item*> out = GetItemsAround8(square);
   if (square) out.push_back(square->item.get());
   return out;
+}
+
+matching::CombineManager& LevelManager::GetCombineManager() {
+  if (!combineManager) combineManager = std::make_shared<matching::CombineManager>();
+  return *combineManager;
 }
 
 // --- chocolate spawner registry ---

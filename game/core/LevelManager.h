@@ -34,6 +34,9 @@ class ColorGenerator;
 namespace gumdrop::level {
 class FieldBoard;
 }
+namespace gumdrop::matching {
+class CombineManager;
+}
 namespace gumdrop::system {
 struct DebugSettings;
 struct AdditionalSettings;
@@ -170,6 +173,8 @@ class LevelManager : public engine::Component {
   std::vector<items::Item*> GetItemsAround8(const blocks::Square* square) const;
   std::vector<items::Item*> GetItemsAround9(const blocks::Square* square) const;
   bool enableMarmalade() const { return levelData && levelData->enableMarmalade; }
+  /// The level's group finder, made on first use and kept for the level.
+  matching::CombineManager& GetCombineManager();
 
   // --- chocolate spawner registry ---
   std::map<std::string, std::vector<engine::Ref<blocks::Square>>> IfanythrivingBlock;
@@ -200,6 +205,7 @@ class LevelManager : public engine::Component {
   const system::DebugSettings* DebugSettings = nullptr;
   const system::AdditionalSettings* AdditionalSettings = nullptr;
   std::unique_ptr<items::ColorGenerator> _colorGenerator;
+  std::shared_ptr<matching::CombineManager> combineManager;
   bool dragBlocked = false;
   float blockTime = 0;
   engine::TaskHandle resetBlockTask;

@@ -8,6 +8,10 @@
 #include "gumdrop/engine/Resources.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/World.h"
+#include "blocks/Square.h"
+#include "items/Item.h"
+#include "level/FieldBoard.h"
+#include "matching/Combine.h"
 #include "matching/ItemCombineBehaviour.h"
 #include "system/DebugSettings.h"
 
@@ -368,6 +372,81 @@ ItemsTypes BonusItemCombiner::GetCombineType(ItemsTypes prioritiseItem, const st
     });
   return std::find(types.begin(), types.end(), prioritiseItem) != types.end() ? prioritiseItem
                                                                               : ItemsTypes::NONE;
+}
+
+std::vector<ItemTemplate> BonusItemCombiner::ConvertCombine(const Combine& combine) const {
+  std::vector<items::Item*> members = combine.Items();
+  int c0 = 0, r0 = 0;
+  bool any = false;
+  for (items::Item* it : members) {
+    const blocks::Square* s = it->square.get();
+    if (!s) continue;
+    c0 = any ? std::min(c0, s->col) : s->col;
+    r0 = any ? std::min(r0, s->row) : s->row;
+    any = true;
+  }
+  std::vector<ItemTemplate> grid;
+  grid.reserve(maxCols * maxRows);
+  for (int row = 0; row < maxRows; ++row)
+    for (int col = 0; col < maxCols; ++col) grid.push_back(GetNewItemTemplate(col, row, false));
+  for (items::Item* it : members) {
+    const blocks::Square* s = it->square.get();
+    if (!s) continue;
+    int col = s->col - c0, row = s->row - r0;
+    if (col < 0 || row < 0 || col >= maxCols || row >= maxRows) continue;
+    ItemTemplate& cell = grid[static_cast<size_t>(GetPositionArray(col, row))];
+    cell.item = true;
+    cell.itemRef = it;
+  }
+  return grid;
+}
+
+std::vector<CombinePtr> BonusItemCombiner::SplitFieldSegments(const level::FieldBoard& field, Vec2 size) {
+  std::vector<CombinePtr> out;
+  int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+  int rows = field.fieldData.maxRows, cols = field.fieldData.maxCols;
+  if (w < 0 || h < 0) return out;
+  for (int r = 0; r < rows; r += h + 1)
+    for (int c = 0; c < cols; c += w + 1) {
+      // The window's squares: columns c .. 2c + w and rows r .. 2r + h, both ends included.
+      std::vector<std::pair<int, CombinePtr>> byColour;
+      for (int row = r; row <= 2 * r + h && row < rows; ++row)
+        for (int col = c; col <= 2 * c + w && col < cols; ++col) {
+          blocks::Square* s = field.GetSquare(col, row);
+          items::Item* it = s ? s->item.get() : nullptr;
+          if (!it) continue;
+          int key = it->color();  // colourless items have a colour of their own
+          auto g = std::find_if(byColour.begin(), byColour.end(), [&](auto& e) { return e.first == key; });
+          if (g == byColour.end()) {
+            auto comb = std::make_shared<Combine>();
+            comb->color = key;
+            byColour.emplace_back(key, comb);
+            g = byColour.end() - 1;
+          }
+          g->second->items.emplace_back(it);
+        }
+      for (auto& e : byColour) out.push_back(e.second);
+    }
+  return out;
+}
+
+std::vector<CombinePtr> BonusItemCombiner::FindBonusCombine(const level::FieldBoard& field, ItemsTypes itemsTypes) {
+  for (const TypeMatrix& tm : bonusCombinesPatterns) {
+    if (itemsTypes != ItemsTypes::NONE && tm.itemType != itemsTypes) continue;
+    for (const Matrix& m : tm.matrices) {
+      Vec2 size = GetMaxPosition(m.matrix) + Vec2{1, 1};
+      for (const CombinePtr& group : SplitFieldSegments(field, size)) {
+        Matrix crop = SimplifyArray(ConvertCombine(*group));
+        std::vector<ItemsTypes> types;
+        std::vector<ItemTemplate> found;
+        if (IsCombineFound(crop.matrix, m.matrix, tm, types, found)) {
+          group->nextType = tm.itemType;
+          return {group};
+        }
+      }
+    }
+  }
+  return {};
 }
 
 std::string BonusItemCombiner::GetItemBool(const std::vector<ItemTemplate>& array, int row, int col) {

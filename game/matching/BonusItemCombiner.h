@@ -9,6 +9,7 @@
 // Grids hold cells at (column, row); a group grid is 6 × 6 (the rotation pivot is (3, 3)).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,15 @@ namespace gumdrop::system {
 struct DebugSettings;
 }
 
+namespace gumdrop::level {
+class FieldBoard;
+}
+
 namespace gumdrop::matching {
 
 class ItemCombineBehaviour;
+class Combine;
+using CombinePtr = std::shared_ptr<Combine>;
 
 class BonusItemCombiner {
  public:
@@ -63,6 +70,14 @@ class BonusItemCombiner {
   static std::vector<ItemTemplate> GetLinearMatrix(const std::vector<ItemTemplate>& pattern, bool axisX);
   static level::ItemsTypes GetCombineType(level::ItemsTypes prioritiseItem,
                                           const std::vector<level::ItemsTypes>& types);
+
+  /// A group as a 6 × 6 grid from its top-left member; members beyond are left out.
+  std::vector<ItemTemplate> ConvertCombine(const Combine& combine) const;
+  /// A same-coloured set anywhere on the field that holds a shape of the kind (any kind with
+  /// NONE): a list of that one group, its `nextType` set; empty when there is none.
+  std::vector<CombinePtr> FindBonusCombine(const level::FieldBoard& field, level::ItemsTypes itemsTypes);
+  /// The field cut into windows of the given size, each window's items grouped by colour.
+  static std::vector<CombinePtr> SplitFieldSegments(const level::FieldBoard& field, engine::Vec2 size);
 
   /// Debug dump of a grid ("x" occupied, "0" free); empty unless the debug flag is on or
   /// `showNow` is set.

@@ -1,0 +1,302 @@
+#include "matching/CombineManager.h"
+
+#include <algorithm>
+#include <set>
+
+#include "blocks/Square.h"
+#include "core/LevelManager.h"
+#include "gumdrop/engine/Random.h"
+#include "items/Item.h"
+#include "level/FieldBoard.h"
+
+namespace gumdrop::matching {
+
+using items::Item;
+using level::ItemsTypes;
+
+CombineManager::CombineManager() = default;
+CombineManager::CombineManager(BonusItemCombiner combiner) : bonusItemCombiner(std::move(combiner)) {}
+
+// --- region search ---
+
+namespace {
+
+void FindMoreMatches(blocks::Square* square, int c, std::vector<Item*>& order, std::set<const Item*>& counted) {
+  if (!square) return;
+  Item* item = square->item.get();
+  if (!item || item->destroying || item->falling || item->color() != c || counted.count(item)) return;
+  if (item->currentType == ItemsTypes::MULTICOLOR || item->currentType == ItemsTypes::INGREDIENT) return;
+  if (!item->Combinable) return;
+  core::LevelManager* lm = core::LevelManager::THIS;
+  if (lm && lm->onlyFalling && !item->justCreatedItem) return;
+  counted.insert(item);
+  order.push_back(item);
+  FindMoreMatches(square->GetNeighborTop(), c, order, counted);
+  FindMoreMatches(square->GetNeighborBottom(), c, order, counted);
+  FindMoreMatches(square->GetNeighborLeft(), c, order, counted);
+  FindMoreMatches(square->GetNeighborRight(), c, order, counted);
+}
+
+}  // namespace
+
+std::vector<Item*> FindMatchesAround(blocks::Square& square, level::FindSeparating, int matches) {
+  std::vector<Item*> region;
+  Item* item = square.item.get();
+  if (!item || !item->Combinable) return region;
+  std::set<const Item*> counted;
+  FindMoreMatches(&square, item->color(), region, counted);
+  if (level::FieldBoard* f = square.field.get())
+    for (Item* it : region) f->countedSquares.insert(it);
+  if (static_cast<int>(region.size()) < matches) region.clear();
+  return region;
+}
+
+std::vector<CombinePtr> GetMatchesAround(Item& item) {
+  std::vector<CombinePtr> out;
+  core::LevelManager* lm = core::LevelManager::THIS;
+  blocks::Square* sq = item.square.get();
+  if (!sq || !lm) return out;
+  std::vector<Item*> region = FindMatchesAround(*sq, level::FindSeparating::NONE, 3);
+  auto combine = std::make_shared<Combine>();
+  combine->ConvertToCombine(&region);
+  CombineManager::ItemMap d;
+  for (Item* it : combine->Items()) d[it] = combine;
+  std::vector<CombinePtr> found{combine};
+  out = lm->GetCombineManager().CheckCombines(d, found);
+  lm->combo += static_cast<int>(out.size());
+  return out;
+}
+
+// --- field scan ---
+
+void CombineManager::InitializeCombineSearch(const level::FieldBoard& field, ItemsTypes prioritise) {
+  prioritiseItem = prioritise;
+  maxCols = field.fieldData.maxCols;
+  maxRows = field.fieldData.maxRows;
+  foundCombines.clear();
+  tempCombinesPredict.clear();
+  dic.clear();
+}
+
+std::vector<CombinePtr> CombineManager::GetCombines(const level::FieldBoard& field, ItemsTypes prioritise) {
+  std::vector<CombinePtr>* all = nullptr;
+  return GetCombines(field, all, prioritise);
+}
+
+std::vector<CombinePtr> CombineManager::GetCombines(const level::FieldBoard& field,
+                                                    std::vector<CombinePtr>*& allFoundCombines,
+                                                    ItemsTypes prioritise) {
+  InitializeCombineSearch(field, prioritise);
+  PerformSearch(field, false);
+  PerformSearch(field, true);
+  allFoundCombines = &foundCombines;
+  return CheckCombines(dic, foundCombines);
+}
+
+void CombineManager::PerformSearch(const level::FieldBoard& field, bool vChecking) {
+  int outer = vChecking ? maxCols : maxRows, inner = vChecking ? maxRows : maxCols;
+  for (int a = 0; a < outer; ++a)
+    for (int b = 0; b < inner; ++b) {
+      int col = vChecking ? a : b, row = vChecking ? b : a;
+      blocks::Square* s = field.GetSquare(col, row);
+      if (!s || !s->item) continue;
+      Item* item = s->item.get();
+      if (item->falling || item->destroying) continue;
+      CheckMatches(item, vChecking);
+    }
+}
+
+void CombineManager::CheckMatches(Item* item, bool vChecking) {
+  if (item->destroying || item->falling) return;
+  CombinePtr combine = FindCombine(item, vChecking);
+  AddItemToCombine(combine, item, dic, foundCombines);
+}
+
+CombinePtr CombineManager::FindCombine(Item* item, bool vChecking) {
+  Item* neighbour = vChecking ? item->GetTopItem() : item->GetLeftItem();
+  if (CheckColor(item, neighbour)) return FindCombineInDic(neighbour, dic);
+  return std::make_shared<Combine>();
+}
+
+CombinePtr CombineManager::FindCombineInDic(const Item* item, const ItemMap& d) {
+  auto it = d.find(item);
+  return it != d.end() ? it->second : std::make_shared<Combine>();
+}
+
+bool CombineManager::CheckColor(const Item* item, const Item* nextItem) {
+  return nextItem && item && item->Combinable && nextItem->Combinable && item->color() == nextItem->color() &&
+         nextItem->currentType != ItemsTypes::INGREDIENT && nextItem->currentType != ItemsTypes::MULTICOLOR;
+}
+
+void CombineManager::AddItemToCombine(const CombinePtr& combine, Item* item, ItemMap& d,
+                                      std::vector<CombinePtr>& found) {
+  combine->SetAddingItem(item);
+  d[item] = combine;
+  if (combine->hCount > 2 || combine->vCount > 2) {
+    combine->color = item->color();
+    if (std::find(found.begin(), found.end(), combine) == found.end()) found.push_back(combine);
+  }
+}
+
+// --- acceptance ---
+
+ItemsTypes CombineManager::SetNextItemType(const Combine& combine, std::vector<ItemTemplate>& foundBonusCombine) {
+  foundBonusCombine.clear();
+  std::vector<ItemTemplate> grid = bonusItemCombiner.ConvertCombine(combine);
+  Matrix crop = bonusItemCombiner.SimplifyArray(grid);
+  return bonusItemCombiner.GetBonusCombine(crop.matrix, foundBonusCombine, prioritiseItem);
+}
+
+CombinePtr CombineManager::MergeCombines(CombineManager& m, const CombinePtr& comb1, const CombinePtr& comb2) {
+  auto merged = std::make_shared<Combine>();
+  merged->vCount = comb1->vCount + comb2->vCount - 1;
+  merged->hCount = comb1->hCount + comb2->hCount - 1;
+  for (const CombinePtr& c : {comb1, comb2})
+    for (const auto& r : c->items) {
+      merged->items.push_back(r);
+      const blocks::Square* s = r ? r->square.get() : nullptr;
+      merged->itemPositions.push_back(s ? engine::Vec2{static_cast<float>(s->col), static_cast<float>(s->row)}
+                                        : engine::Vec2{-1, -1});
+    }
+  // The merge keeps the colour of the matched items (both lines share it).
+  merged->color = comb1->color;
+  std::vector<ItemTemplate> cells;
+  merged->nextType = m.SetNextItemType(*merged, cells);
+  return merged;
+}
+
+std::vector<CombinePtr> CombineManager::CheckCombines(ItemMap& d, std::vector<CombinePtr>& found) {
+  std::vector<CombinePtr> accepted, used;
+  auto in = [](const std::vector<CombinePtr>& v, const CombinePtr& c) {
+    return std::find(v.begin(), v.end(), c) != v.end();
+  };
+  prioritiseItem = ItemsTypes::NONE;
+
+  // Lines crossing each other become one group.
+  if (found.size() >= 2) {
+    for (const CombinePtr& comb : found) {
+      std::vector<Item*> members = comb->Items();
+      for (Item* item : members) {
+        CombinePtr comb2 = FindCombineInDic(item, d);
+        if (comb2 == comb || in(used, comb2) || in(used, comb)) continue;
+        if (comb2->hCount < 3 && comb2->vCount < 3) continue;
+        used.push_back(comb2);
+        used.push_back(comb);
+        CombinePtr merged = MergeCombines(*this, comb, comb2);
+        if (merged->items.size() >= 4 && merged->nextType == ItemsTypes::NONE) continue;
+        accepted.push_back(merged);
+        for (Item* it : comb->Items()) d[it] = merged;
+        for (Item* it : comb2->Items()) d[it] = merged;
+        break;
+      }
+    }
+  }
+
+  // Single lines: their bonus shape, else their dominant line.
+  for (const CombinePtr& comb : found) {
+    if (in(accepted, comb) || in(used, comb) || comb->items.empty()) continue;
+    std::vector<ItemTemplate> cells;
+    comb->nextType = SetNextItemType(*comb, cells);
+    if (comb->nextType != ItemsTypes::NONE && !cells.empty()) {
+      std::vector<engine::Ref<Item>> shape;
+      for (const ItemTemplate& c : cells)
+        if (c.item) shape.push_back(c.itemRef);
+      comb->items = shape;
+      accepted.push_back(comb);
+      continue;
+    }
+    if (comb->hCount < 3 && comb->vCount < 3) continue;
+    bool byRow = comb->vCount <= comb->hCount;  // equal counts: the row
+    std::vector<std::vector<engine::Ref<Item>>> groups;
+    std::vector<int> keys;
+    for (const auto& r : comb->items) {
+      const blocks::Square* s = r ? r->square.get() : nullptr;
+      if (!s) continue;
+      int k = byRow ? s->row : s->col;
+      auto it = std::find(keys.begin(), keys.end(), k);
+      if (it == keys.end()) {
+        keys.push_back(k);
+        groups.push_back({r});
+      } else {
+        groups[static_cast<size_t>(it - keys.begin())].push_back(r);
+      }
+    }
+    std::vector<engine::Ref<Item>> best;
+    for (auto& g : groups)
+      if (g.size() > best.size()) best = g;
+    comb->items = best;
+    if (comb->items.size() < 3) return accepted;  // the whole call ends here
+    accepted.push_back(comb);
+  }
+
+  // Groups sharing an item become one.
+  std::vector<CombinePtr> ordered = accepted;
+  std::stable_sort(ordered.begin(), ordered.end(),
+                   [](const CombinePtr& a, const CombinePtr& b) { return a->items.size() > b->items.size(); });
+  std::vector<CombinePtr> result;
+  for (const CombinePtr& c : ordered) {
+    CombinePtr into;
+    for (const CombinePtr& r : result) {
+      for (const auto& it : c->items)
+        if (it && r->Contains(it.get())) {
+          into = r;
+          break;
+        }
+      if (into) break;
+    }
+    if (!into) {
+      result.push_back(c);
+      continue;
+    }
+    for (const auto& it : c->items) into->items.push_back(it);
+    std::vector<engine::Ref<Item>> uniqueItems;
+    for (const auto& it : into->items)
+      if (std::find(uniqueItems.begin(), uniqueItems.end(), it) == uniqueItems.end()) uniqueItems.push_back(it);
+    into->items = uniqueItems;
+    for (const auto& p : c->itemPositions) into->itemPositions.push_back(p);
+    std::vector<engine::Vec2> uniquePositions;
+    for (const auto& p : into->itemPositions)
+      if (std::find(uniquePositions.begin(), uniquePositions.end(), p) == uniquePositions.end())
+        uniquePositions.push_back(p);
+    into->itemPositions = uniquePositions;
+  }
+  if (!result.empty() && onCombined) onCombined(result);
+  return result;
+}
+
+// --- pattern-window search ---
+
+std::vector<CombinePtr> CombineManager::FindBonusCombines(const level::FieldBoard& field) {
+  for (int k = 1; k <= 8; ++k) {
+    auto list = bonusItemCombiner.FindBonusCombine(field, static_cast<ItemsTypes>(k));
+    if (!list.empty()) return list;
+  }
+  return {};
+}
+
+std::vector<CombinePtr> CombineManager::GetCombines(const level::FieldBoard& field) {
+  return FindBonusCombines(field);
+}
+
+std::vector<std::vector<Item*>> CombineManager::GetCombinedItems(const level::FieldBoard& field,
+                                                                  bool setNextItemType) {
+  std::vector<std::vector<Item*>> out;
+  core::LevelManager* lm = core::LevelManager::THIS;
+  for (const CombinePtr& c : GetCombines(field)) {
+    std::vector<Item*> members = c->Items();
+    if (c->nextType != ItemsTypes::NONE && !members.empty()) {
+      Item* pick = members[static_cast<size_t>(engine::Random::Shared().Range(0, static_cast<int>(members.size())))];
+      Item* taken = nullptr;
+      if (lm && lm->lastDraggedItem) {
+        taken = lm->lastDraggedItem.get();
+        if (taken->color() != pick->color()) taken = lm->lastSwitchedItem.get();
+      }
+      if (taken && c->Contains(taken)) pick = taken;
+      if (setNextItemType) pick->SetNextType(c->nextType);
+    }
+    if (!members.empty()) out.push_back(members);
+  }
+  return out;
+}
+
+}  // namespace gumdrop::matching

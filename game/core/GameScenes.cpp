@@ -25,6 +25,7 @@
 #include "gumdrop/engine/Scene2DComponents.h"
 #include "gumdrop/engine/Template.h"
 #include "gumdrop/engine/UIElement.h"
+#include "items/DebugFieldFill.h"
 #include "items/IColorableComponent.h"
 #include "items/Item.h"
 #include "items/ItemIngredient.h"
@@ -233,6 +234,7 @@ void BuildGameScene(World& world) {
   // Items and effects of the level come from here.
   SceneObject* pooler = world.CreateObject("ObjectPooler");
   pooler->AddComponent<pool::ObjectPooler>();
+  if (items::DebugFieldFill::Wanted()) pooler->AddComponent<items::DebugFieldFill>();
   SceneObject* pipeline = world.CreateObject("DestroyingPipeline");
   (void)pipeline;  // the destroying pipeline arrives with the turn issue
 

@@ -10,6 +10,7 @@
 #include "gumdrop/engine/Animator.h"
 #include "gumdrop/engine/SpriteRenderer.h"
 #include "gumdrop/engine/World.h"
+#include "items/DebugFieldFill.h"
 #include "items/IColorableComponent.h"
 #include "items/Item.h"
 #include "items/ItemKind.h"
@@ -383,6 +384,25 @@ TEST_F(ItemTest, TheDestroyAnimationEndsWithItsEvent) {
   EXPECT_FALSE(it->animationFinished);
   game->StepSeconds(0.4f);
   EXPECT_TRUE(it->animationFinished);
+}
+
+TEST_F(ItemTest, ThePreviewFillPutsAPooledCandyOnEveryFreeSquare) {
+  const int placed = DebugFieldFill::Fill(field);
+  int free = 0;
+  for (Square* sq : field->GetSquares()) {
+    if (!sq || sq->IsNone() || !sq->CanGoInto()) continue;
+    ++free;
+    ASSERT_NE(sq->item, nullptr) << sq->ToString();
+    Item* it = sq->item.get();
+    EXPECT_EQ(it->currentType, ItemsTypes::NONE);
+    EXPECT_EQ(it->square.get(), sq);
+    EXPECT_GE(it->color(), 0);
+    EXPECT_LT(it->color(), lm->levelData->colorLimit);
+    EXPECT_NE(it->gameObject()->GetComponent<pool::PoolBehaviour>(), nullptr) << "from the pool";
+  }
+  EXPECT_EQ(placed, free);
+  EXPECT_GT(placed, 0);
+  EXPECT_EQ(DebugFieldFill::Fill(field), 0) << "a full field takes nothing more";
 }
 
 }  // namespace

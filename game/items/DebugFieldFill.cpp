@@ -1,0 +1,61 @@
+#include "items/DebugFieldFill.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "blocks/Square.h"
+#include "core/LevelManager.h"
+#include "gumdrop/engine/SceneObject.h"
+#include "items/ColorGenerator.h"
+#include "items/Item.h"
+#include "level/FieldBoard.h"
+#include "pool/ObjectPooler.h"
+
+namespace gumdrop::items {
+
+bool DebugFieldFill::Wanted() {
+  const char* v = std::getenv("GUMDROP_FILL_FIELDS");
+  return v && *v && std::string(v) != "0";
+}
+
+void DebugFieldFill::Update() {
+  const core::LevelManager* lm = core::LevelManager::THIS;
+  if (!lm || lm->gameStatus() == level::GameState::Map) {
+    filled_.clear();
+    return;
+  }
+  std::erase_if(filled_, [](const engine::Ref<level::FieldBoard>& f) { return !f; });
+  for (const auto& ref : lm->fieldBoards) {
+    level::FieldBoard* f = ref.get();
+    if (!f || f->GetSquares().empty()) continue;
+    if (std::any_of(filled_.begin(), filled_.end(), [f](const auto& r) { return r == f; }))
+      continue;
+    Fill(f);
+    filled_.emplace_back(f);
+  }
+}
+
+int DebugFieldFill::Fill(level::FieldBoard* field) {
+  pool::ObjectPooler* pool = pool::ObjectPooler::Instance.get();
+  if (!pool || !field) return 0;
+  ColorGenerator colours;
+  int placed = 0;
+  for (blocks::Square* sq : field->GetSquares()) {
+    if (!sq || sq->IsNone() || !sq->CanGoInto() || sq->item) continue;
+    engine::SceneObject* obj = pool->GetPooledObject("Item", sq);
+    Item* it = obj ? obj->GetComponent<Item>() : nullptr;
+    if (!it) break;
+    // As item generation will place them: a little in front of the square, at candy size.
+    obj->transform().localScale = {0.42f, 0.42f, 1};
+    engine::Vec3 p = sq->transform().position();
+    obj->transform().SetPosition({p.x, p.y, p.z - 0.2f});
+    it->square = sq;
+    it->field = field;
+    it->GenColor(&colours);
+    sq->SetItem(it);
+    ++placed;
+  }
+  return placed;
+}
+
+}  // namespace gumdrop::items

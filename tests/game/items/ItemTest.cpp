@@ -9,6 +9,7 @@
 #include "core/LevelManager.h"
 #include "gumdrop/engine/Animator.h"
 #include "gumdrop/engine/SpriteRenderer.h"
+#include "gumdrop/engine/TextLabel.h"
 #include "gumdrop/engine/World.h"
 #include "items/DebugFieldFill.h"
 #include "items/IColorableComponent.h"
@@ -337,6 +338,20 @@ TEST_F(ItemTest, SmoothDestroyRemovesWithoutScoreOrGoals) {
   EXPECT_TRUE(reported.empty());
 }
 
+TEST_F(ItemTest, TheDisappearClipEndsInTheQuietRemoval) {
+  Item* it = Place("Item", 3, 3);
+  Square* sq = it->square.get();
+  ASSERT_NE(it->anim, nullptr);
+  it->anim->SetTrigger("disappear");
+  game->StepSeconds(0.3f);
+  EXPECT_EQ(sq->item.get(), it) << "still playing its clip";
+  game->StepSeconds(1.0f);
+  EXPECT_EQ(sq->item, nullptr);
+  EXPECT_FALSE(it->gameObject()->activeSelf());
+  EXPECT_EQ(core::LevelManager::Score, 0);
+  EXPECT_TRUE(reported.empty());
+}
+
 TEST_F(ItemTest, AnIngredientIsDestroyedOnlyAtTheEndOfItsPath) {
   Item* top = Place("Ingredient1", 3, 3);
   ASSERT_TRUE(top->square->nextSquare) << "a square with a square below it";
@@ -384,6 +399,56 @@ TEST_F(ItemTest, TheDestroyAnimationEndsWithItsEvent) {
   EXPECT_FALSE(it->animationFinished);
   game->StepSeconds(0.4f);
   EXPECT_TRUE(it->animationFinished);
+}
+
+// The pooled effects a destruction shows, and that each goes back to the pool by itself.
+TEST_F(ItemTest, DestructionShowsItsSplashScoreAndReplaceEffectFromThePool) {
+  struct Case {
+    const char* tag;
+    bool showScore, particles, explEffect;
+    const char* splash;  // "" for none
+    int splashColour;
+  };
+  const Case cases[] = {
+      {"Item", true, true, true, "FireworkSplash", 4},
+      {"Item", false, false, false, "", 0},
+      {"SPIRAL", false, true, false, "FireworkSplashSpiral", 0},
+      {"PACKAGE", true, true, false, "", 0},  // a bonus kind shows its own effect later
+  };
+  auto activeOf = [&](const char* tag) {
+    std::vector<SceneObject*> out;
+    for (const auto& p : pool->pooledObjects)
+      if (p && p->name == tag && p->gameObject()->activeSelf()) out.push_back(p->gameObject());
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.tag) + (c.particles ? " with particles" : ""));
+    Item* it = Place(c.tag, 3, 3, 4);
+    const engine::Vec3 at = it->transform().position();
+    it->DestroyItem(c.showScore, c.particles, nullptr, c.explEffect);
+    for (const char* splash : {"FireworkSplash", "FireworkSplashSpiral"}) {
+      auto shown = activeOf(splash);
+      ASSERT_EQ(shown.size(), std::string(c.splash) == splash ? 1u : 0u) << splash;
+      if (shown.empty()) continue;
+      EXPECT_FLOAT_EQ(shown[0]->transform().position().x, at.x);
+      EXPECT_FLOAT_EQ(shown[0]->transform().position().y, at.y);
+      auto* colour = shown[0]->GetComponent<IColorableComponent>();
+      if (colour) {
+        EXPECT_EQ(colour->color, c.splashColour);
+      }
+    }
+    auto popups = activeOf("ScorePopup");
+    ASSERT_EQ(popups.size(), c.showScore ? 1u : 0u);
+    if (c.showScore) {
+      auto* label = popups[0]->GetComponentInChildren<engine::TextLabel>();
+      ASSERT_NE(label, nullptr);
+      EXPECT_EQ(label->text, std::to_string(it->scoreForItem));
+    }
+    EXPECT_EQ(activeOf("Replace").size(), c.explEffect ? 1u : 0u);
+    game->StepSeconds(1.2f);
+    for (const char* tag : {"FireworkSplash", "FireworkSplashSpiral", "ScorePopup", "Replace"})
+      EXPECT_TRUE(activeOf(tag).empty()) << tag << " went back to the pool";
+  }
 }
 
 TEST_F(ItemTest, ThePreviewFillPutsAPooledCandyOnEveryFreeSquare) {

@@ -12,6 +12,7 @@
 #include "gumdrop/engine/Template.h"
 #include "gumdrop/engine/World.h"
 #include "system/AdditionalSettings.h"
+#include "pool/PoolerScriptable.h"
 #include "system/DebugSettings.h"
 
 namespace fs = std::filesystem;
@@ -57,6 +58,7 @@ const std::map<std::string, SettingsCheck>& SettingsAssets() {
       {system::DebugSettings::kPath, Through<system::DebugSettings>()},
       {system::AdditionalSettings::kPath, Through<system::AdditionalSettings>()},
       {system::WinReward::kPath, Through<system::WinReward>()},
+      {pool::PoolerScriptable::kPath, Through<pool::PoolerScriptable>()},
   };
   return m;
 }

@@ -1,6 +1,7 @@
 #include "gumdrop/engine/Resources.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -203,19 +204,29 @@ const Sprite* Resources::LoadSprite(std::string_view path) {
     head.resize(static_cast<size_t>(in.gcount()));
     size_t svg = head.find("<svg");
     std::string tag = svg == std::string::npos ? "" : head.substr(svg, head.find('>', svg) - svg);
-    auto attr = [&](const char* name) -> float {
+    // The patterns are compiled once: building a regex costs far more than matching one, and
+    // a scene loads many sprites.
+    static const std::regex kWidth("\\swidth\\s*=\\s*\"([0-9.]+)");
+    static const std::regex kHeight("\\sheight\\s*=\\s*\"([0-9.]+)");
+    static const std::regex kViewBox(
+        "viewBox\\s*=\\s*\"\\s*[-0-9.]+[ ,]+[-0-9.]+[ ,]+([0-9.]+)[ ,]+([0-9.]+)");
+    // A malformed number ("1.2.3", ".") reads as 0, never as an exception.
+    auto number = [](const std::string& text) -> float {
+      char* end = nullptr;
+      float v = std::strtof(text.c_str(), &end);
+      return end && *end == '\0' && std::isfinite(v) ? v : 0.0f;
+    };
+    auto attr = [&](const std::regex& re) -> float {
       std::smatch m;
-      std::regex re(std::string("\\s") + name + "\\s*=\\s*\"([0-9.]+)");
-      if (std::regex_search(tag, m, re)) return std::stof(m[1].str());
+      if (std::regex_search(tag, m, re)) return number(m[1].str());
       return 0;
     };
-    float w = attr("width"), h = attr("height");
+    float w = attr(kWidth), h = attr(kHeight);
     if (w <= 0 || h <= 0) {
       std::smatch m;
-      std::regex vb("viewBox\\s*=\\s*\"\\s*[-0-9.]+[ ,]+[-0-9.]+[ ,]+([0-9.]+)[ ,]+([0-9.]+)");
-      if (std::regex_search(tag, m, vb)) {
-        w = std::stof(m[1].str());
-        h = std::stof(m[2].str());
+      if (std::regex_search(tag, m, kViewBox)) {
+        w = number(m[1].str());
+        h = number(m[2].str());
       }
     }
     if (w > 0 && h > 0) {

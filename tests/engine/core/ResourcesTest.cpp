@@ -39,6 +39,7 @@ struct ResourcesFixture : ::testing::Test {
     Write("Sprites/candy.svg",
           R"(<?xml version="1.0"?><svg xmlns="http://www.w3.org/2000/svg" width="120" height="80"></svg>)");
     Write("Sprites/box.svg", R"(<svg viewBox="0 0 50 25" xmlns="http://www.w3.org/2000/svg"/>)");
+    Write("Sprites/odd.svg", R"(<svg width="1.2.3" height="." xmlns="http://www.w3.org/2000/svg"/>)");
     Resources::SetDataRoot(root);
     g_loads = 0;
     Resources::RegisterLoader<Settings>(
@@ -123,6 +124,9 @@ TEST_F(ResourcesFixture, TextAssetsAndSprites) {
   const Sprite* b = Resources::LoadSprite("Sprites/box");
   ASSERT_NE(b, nullptr);
   EXPECT_FLOAT_EQ(b->pixelWidth, 50);
+  const Sprite* odd = Resources::LoadSprite("Sprites/odd");
+  ASSERT_NE(odd, nullptr) << "malformed sizes fall back, never throw";
+  EXPECT_FLOAT_EQ(odd->pixelWidth, 100);
   LogCapture log;
   EXPECT_EQ(Resources::LoadSprite("Sprites/none"), nullptr);
   EXPECT_TRUE(log.Contains("Sprites/none"));

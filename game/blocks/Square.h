@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "level/SquareTypeLayer.h"
 #include "level/Vector2Int.h"
 #include "level/Vocabulary.h"
+#include "spawner/Disperser.h"
 
 namespace gumdrop::engine {
 class SceneObject;
@@ -41,8 +43,12 @@ class IColorGenerator;
 }  // namespace gumdrop::items
 namespace gumdrop::level {
 class FieldBoard;
+class ItemForEditor;
 class LevelData;
 }  // namespace gumdrop::level
+namespace gumdrop::targets {
+class TargetCounter;
+}
 
 namespace gumdrop::blocks {
 
@@ -122,6 +128,14 @@ class Square : public engine::Component {
   float SpawnPersentage = 0;
   float SpawnPersentage_2 = 0;
   engine::Ref<engine::SceneObject> SpawnerObject;
+  /// The special kind this spawner threw last (a spawner of two kinds never repeats one).
+  level::Spawners Prev = level::Spawners::None;
+  /// The spawner's picture, made by CreateSpawner from `spawnerTemplate`.
+  engine::Ref<spawner::Disperser> Spawner;
+  std::string spawnerTemplate = "Prefabs/Spawner";
+  /// An ingredient spawner generates on every other refill; this is the alternation flag.
+  bool SpawnOneByOne = false;
+  level::IngredientType CurrentIngredientType = level::IngredientType::ingredient_01;
   items::IColorGenerator* colorGenerator = nullptr;  // owned by the level controller
   /// How many times emptying this entry square asked for a refill (see CheckNullItem).
   int refillRequests = 0;
@@ -224,12 +238,43 @@ class Square : public engine::Component {
   /// public so the field can run it at once when it needs the result in the same frame.
   void FirstFrameSetup();
 
-  // --- item creation (placeholders until item generation exists) ---
-  /// Placeholder: creates a bare item of `itemType` on this square. Item generation replaces it
-  /// with the pooled item, its colour and its fall in.
-  items::Item* GenItem(bool falling, level::ItemsTypes itemType, int color);
-  /// Placeholder: the entry refill. Counts the request; item generation fills the square.
+  // --- item creation ---
+  /// The one way an item comes into being: an item of `itemType` from the object pool (a plain
+  /// candy, or now and then an ingredient, for NONE) on this square, coloured `color` (-1: the
+  /// colour generator chooses). `falling` makes it start one square before this one, against
+  /// the flow, and fall in. `squareBlockItem` is the designer's pre-placed item, if any;
+  /// `noAnim` skips the bonus-appear animation. Null on a closed hole or when the pool has none.
+  items::Item* GenItem(bool falling, level::ItemsTypes itemType = level::ItemsTypes::NONE,
+                       int color = -1, const level::ItemForEditor* squareBlockItem = nullptr,
+                       bool noAnim = false);
+  /// The entry square's refill: every frame until the square holds an item again, a plain
+  /// candy, the spawner's special or an ingredient.
   engine::Task CheckNullItem();
+  /// The spawner's draw: one of its two kinds by their chances, or None for a plain candy. A
+  /// spawner of two kinds never throws the same special twice in a row.
+  level::Spawners getSpawnersProbability(const level::SingleSpawn& singleSpawn);
+  /// The item kind a spawner kind throws (the two enumerations number the kinds differently).
+  static level::ItemsTypes SpawnedKind(level::Spawners k);
+  /// Now and then an ingredient for a plain request while an ingredient goal is open; null
+  /// otherwise (never on the bottom square of a sequence, never past the template's cap).
+  engine::SceneObject* GetIngredientItem();
+  /// An ingredient spawner's refill: the ingredient of that kind's goal when none is on the
+  /// field or on its way to the goal, else a plain candy.
+  void GenIngredientOneByOne(level::IngredientType ingredientType);
+  /// The same for a goal picked at random.
+  void GenIngredientOneByOne();
+  /// How strongly colour `col` already lines up next to this square: 2 or more means a new item
+  /// of that colour here would complete a line.
+  int GetMatchColorAround(int col) const;
+
+  // --- matches ---
+  /// The same-colour region around this square's item (see matching::FindMatchesAround).
+  std::vector<items::Item*> FindMatchesAround(level::FindSeparating separating = level::FindSeparating::NONE,
+                                              int matches = 3);
+  /// One step of the region search: adds this square's item to `countedSquares` (in the order
+  /// found) when it belongs to the region of colour `spr_COLOR`, then the neighbours' items.
+  void FindMoreMatches(int spr_COLOR, std::vector<items::Item*>& countedSquares,
+                       std::set<const items::Item*>& counted, level::FindSeparating separating);
 
   /// "Square_<col>_<row>" for logs.
   std::string ToString() const;

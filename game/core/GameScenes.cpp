@@ -48,6 +48,7 @@
 #include "pool/PooledEffect.h"
 #include "pool/PoolerScriptable.h"
 #include "matching/ItemCombineBehaviour.h"
+#include "spawner/Disperser.h"
 #include "system/AdditionalSettings.h"
 
 namespace gumdrop::core {
@@ -100,6 +101,7 @@ void RegisterGameTypes() {
   ComponentFactory::Register<pool::PoolBehaviour>("PoolBehaviour");
   ComponentFactory::Register<pool::PooledEffect>("PooledEffect");
   ComponentFactory::Register<matching::ItemCombineBehaviour>("ItemCombineBehaviour");
+  ComponentFactory::Register<spawner::Disperser>("Disperser");
 }
 
 void RegisterGameScenes(World& world) {

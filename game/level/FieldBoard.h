@@ -30,6 +30,9 @@ class IColorGenerator;
 namespace gumdrop::targets {
 class TargetComponent;
 }
+namespace gumdrop::matching {
+class Combine;
+}
 
 namespace gumdrop::level {
 
@@ -107,6 +110,27 @@ class FieldBoard : public engine::Component {
   std::vector<items::Item::Waypoint> GetWaypoints(blocks::Square* startSquare, blocks::Square* destSquare,
                                                   std::vector<blocks::Square*> list) const;
 
+  // --- items: the first fill, its clean-up, the starting marmalade, the reshuffle's recolouring ---
+  /// A plain candy (or, now and then, an ingredient) on `square`.
+  items::Item* GenSimpleItem(bool falling, blocks::Square* square);
+  /// The first fill: the designer's pre-placed items, then a plain candy on every free square.
+  void GenerateNewItems(bool falling);
+  /// Recolours until no line and no 2 × 2 block of one colour is left (pre-placed items keep
+  /// their colour; with `excludeTutorialItems` the cleaning stops when only they still match),
+  /// shows the items, waits for falls to end and reports the field ready (WaitForPopup).
+  engine::Task DeleteMatches(bool excludeTutorialItems);
+  /// Gives every item of the groups a new colour, pre-placed items excepted.
+  void ChangeFoundCombines(const std::vector<std::shared_ptr<matching::Combine>>& combines);
+  void ChangeFoundCombines(const std::vector<std::vector<items::Item*>>& combines);
+  /// Turns one random plain candy (not a pre-placed one) into a marmalade.
+  void CreateMarmalade();
+  /// New colours for every plain item on a square items can reach; bonus items keep theirs.
+  void RegenItems(bool falling);
+  /// Rounds of DeleteMatches so far (one per frame).
+  int deleteMatchesRounds = 0;
+  /// A clean-up that has not converged by then gives up with a warning rather than hang.
+  static constexpr int kMaxDeleteMatchesRounds = 120;
+
   /// A member-wise copy whose squares are copies too (not placed in the scene; for look-ahead).
   std::unique_ptr<FieldBoard> DeepCopy() const;
   /// Destroys every square's item and every square.
@@ -118,13 +142,6 @@ class FieldBoard : public engine::Component {
  private:
   void SetOrderInSequence();
   void SetSquaresGroups();
-  /// Fills the field with items. Item generation is a later step: until it exists the field
-  /// is left empty.
-  void GenerateNewItems(bool falling);
-  /// Removes ready-made matches, then reports the field ready (the level waits for the popup).
-  /// Until match removal exists it only waits for the squares' first frame.
-  engine::Task DeleteMatches(bool regen);
-
   std::vector<std::shared_ptr<blocks::Square>> copiedSquares_;  // owned squares of a DeepCopy
 };
 

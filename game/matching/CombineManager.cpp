@@ -19,8 +19,6 @@ CombineManager::CombineManager(BonusItemCombiner combiner) : bonusItemCombiner(s
 
 // --- region search ---
 
-namespace {
-
 void FindMoreMatches(blocks::Square* square, int c, std::vector<Item*>& order, std::set<const Item*>& counted) {
   if (!square) return;
   Item* item = square->item.get();
@@ -36,8 +34,6 @@ void FindMoreMatches(blocks::Square* square, int c, std::vector<Item*>& order, s
   FindMoreMatches(square->GetNeighborLeft(), c, order, counted);
   FindMoreMatches(square->GetNeighborRight(), c, order, counted);
 }
-
-}  // namespace
 
 std::vector<Item*> FindMatchesAround(blocks::Square& square, level::FindSeparating, int matches) {
   std::vector<Item*> region;

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "level/Vocabulary.h"
@@ -71,6 +72,10 @@ class CombineManager {
                         std::vector<CombinePtr>& found);
 };
 
+/// One step of the region search from `square` for colour `c`: its item joins `order` (and
+/// `counted`) when it is of that colour, combinable and resting, then its neighbours are tried.
+void FindMoreMatches(blocks::Square* square, int c, std::vector<items::Item*>& order,
+                     std::set<const items::Item*>& counted);
 /// The same-colour region around a square's item: every combinable, resting item of that colour
 /// connected to it through neighbours; empty when it holds fewer than `matches` items.
 std::vector<items::Item*> FindMatchesAround(blocks::Square& square,

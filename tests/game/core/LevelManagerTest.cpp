@@ -22,6 +22,7 @@
 #include "items/Item.h"
 #include "items/ItemKind.h"
 #include "level/FieldBoard.h"
+#include "pool/ObjectPooler.h"
 #include "support/GameHarness.h"
 #include "system/AdditionalSettings.h"
 #include "system/DebugSettings.h"
@@ -40,6 +41,16 @@ void PlayLevel(GameHarness& game, int level) {
   ASSERT_TRUE(game.MenuShowing("MenuPlay"));
   ASSERT_TRUE(game.PressPlay("MenuPlay"));
   ASSERT_TRUE(game.StepUntilState(GameState::Playing));
+}
+
+// Gives the first fill's candies back to the pool, for tests that lay their own squares and
+// items over the field. The links are cleared directly so that entry squares do not refill.
+void EmptyField(level::FieldBoard* f) {
+  for (blocks::Square* sq : f->GetSquares())
+    if (sq && sq->item) {
+      pool::ObjectPooler::Instance->PutBack(sq->item->gameObject());
+      sq->item = nullptr;
+    }
 }
 
 void PressKey(GameHarness& game, int code) {
@@ -400,7 +411,8 @@ TEST(LevelManager, PreLevelBoostersConvertRandomPlainItems) {
   PlayLevel(game, 1);
   LevelManager* lm = game.levelManager();
   level::FieldBoard* f = lm->field();
-  // A hand-made row of plain items on the (still square-less) field.
+  EmptyField(f);
+  // A hand-made row of plain items on the emptied field.
   std::vector<items::Item*> made;
   for (int c = 0; c < 5; ++c) {
     auto* sq = game.world().CreateObject("sq", f->gameObject())->AddComponent<blocks::Square>();
@@ -553,6 +565,7 @@ TEST(LevelManager, ItemsAroundASquareAreFoundByLineCastsOnTheItemLayer) {
   PlayLevel(game, 1);
   LevelManager* lm = game.levelManager();
   level::FieldBoard* f = lm->field();
+  EmptyField(f);
   const int cols = f->fieldData.maxCols;
   int itemLayer = engine::Layers::NameToLayer("Item");
   std::map<std::pair<int, int>, items::Item*> at;

@@ -1,5 +1,5 @@
 // Finding groups on a field: the full-field line scan, the region search around one item and
-// the pattern-window search, on level 1's field with items placed by hand.
+// the pattern-window search, on level 1's field emptied and with items placed by hand.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -46,6 +46,14 @@ class CombineManagerTest : public ::testing::Test {
     ASSERT_TRUE(game->StepUntilState(GameState::Playing));
     field = game->levelManager()->field();
     ASSERT_NE(field, nullptr);
+    // Start from an empty field: the first fill's candies go back to the pool. The link is
+    // cleared directly so that the entry squares do not refill.
+    auto* pool = pool::ObjectPooler::Instance.get();
+    for (blocks::Square* sq : field->GetSquares())
+      if (sq && sq->item) {
+        pool->PutBack(sq->item->gameObject());
+        sq->item = nullptr;
+      }
   }
 
   // Lays items from rows of digits (the colour) onto the field from (1, 1); "." leaves a square

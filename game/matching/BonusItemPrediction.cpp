@@ -1,0 +1,89 @@
+#include "matching/BonusItemPrediction.h"
+
+#include <cmath>
+
+#include "ai/AI.h"
+#include "blocks/Square.h"
+#include "core/LevelManager.h"
+#include "gumdrop/engine/SceneObject.h"
+#include "items/Item.h"
+#include "level/FieldBoard.h"
+#include "matching/Combine.h"
+#include "matching/CombineManager.h"
+
+namespace gumdrop::matching {
+
+using items::Item;
+using level::ItemsTypes;
+
+namespace {
+
+bool IsStriped(ItemsTypes t) { return t == ItemsTypes::VERTICAL_STRIPED || t == ItemsTypes::HORIZONTAL_STRIPED; }
+
+void SwapColours(Item* a, Item* b) {
+  const int ca = a->color(), cb = b->color();
+  a->SetColor(cb);
+  b->SetColor(ca);
+}
+
+// The unit vector from one item towards the other on screen; zero when they stand together.
+engine::Vec3 Towards(const Item* from, const Item* to) {
+  engine::Vec3 d = to->transform().position() - from->transform().position();
+  d.z = 0;
+  const float len2 = d.x * d.x + d.y * d.y;
+  if (len2 < 1e-10f) return {};
+  const float len = std::sqrt(len2);
+  return {d.x / len, d.y / len, 0};
+}
+
+}  // namespace
+
+bool BonusItemPrediction::GetConditionByType(const Combine& x, ItemsTypes itemType) {
+  if (IsStriped(itemType)) return IsStriped(x.nextType);
+  return x.nextType == itemType;
+}
+
+std::vector<Item*> BonusItemPrediction::IsItemPredicted(ItemsTypes itemType) {
+  core::LevelManager* lm = core::LevelManager::THIS;
+  level::FieldBoard* f = lm ? lm->field() : nullptr;
+  if (!f) return {};
+  std::vector<Item*> found = PridictCombines(*f, true, itemType);
+  if (found.empty()) found = PridictCombines(*f, false, itemType);
+  return found;
+}
+
+std::vector<Item*> BonusItemPrediction::PridictCombines(level::FieldBoard& field, bool right, ItemsTypes itemType) {
+  core::LevelManager* lm = core::LevelManager::THIS;
+  if (!lm) return {};
+  CombineManager& manager = lm->GetCombineManager();
+  for (const auto& ref : field.squaresArray) {
+    blocks::Square* sq = ref.get();
+    if (!sq) continue;
+    blocks::Square* other = right ? sq->GetNeighborRight() : sq->GetNeighborBottom();
+    Item* first = sq->item.get();
+    Item* second = other ? other->item.get() : nullptr;
+    if (!first || !second || first->destroying || second->destroying) continue;
+    SwapColours(first, second);
+    std::vector<CombinePtr> combines = manager.GetCombines(field, itemType);
+    SwapColours(first, second);
+    CombinePtr hit;
+    for (const CombinePtr& c : combines)
+      if (c && GetConditionByType(*c, itemType)) {
+        hit = c;
+        break;
+      }
+    if (!hit) continue;
+    // The item whose own colour completes the group is the one to drag.
+    const bool moveFirst = first->color() == hit->color;
+    if (ai::AI* ai = ai::AI::THIS) {
+      ai->SetTipItem(moveFirst ? first : second);
+      ai->vDirection = moveFirst ? Towards(first, second) : Towards(second, first);
+    }
+    hit->items.emplace_back(first);
+    hit->items.emplace_back(second);
+    return hit->Items();
+  }
+  return {};
+}
+
+}  // namespace gumdrop::matching

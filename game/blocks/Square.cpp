@@ -530,8 +530,8 @@ level::ItemsTypes Square::SpawnedKind(level::Spawners k) {
 }
 
 level::Spawners Square::getSpawnersProbability(const level::SingleSpawn& singleSpawn) {
-  // The first chance is nudged off its value so that 0 still never wins and 1 always loses to
-  // a perfect draw of the second.
+  // The first chance is moved off its value by a hair (up from 0, down otherwise), so a first
+  // kind set at 0 still comes about once in ten thousand draws.
   const float k1 = singleSpawn.SpawnPersentage == 0 ? singleSpawn.SpawnPersentage + 0.0001f
                                                     : singleSpawn.SpawnPersentage - 0.0001f;
   const float k2 = singleSpawn.SpawnPersentage_2;
@@ -575,13 +575,10 @@ SceneObject* Square::GetIngredientItem() {
   return obj;
 }
 
-void Square::GenIngredientOneByOne(level::IngredientType ingredientType) {
+items::Item* Square::GenIngredientOneByOne(level::IngredientType ingredientType) {
   level::LevelData* ld = CurrentLevelData();
   std::vector<targets::TargetCounter*> goals = OpenIngredientGoals(ld);
-  if (goals.empty()) {
-    GenItem(true);
-    return;
-  }
+  if (goals.empty()) return GenItem(true);
   const std::string_view wanted = level::EnumName(ingredientType);
   targets::TargetCounter* c = nullptr;
   for (targets::TargetCounter* g : goals)
@@ -591,23 +588,19 @@ void Square::GenIngredientOneByOne(level::IngredientType ingredientType) {
     }
   const int need = c ? c->count : 0;
   if (c && IngredientsPresent(field.get(), *c) == 0 && orderInSequence != 0 && need >= 1)
-    GenItem(true, level::ItemsTypes::INGREDIENT);
-  else
-    GenItem(true);
+    return GenItem(true, level::ItemsTypes::INGREDIENT);
+  return GenItem(true);
 }
 
-void Square::GenIngredientOneByOne() {
+items::Item* Square::GenIngredientOneByOne() {
   std::vector<targets::TargetCounter*> goals = OpenIngredientGoals(CurrentLevelData());
-  if (goals.empty()) {
-    GenItem(true);
-    return;
-  }
+  if (goals.empty()) return GenItem(true);
   targets::TargetCounter* c =
       goals[static_cast<size_t>(engine::Random::Shared().Range(0, static_cast<int>(goals.size())))];
   CurrentIngredientType = SpriteName(c->extraObject) == level::EnumName(level::IngredientType::ingredient_02)
                               ? level::IngredientType::ingredient_02
                               : level::IngredientType::ingredient_01;
-  GenIngredientOneByOne(CurrentIngredientType);
+  return GenIngredientOneByOne(CurrentIngredientType);
 }
 
 // --- matches ---

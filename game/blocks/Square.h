@@ -259,10 +259,10 @@ class Square : public engine::Component {
   /// otherwise (never on the bottom square of a sequence, never past the template's cap).
   engine::SceneObject* GetIngredientItem();
   /// An ingredient spawner's refill: the ingredient of that kind's goal when none is on the
-  /// field or on its way to the goal, else a plain candy.
-  void GenIngredientOneByOne(level::IngredientType ingredientType);
+  /// field or on its way to the goal, else a plain candy. Returns what was made.
+  items::Item* GenIngredientOneByOne(level::IngredientType ingredientType);
   /// The same for a goal picked at random.
-  void GenIngredientOneByOne();
+  items::Item* GenIngredientOneByOne();
   /// How strongly colour `col` already lines up next to this square: 2 or more means a new item
   /// of that colour here would complete a line.
   int GetMatchColorAround(int col) const;

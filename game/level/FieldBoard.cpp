@@ -16,6 +16,7 @@
 #include "gumdrop/engine/SpriteRenderer.h"
 #include "gumdrop/engine/World.h"
 #include "ai/AI.h"
+#include "items/ColorGenerator.h"
 #include "items/IColorableComponent.h"
 #include "matching/Combine.h"
 #include "matching/CombineManager.h"
@@ -78,7 +79,10 @@ void FieldBoard::OnEnable() { GameField = gameObject(); }
 // --- construction ---
 
 void FieldBoard::CreateField(items::IColorGenerator* generator) {
-  colorGenerator = generator;
+  // The generator keeps no state, so a field built without the level's (a tool's, a test's)
+  // shares one of its own kind.
+  static items::ColorGenerator fallbackGenerator;
+  colorGenerator = generator ? generator : &fallbackGenerator;
   if (!GameField) GameField = gameObject();
   const int rows = std::max(0, fieldData.maxRows), cols = std::max(0, fieldData.maxCols);
   squaresArray.assign(static_cast<size_t>(rows * cols), {});
@@ -259,6 +263,7 @@ engine::Task FieldBoard::DeleteMatches(bool excludeTutorialItems) {
     manager = own.get();
   }
   deleteMatchesRounds = 0;
+  itemsReady = false;
   while (true) {
     ++deleteMatchesRounds;
     std::vector<matching::CombinePtr>* all = nullptr;
@@ -289,6 +294,7 @@ engine::Task FieldBoard::DeleteMatches(bool excludeTutorialItems) {
     std::vector<Item*> list = GetItems();
     return std::any_of(list.begin(), list.end(), [](const Item* it) { return it->falling; });
   });
+  itemsReady = true;
   if (core::LevelManager::THIS) core::LevelManager::THIS->SetGameStatus(GameState::WaitForPopup);
 }
 

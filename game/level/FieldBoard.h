@@ -126,8 +126,9 @@ class FieldBoard : public engine::Component {
   void CreateMarmalade();
   /// New colours for every plain item on a square items can reach; bonus items keep theirs.
   void RegenItems(bool falling);
-  /// Rounds of DeleteMatches so far (one per frame).
+  /// Rounds of DeleteMatches so far (one per frame), and whether it has ended.
   int deleteMatchesRounds = 0;
+  bool itemsReady = false;
   /// A clean-up that has not converged by then gives up with a warning rather than hang.
   static constexpr int kMaxDeleteMatchesRounds = 120;
 

@@ -1,0 +1,61 @@
+// Small fields built in code, in a World that has the game's object pool, so that the first
+// fill, its clean-up and the refills run as they do in a level. Items can also be put by hand.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "game/level/FieldFixture.h"
+#include "gumdrop/engine/Random.h"
+#include "items/Item.h"
+#include "level/LevelData.h"
+#include "pool/ObjectPooler.h"
+
+namespace gumdrop::gentest {
+
+class GenerationFixture {
+ public:
+  /// `withPool` false builds fields the way tools do: no pool, so no items.
+  explicit GenerationFixture(bool withPool = true, uint32_t seed = 1234) {
+    engine::Random::Shared().Seed(seed);
+    if (withPool) f.world().CreateObject("Pool")->AddComponent<pool::ObjectPooler>();
+  }
+  ~GenerationFixture() {
+    if (level::LevelData::THIS == levelData.get()) level::LevelData::THIS = nullptr;
+  }
+
+  /// A level record in play with the given colour count (the fields read LevelData::THIS).
+  level::LevelData& Level(int colours) {
+    levelData = std::make_unique<level::LevelData>();
+    levelData->colorLimit = colours;
+    level::LevelData::THIS = levelData.get();
+    return *levelData;
+  }
+
+  level::FieldBoard* Build(int cols, int rows, const fieldtest::FieldFixture::Configure& c = {}) {
+    return f.Build(cols, rows, c);
+  }
+
+  /// Steps frames until the field's clean-up has ended (false when it never does).
+  bool Settle(level::FieldBoard* field, int maxFrames = 600) {
+    for (int i = 0; i < maxFrames && !field->itemsReady; ++i) f.world().Step();
+    return field->itemsReady;
+  }
+
+  /// A candy of `colour` made from the item template and linked to `sq` (replacing what was
+  /// there without a refill).
+  items::Item* Put(blocks::Square* sq, int colour, const char* templ = "Items/Item") {
+    engine::SceneObject* o = f.world().Instantiate(engine::Resources::LoadTemplate(templ));
+    auto* it = o->GetComponent<items::Item>();
+    it->square = sq;
+    it->field = sq->field.get();
+    sq->item = it;
+    it->SetColor(colour);
+    return it;
+  }
+
+  fieldtest::FieldFixture f;
+  std::unique_ptr<level::LevelData> levelData;
+};
+
+}  // namespace gumdrop::gentest

@@ -72,6 +72,17 @@ bool ItemCombineBehaviour::Load(const nlohmann::json& json, engine::TemplateLoad
                                 std::string& error) {
   std::vector<std::string> errors;
   engine::JsonReader r(json, "", &errors);
+  if (!json.is_object()) {
+    error = "expected an object";
+    return false;
+  }
+  // A misspelt field would otherwise leave a drawing out without a word.
+  for (auto it = json.begin(); it != json.end(); ++it)
+    if (it.key() != "type" && it.key() != "enabled" && it.key() != "itemType" && it.key() != "priority" &&
+        it.key() != "matrix") {
+      error = it.key() + ": is not a field of this component";
+      return false;
+    }
   int32_t kind = 0;
   if (!r.Get("itemType", kind) || !level::EnumIsValid<level::ItemsTypes>(kind)) {
     error = "itemType: " + (errors.empty() ? "not a kind of item" : errors.back());

@@ -228,4 +228,10 @@ TEST(ItemCombineBehaviour, DrawingsLoadFromATemplateAndBadOnesAreRefused) {
   errors.clear();
   auto badKind = nlohmann::json::parse(R"({"components": [{"type": "ItemCombineBehaviour", "itemType": 42}]})");
   EXPECT_EQ(engine::BuildTemplate(w, badKind, "t.json", errors), nullptr);
+  errors.clear();
+  auto misspelt = nlohmann::json::parse(
+      R"({"components": [{"type": "ItemCombineBehaviour", "itemType": 3, "matrices": []}]})");
+  EXPECT_EQ(engine::BuildTemplate(w, misspelt, "t.json", errors), nullptr);
+  ASSERT_FALSE(errors.empty());
+  EXPECT_NE(errors[0].find("matrices: is not a field"), std::string::npos) << errors[0];
 }

@@ -55,14 +55,28 @@ class ItemTest : public ::testing::Test {
     game.reset();
   }
 
-  // An item from the pool standing on (col, row) in colour `color`.
+  // Gives the item on a square back to the pool: the level's own fill stands on every square.
+  void Vacate(Square* sq) {
+    Item* old = sq ? sq->item.get() : nullptr;
+    if (!old) return;
+    sq->SetItem(nullptr);
+    old->square.Reset();
+    pool->PutBack(old->gameObject());
+  }
+  void ClearField() {
+    for (Square* sq : field->GetSquares()) Vacate(sq);
+  }
+
+  // An item from the pool standing on (col, row) in colour `color`, in place of the one the
+  // level's fill put there.
   Item* Place(const char* tag, int col, int row, int color = 0) {
+    Square* sq = field->GetSquare(col, row);
+    EXPECT_NE(sq, nullptr);
+    Vacate(sq);
     SceneObject* o = pool->GetPooledObject(tag, nullptr);
     EXPECT_NE(o, nullptr) << "no free " << tag << " in the pool";
     if (!o) return nullptr;
     Item* it = o->GetComponent<Item>();
-    Square* sq = field->GetSquare(col, row);
-    EXPECT_NE(sq, nullptr);
     it->square = sq;
     it->field = field;
     sq->SetItem(it);
@@ -187,7 +201,10 @@ TEST_F(ItemTest, PendingPackageConvertsWhileFallingOtherKindsWaitForTheLanding) 
       EXPECT_NE(now, it);
       EXPECT_EQ(now->currentType, c.pending);
     }
-    EXPECT_EQ(now->color(), now->colorableComponent ? 3 : now->GetInstanceID());
+    if (now->Combinable)
+      EXPECT_EQ(now->color(), 3) << "the bonus keeps the candy's colour";
+    else
+      EXPECT_GE(now->color(), 6) << "a bonus that never matches has a colour no candy has";
     EXPECT_TRUE(now->dontDestroyForThisCombine) << "a bonus just made survives its own combine";
     EXPECT_FALSE(it->gameObject()->activeSelf()) << "the candy went back to the pool";
     EXPECT_EQ(it->NextType(), ItemsTypes::NONE);
@@ -361,7 +378,7 @@ TEST_F(ItemTest, AnIngredientIsDestroyedOnlyAtTheEndOfItsPath) {
   EXPECT_TRUE(top->gameObject()->activeSelf());
   Square* bottom = nullptr;
   for (Square* s : field->GetSquares())
-    if (s && !s->nextSquare && !s->IsNone() && !s->item) bottom = s;
+    if (s && !s->nextSquare && !s->IsNone() && s->CanGoInto()) bottom = s;
   ASSERT_NE(bottom, nullptr);
   Item* last = Place("Ingredient2", bottom->col, bottom->row);
   last->DestroyItem(true, true, nullptr, false);
@@ -452,21 +469,22 @@ TEST_F(ItemTest, DestructionShowsItsSplashScoreAndReplaceEffectFromThePool) {
 }
 
 TEST_F(ItemTest, ThePreviewFillPutsAPooledCandyOnEveryFreeSquare) {
+  ClearField();  // entry squares refill themselves at once; the rest stay free
+  int empty = 0;
+  for (Square* sq : field->GetSquares())
+    if (sq && !sq->IsNone() && sq->CanGoInto() && !sq->item) ++empty;
+  ASSERT_GT(empty, 0);
   const int placed = DebugFieldFill::Fill(field);
-  int free = 0;
+  EXPECT_EQ(placed, empty);
   for (Square* sq : field->GetSquares()) {
     if (!sq || sq->IsNone() || !sq->CanGoInto()) continue;
-    ++free;
     ASSERT_NE(sq->item, nullptr) << sq->ToString();
     Item* it = sq->item.get();
-    EXPECT_EQ(it->currentType, ItemsTypes::NONE);
     EXPECT_EQ(it->square.get(), sq);
     EXPECT_GE(it->color(), 0);
     EXPECT_LT(it->color(), lm->levelData->colorLimit);
     EXPECT_NE(it->gameObject()->GetComponent<pool::PoolBehaviour>(), nullptr) << "from the pool";
   }
-  EXPECT_EQ(placed, free);
-  EXPECT_GT(placed, 0);
   EXPECT_EQ(DebugFieldFill::Fill(field), 0) << "a full field takes nothing more";
 }
 

@@ -7,6 +7,7 @@
 
 #include "blocks/Square.h"
 #include "game/generation/GenerationFixture.h"
+#include "gumdrop/engine/Animator.h"
 #include "gumdrop/engine/SpriteRenderer.h"
 #include "items/Item.h"
 #include "level/FieldBoard.h"
@@ -126,6 +127,10 @@ TEST(Spawner, AnEmptiedEntryRefillsAtOnceAndASpawnerThrowsItsSpecial) {
   ASSERT_NE(spawner->item, nullptr);
   EXPECT_EQ(spawner->item->currentType, ItemsTypes::MULTICOLOR);
   EXPECT_EQ(d->throws, 1);
+  auto* anim = d->gameObject()->GetComponent<engine::Animator>();
+  ASSERT_NE(anim, nullptr);
+  g.f.world().Step();
+  EXPECT_TRUE(anim->IsInState("Throw")) << anim->CurrentStateName();
 
   // A square below the entries asks nothing: only entries refill.
   Square* inner = field->GetSquare(1, 2);

@@ -43,6 +43,7 @@
 #include "level/FieldBoard.h"
 #include "level/LevelAssets.h"
 #include "map/LevelPicker.h"
+#include "items/DestroyingPipeline.h"
 #include "pool/ObjectPooler.h"
 #include "pool/PoolBehaviour.h"
 #include "pool/PooledEffect.h"
@@ -238,7 +239,7 @@ void BuildGameScene(World& world) {
   pooler->AddComponent<pool::ObjectPooler>();
   if (items::DebugFieldFill::Wanted()) pooler->AddComponent<items::DebugFieldFill>();
   SceneObject* pipeline = world.CreateObject("DestroyingPipeline");
-  (void)pipeline;  // the destroying pipeline arrives with the turn issue
+  pipeline->AddComponent<items::DestroyingPipeline>();
 
   SceneObject* fields = world.CreateObject("FieldsParent");
   SceneObject* map = world.CreateObject("LevelsMap");

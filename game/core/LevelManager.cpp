@@ -22,8 +22,16 @@
 #include "gumdrop/engine/Settings.h"
 #include "gumdrop/engine/Tweens.h"
 #include "gumdrop/engine/World.h"
+#include "blocks/AnimateItems.h"
+#include "gumdrop/engine/Animator.h"
 #include "items/ColorGenerator.h"
+#include "items/DestroyingPipeline.h"
 #include "items/Item.h"
+#include "matching/Combine.h"
+#include "system/WaitWhileCollect.h"
+#include "system/WaitWhileDestroyPipeline.h"
+#include "system/WaitWhileDestroying.h"
+#include "system/WaitWhileFall.h"
 #include "level/FieldBoard.h"
 #include "level/LoadingManager.h"
 #include "matching/CombineManager.h"
@@ -108,9 +116,7 @@ void LevelManager::HandleHotKeys() {
   auto down = [&](int code) {
     return code != 0 && input.GetKeyDown(static_cast<engine::KeyCode>(code));
   };
-  if (down(DebugSettings->Regen)) {
-    engine::Log::Info("LevelManager", "regenerate requested (the turn loop is not built yet)");
-  }
+  if (down(DebugSettings->Regen)) NoMatches();
   if (down(DebugSettings->Win)) {
     stars = stars > 1 ? stars : 1;
     SetGameStatus(GameState::PreWinAnimations);
@@ -689,6 +695,193 @@ void LevelManager::UnSubscribeChocoSpread(const std::string& key) { Ifanythrivin
 
 void LevelManager::GenerateRandom() {
   Res = engine::Random::Shared().Range(1, static_cast<int>(IfanythrivingBlock.size()) + 1);
+}
+
+}  // namespace gumdrop::core
+
+// --- the turn ---
+
+namespace gumdrop::core {
+
+void LevelManager::FindMatches() {
+  if (findMatchesStarted) return;  // the running pass picks the new work up through its waits
+  StartTask(FindMatchesCor());
+}
+
+engine::Task LevelManager::FindMatchDelay() {
+  co_await engine::Seconds(0.2f);
+  if (THIS) THIS->FindMatches();
+}
+
+void LevelManager::CheckBigBlocksCleared() {
+  if (level::FieldBoard* f = field())
+    for (blocks::Square* sq : f->GetSquares(false))
+      if (sq) sq->CheckBigBlockCleared();
+}
+
+bool LevelManager::FieldBusy() const {
+  if (items::DestroyingPipeline* p = items::DestroyingPipeline::THIS; p && p->Pending() > 0) return true;
+  level::FieldBoard* f = field();
+  if (!f) return false;
+  const double now = gameObject()->world()->clock.time;
+  for (const items::Item* it : f->GetItems())
+    if (it->gameObject()->activeInHierarchy() &&
+        (it->falling || it->needFall || it->destroying || it->destroyNext || it->settleUntil > now))
+      return true;
+  return false;
+}
+
+engine::Task LevelManager::FindMatchesCor() {
+  ++passesStarted;
+  OnMove.Raise();
+  findMatchesStarted = true;
+  thrivingBlockDestroyed = false;
+  combo = 0;  // groups counted during the swap do not count
+  // (The move finder's hint is switched off here once the move finder exists.)
+  level::FieldBoard* f = field();
+  // (The items' animators have no recorded playback to stop: they only play their clips.)
+  destLoopIterations = 1;
+
+  std::vector<items::Item*> marked;
+  if (f)
+    for (items::Item* it : f->GetItems(false, {}, true))
+      if (it->destroyNext) marked.push_back(it);
+  if (!marked.empty()) {
+    system::WaitWhileDestroyPipeline bunch(marked, level::Delays{});
+    co_await bunch;
+  }
+  // Destruction, then falling and refilling, then the goals' pictures. Landing items find and
+  // destroy new groups meanwhile, so the same waits run again until the field is still: a
+  // cascade is one turn, counted and judged once.
+  int quietFrames = 0;
+  while (quietFrames < 2) {
+    {
+      system::WaitWhileDestroying destroying;
+      co_await destroying;
+    }
+    co_await engine::While([this] { return StopFall(); });
+    {
+      system::WaitWhileFall fall;
+      co_await fall;
+    }
+    {
+      system::WaitWhileCollect collect;
+      co_await collect;
+    }
+    // One frame lets the items' own step start the falls into gaps opened this frame.
+    co_await engine::NextFrame{};
+    quietFrames = FieldBusy() ? 0 : quietFrames + 1;
+  }
+
+  // (With no goal picture in flight the goal counters refresh here; the counters come with the
+  // goals.)
+  CheckBigBlocksCleared();
+  if (combo > 2 && GameStatus == GameState::Playing) {
+    if (!gratzWords.empty()) {
+      const int i = engine::Random::Shared().Range(0, static_cast<int>(gratzWords.size()));
+      if (engine::SceneObject* word = gratzWords[static_cast<size_t>(i)].get()) word->SetActive(true);
+    }
+    combo = 0;
+    OnCombo.Raise();
+  }
+  SetDragBlocked(false);
+  findMatchesStarted = false;
+  if (GameStatus != GameState::Playing) co_return;
+  if (ai::AI::THIS) ai::AI::THIS->StartTask(ai::AI::THIS->CheckPossibleCombines());
+  if (GameStatus != GameState::Playing) co_return;
+  if (!animateItems.empty())
+    co_await engine::While([this] {
+      std::erase_if(animateItems, [](const engine::Ref<blocks::AnimateItems>& r) { return !r; });
+      return !animateItems.empty() || checkTarget;
+    });
+  OnTurnEnd.Raise();
+  if (THIS) THIS->CheckWinLose();
+}
+
+void LevelManager::NoMatches() {
+  level::FieldBoard* f = field();
+  if (f && !f->fieldData.noRegenLevel) {
+    StartTask(NoMatchesCor());
+  } else if (GameStatus == GameState::Playing) {
+    noTip = true;
+    CheckWinLose();
+  }
+}
+
+engine::Task LevelManager::NoMatchesCor() {
+  if (GameStatus != GameState::Playing) co_return;
+  SetDragBlocked(true);
+  ++noMatchSounds;
+  if (engine::SceneObject* notice = NoMoreMatches.get()) notice->SetActive(true);
+  SetGameStatus(GameState::RegenLevel);
+  co_await engine::Seconds(1.0f);
+  ReGenLevel();
+}
+
+void LevelManager::ReGenLevel() {
+  SetDragBlocked(true);
+  StartTask(RegenMatches(false));
+  OnLevelLoaded.Raise();
+}
+
+engine::Task LevelManager::RegenMatches(bool fallingOnly) {
+  if (GameStatus == GameState::RegenLevel) co_await engine::Seconds(0.5f);
+  level::FieldBoard* f = field();
+  if (!f) co_return;
+  engine::Ref<level::FieldBoard> fieldRef(f);
+  if (fallingOnly)
+    onlyFalling = true;
+  else
+    f->RegenItems(false);
+  for (items::Item* it : f->GetItems(false, {}, true)) it->HideSprites(true);
+  co_await engine::FixedStep{};
+  for (int round = 0;; ++round) {
+    {
+      system::WaitWhileFall fall;
+      co_await fall;
+    }
+    if (!fieldRef) co_return;
+    std::vector<std::vector<items::Item*>> combs = GetCombineManager().GetCombinedItems(*fieldRef, false);
+    if (std::shared_ptr<matching::Combine> marmalade = ai::AI::GetMarmaladeCombines(*fieldRef))
+      combs.push_back(marmalade->Items());
+    for (auto& group : combs) std::erase(group, nullptr);
+    std::erase_if(combs, [](const std::vector<items::Item*>& g) { return g.empty(); });
+    co_await engine::EndOfFrame{};
+    if (!fieldRef) co_return;
+    for (auto& group : combs)
+      for (items::Item* it : group) it->GenColor(_colorGenerator.get());
+    if (combs.empty()) break;
+    if (round >= level::FieldBoard::kMaxDeleteMatchesRounds) {
+      engine::Log::Warning("LevelManager", "the reshuffle did not get rid of every group; play goes on");
+      break;
+    }
+  }
+  SetPreBoosts();
+  if (!fallingOnly) SetDragBlocked(false);
+  onlyFalling = false;
+  if (GameStatus == GameState::RegenLevel) SetGameStatus(GameState::Playing);
+  co_await engine::EndOfFrame{};
+  if (!fieldRef) co_return;
+  for (items::Item* it : fieldRef->GetItems(false, {}, true)) {
+    engine::Transform& t = it->transform();
+    const Vec3 scale = t.localScale;
+    t.localScale = {0, 0, 0};
+    engine::Tweens::Scale(it->gameObject(), scale, 0.3f);
+    it->HideSprites(false);
+  }
+}
+
+void LevelManager::DestroyItems(bool withoutEffects) {
+  level::FieldBoard* f = field();
+  if (!f) return;
+  for (items::Item* it : f->GetItems(false, {}, true)) {
+    if (it->currentType != ItemsTypes::NONE) continue;
+    if (withoutEffects) {
+      if (engine::Animator* a = it->anim.get()) a->SetTrigger("disappear");
+    } else {
+      it->DestroyItem(false, true, nullptr, false);
+    }
+  }
 }
 
 }  // namespace gumdrop::core

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/GameStateEvents.h"
+#include "gumdrop/engine/AnimatorController.h"
 #include "gumdrop/engine/Component.h"
 #include "gumdrop/engine/Math.h"
 #include "gumdrop/engine/Task.h"
@@ -26,6 +27,7 @@
 
 namespace gumdrop::blocks {
 class Square;
+class AnimateItems;
 }
 namespace gumdrop::items {
 class Item;
@@ -130,6 +132,41 @@ class LevelManager : public engine::Component {
   // --- falling tuning read by items ---
   float squareWidth = 1.2f;
   float waitAfterFall = 0.02f;
+  /// Fall speed (world units per second, before the items' factor 2) over the seconds since a
+  /// fall began: falls start gently and speed up.
+  engine::AnimationCurve fallingCurve{"", engine::CurveProperty::LocalPositionX, {{0.0f, 5.0f}, {0.6f, 11.0f}}};
+
+  // --- the turn ---
+  /// The in-level booster armed by the player (None when none).
+  level::BoostType ActivatedBoost = level::BoostType::None;
+  /// Praise pictures, one shown after a pass with more than two groups.
+  std::vector<engine::Ref<engine::SceneObject>> gratzWords;
+  /// The "no more matches" notice shown before a reshuffle.
+  engine::Ref<engine::SceneObject> NoMoreMatches;
+  /// Fly-to-goal pictures in flight; the pass waits for them before judging.
+  std::vector<engine::Ref<blocks::AnimateItems>> animateItems;
+  /// The pointer's movement this frame (previous minus current, world units) while an item is
+  /// dragged; written by the input handling.
+  engine::Vec3 dragDelta;
+  engine::Vec3 GetMouseDelta() const { return dragDelta; }
+  /// Sounds asked for by the turn ("wrongMatch", "drop", "no match"); counted until the sound
+  /// player reads them.
+  int wrongMatchSounds = 0;
+  int dropSounds = 0;
+  int noMatchSounds = 0;
+  /// Resolution passes started (for tests and the simulator).
+  int passesStarted = 0;
+
+  /// Starts the resolution pass unless one is running (it then picks the new work up).
+  void FindMatches();
+  engine::Task FindMatchDelay();
+  void CheckBigBlocksCleared();
+  /// No move is left on the field: reshuffle it, or (on a field that never reshuffles) judge.
+  void NoMatches();
+  void ReGenLevel();
+  engine::Task RegenMatches(bool onlyFalling);
+  /// Every plain item of the field goes, quietly (`withoutEffects`: it only plays "disappear").
+  void DestroyItems(bool withoutEffects);
 
   // --- presentation references ---
   engine::Ref<engine::SceneObject> Level;      // root of the in-level interface
@@ -199,6 +236,10 @@ class LevelManager : public engine::Component {
   engine::Task IdleDirectionHint();
   engine::Task DelayedCallTask(float seconds, std::function<void()> callback);
   engine::Task PreWinTask();
+  engine::Task FindMatchesCor();
+  engine::Task NoMatchesCor();
+  /// Something on the field still moves, is being destroyed or waits in the pipeline.
+  bool FieldBusy() const;
   void HandleHotKeys();
 
   level::GameState GameStatus = level::GameState::Map;

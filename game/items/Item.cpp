@@ -43,9 +43,11 @@ GameState State() {
 // nothing more to update.
 void CheckStars() {}
 
-// The turn loop (a later issue) starts or re-checks its pass here; until it exists nothing
-// listens.
-void FindMatches() {}
+// A destruction needs the field to settle afterwards: the turn loop's pass (a running pass
+// covers it through its waits).
+void FindMatches() {
+  if (core::LevelManager* lm = Controller()) lm->FindMatches();
+}
 
 }  // namespace
 
@@ -156,7 +158,13 @@ void Item::Update() {
     ChangeType(nullptr, true, true);
     DestroyItem(false, true, nullptr, false);
   }
-  // The drag step (the swap direction while the player drags) comes with item movement.
+  // Drag: while the player drags this item, its movement picks the swap partner.
+  if (core::LevelManager* lm = Controller();
+      dragThis && lm && !lm->findMatchesStarted && switchDirection.x == 0 && switchDirection.y == 0) {
+    auto [dragged, partner] = SwitchDirection(lm->GetMouseDelta());
+    usedItem = dragged;
+    usedItemSecond = partner;
+  }
   if (falling || !square || State() == GameState::RegenLevel) return;
   const core::LevelManager* lm = Controller();
   if (lm && field && lm->field() == field.get() && usedItem != this && usedItemSecond != this &&
@@ -442,29 +450,7 @@ void Item::CheckPlusFive() {
   plusTimeObj = marker;
 }
 
-// --- movement ---
-
-void Item::DirectionAnimation(std::function<void()> onDone) {
-  if (onDone) onDone();
-}
-
-std::vector<Item::Waypoint> Item::GenerateWaypoints(blocks::Square* target) const {
-  blocks::Square* from = previousSquare ? previousSquare.get() : square.get();
-  if (!target) return {};
-  level::FieldBoard* f = target->field.get();
-  if (!f) return {Waypoint(target->transform().position(), target)};
-  return f->GetWaypoints(from, target, {});
-}
-
-void Item::StartFallingTo(std::vector<Waypoint> waypoints, bool, std::function<void()> callback) {
-  lastFallPath = std::move(waypoints);
-  if (!lastFallPath.empty()) transform().SetPosition(lastFallPath.back().destPosition);
-  falling = false;
-  needFall = false;
-  if (callback) callback();
-}
-
-void Item::CheckSquareBelow() {}
+// Movement (swaps and falls) is in ItemMovement.cpp.
 
 // --- shared interfaces ---
 

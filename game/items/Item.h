@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/GameStateEvents.h"
@@ -47,6 +48,9 @@ class Square;
 }
 namespace gumdrop::level {
 class FieldBoard;
+}
+namespace gumdrop::matching {
+class Combine;
 }
 
 namespace gumdrop::items {
@@ -136,7 +140,10 @@ class Item : public ItemBehaviour,
   engine::Quat defaultTransformRotation;
   engine::Ref<IColorableComponent> colorableComponent;
   int combinationID = -1;  // hash code of the explosion that made this item; -1 for none
-  /// The last fall path handed to StartFallingTo (the falling issue animates it).
+  /// Game time until which a landed item may still find groups (its landing check comes a
+  /// little after it arrives); the turn counts the field as moving until then.
+  double settleUntil = 0;
+  /// The last fall path handed to StartFallingTo.
   std::vector<Waypoint> lastFallPath;
 
   // --- colour ---
@@ -178,12 +185,47 @@ class Item : public ItemBehaviour,
   /// In a time-limited level a fresh plain candy may carry a plus-five-seconds marker.
   void CheckPlusFive();
 
-  // --- movement (the falling issue gives these their animation) ---
-  void DirectionAnimation(std::function<void()> onDone);
-  std::vector<Waypoint> GenerateWaypoints(blocks::Square* target) const;
-  void StartFallingTo(std::vector<Waypoint> waypoints, bool animate,
-                      std::function<void()> callback);
+  // --- swapping (the player drags this item onto a neighbour) ---
+  /// Turns the pointer's per-frame movement (previous minus current position, world units) into
+  /// a swap with the neighbour the finger moved towards: (this, partner), or (none, none) when
+  /// the movement is 0.1 or less.
+  std::pair<Item*, Item*> SwitchDirection(engine::Vec3 delta);
+  /// The swap task; runs on the level controller, so it outlives changes to the two items.
+  engine::Task Switching();
+  /// Both items back on their squares, the drag over and dragging unblocked.
+  void ResetDrag();
+  /// The swap activates bonus items even without a match.
+  bool IsSwitchBonus() const;
+  /// This item and `switchItem` are of kinds t1 and t2, in either order.
+  bool ContainsBoth(level::ItemsTypes t1, level::ItemsTypes t2) const;
+  /// This item is not t1 and `switchItem` is not t2.
+  bool NotContainsBoth(level::ItemsTypes t1, level::ItemsTypes t2) const;
+  /// Pause and draw order for a swap of two bonus items.
+  void BonusesAnimation(Item* item1, Item* item2);
+  /// Every item of the field with a pending kind turns into it (while playing).
+  void CheckAndChangeTypes();
+  /// The groups through this item; counted into the controller's combo.
+  std::vector<std::shared_ptr<matching::Combine>> GetMatchesAround();
+
+  // --- falling ---
+  /// Starts a fall out of the square, or a diagonal slide past an obstacle.
   void CheckSquareBelow();
+  void CheckNearEmptySquares();
+  bool CheckNearSquare(bool found, blocks::Square* sq);
+  /// True when nothing can come into `sq` from above it in its sequence.
+  bool GetBarrierBefore(blocks::Square* sq) const;
+  std::vector<Waypoint> GenerateWaypoints(blocks::Square* target) const;
+  /// Starts a fall along `waypoints` unless one is on its way. (`animate` and `callback` are the
+  /// fall task's own; the usual start passes true and nothing.)
+  void StartFallingTo(std::vector<Waypoint> waypoints, bool animate = true,
+                      std::function<void()> callback = {});
+  /// A two-point fall into the own square (a diagonal slide).
+  void StartFallingSides();
+  engine::Task FallingCor(std::vector<Waypoint> waypoints, bool animate, std::function<void()> callback);
+  void StopFallFinished();
+  /// The idle hint's small nudge along the fall direction; `onDone` runs when it stops early and,
+  /// after its first 0.05 s, at every step.
+  void DirectionAnimation(std::function<void()> onDone);
 
   // --- the shared interfaces ---
   bool IsBottom() const override;
@@ -228,6 +270,8 @@ class Item : public ItemBehaviour,
 
   const engine::AnimatorController* animController_ = nullptr;  // kept to re-attach it
   engine::TaskHandle rareUpdate_;
+  engine::TaskHandle directionTask_;
+  engine::Task DirectionAnimationCor(std::function<void()> onDone);
   core::GameStateEvents::Token nextMoveToken_ = 0;
 };
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "core/CrosssceneData.h"
 #include "core/GameScenes.h"
 #include "core/InitScript.h"
@@ -13,6 +15,9 @@
 #include "gumdrop/engine/Resources.h"
 #include "gumdrop/engine/Settings.h"
 #include "gumdrop/engine/Tweens.h"
+#include "items/DestroyingPipeline.h"
+#include "items/Item.h"
+#include "level/FieldBoard.h"
 
 #ifndef GUMDROP_TEST_DATA_DIR
 #define GUMDROP_TEST_DATA_DIR "data"
@@ -149,5 +154,55 @@ void GameHarness::SetInt(const std::string& key, int value) {
 
 void GameHarness::SetLives(int lives) { core::InitScript::SetLife(lives); }
 int GameHarness::Lives() const { return core::InitScript::GetLife(); }
+
+}  // namespace gumdrop::harness
+
+namespace gumdrop::harness {
+
+bool GameHarness::Swap(int col1, int row1, int col2, int row2) {
+  core::LevelManager* lm = levelManager();
+  level::FieldBoard* f = lm ? lm->field() : nullptr;
+  if (!f || lm->gameStatus() != GameState::Playing || lm->DragBlocked() || lm->findMatchesStarted)
+    return false;
+  if (std::abs(col1 - col2) + std::abs(row1 - row2) != 1) return false;
+  blocks::Square* from = f->GetSquare(col1, row1);
+  blocks::Square* to = f->GetSquare(col2, row2);
+  items::Item* it = from ? from->item.get() : nullptr;
+  if (!it || !to) return false;
+  // The pointer moves from the item towards the neighbour; the drag step is handed previous
+  // minus current position.
+  const engine::Vec3 a = from->transform().position(), b = to->transform().position();
+  engine::Vec3 delta{(a.x - b.x) * 0.5f, (a.y - b.y) * 0.5f, 0};
+  it->dragThis = true;
+  auto [dragged, partner] = it->SwitchDirection(delta);
+  items::Item::usedItem = dragged;
+  items::Item::usedItemSecond = partner;
+  // The release.
+  it->dragThis = false;
+  it->switchDirection = {};
+  return partner != nullptr;
+}
+
+bool GameHarness::FieldStill() const {
+  core::LevelManager* lm = levelManager();
+  if (!lm) return true;
+  if (lm->findMatchesStarted || lm->DragBlocked()) return false;
+  if (items::DestroyingPipeline* p = items::DestroyingPipeline::THIS; p && p->Pending() > 0) return false;
+  level::FieldBoard* f = lm->field();
+  if (!f) return true;
+  for (const items::Item* it : f->GetItems())
+    if (it->falling || it->needFall || it->destroying || it->destroyNext || it->fallingID != 0) return false;
+  return true;
+}
+
+bool GameHarness::StepUntilStill(int maxFrames) {
+  int still = 0;
+  for (int i = 0; i < maxFrames; ++i) {
+    Step();
+    still = FieldStill() ? still + 1 : 0;
+    if (still >= 2) return true;
+  }
+  return false;
+}
 
 }  // namespace gumdrop::harness

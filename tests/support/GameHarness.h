@@ -51,6 +51,18 @@ class GameHarness {
   /// Steps game time by `seconds` at the fixed frame.
   void StepSeconds(float seconds);
 
+  /// The player drags the item on (col1, row1) onto its neighbour (col2, row2) and lets go, as
+  /// the touch handling does: one drag step of half a square towards the neighbour, then the
+  /// release. False (with nothing changed) when there is no such item, the cells are not
+  /// neighbours, the level is not being played or dragging is blocked.
+  bool Swap(int col1, int row1, int col2, int row2);
+  /// Steps until the turn is over and the field is still: no pass running, dragging not
+  /// blocked, nothing falling, being destroyed or waiting in the destroying pipeline, for two
+  /// frames in a row. False when `maxFrames` pass first.
+  bool StepUntilStill(int maxFrames = 3000);
+  /// The field is still now (see StepUntilStill).
+  bool FieldStill() const;
+
   /// What the map does when the player picks level n: "OpenLevel", the event, the description,
   /// and the level's start menu.
   void OpenLevelFromMap(int level);

@@ -1,0 +1,25 @@
+#include "items/GameBlocker.h"
+
+#include <algorithm>
+
+#include "core/LevelManager.h"
+#include "gumdrop/engine/World.h"
+
+namespace gumdrop::items {
+
+void GameBlocker::Start() {
+  if (core::LevelManager* lm = core::LevelManager::THIS) lm->_stopFall.emplace_back(this);
+}
+
+void GameBlocker::OnDisable() {
+  // A blocker belongs to one use of its object: a pooled item must not carry it into its next life.
+  if (engine::World* w = gameObject()->world()) w->Destroy(this);
+}
+
+void GameBlocker::OnDestroy() {
+  core::LevelManager* lm = core::LevelManager::THIS;
+  if (!lm) return;
+  std::erase_if(lm->_stopFall, [this](const engine::Ref<engine::Object>& r) { return r.get() == this || !r; });
+}
+
+}  // namespace gumdrop::items

@@ -1,0 +1,28 @@
+// Waits for the next change of field (OnSublevelChanged) raised after its construction. It listens from construction and stops
+// listening at the first check after the event, so a finished wait leaves nothing subscribed.
+#pragma once
+
+#include <memory>
+
+#include "core/GameStateEvents.h"
+#include "system/RenewableWait.h"
+
+namespace gumdrop::system {
+
+class WaitForSubLevelChange : public RenewableWait {
+ public:
+  WaitForSubLevelChange();
+  ~WaitForSubLevelChange() override;
+  WaitForSubLevelChange(const WaitForSubLevelChange&) = delete;
+  WaitForSubLevelChange& operator=(const WaitForSubLevelChange&) = delete;
+
+  bool keepWaiting() override;
+  std::shared_ptr<engine::WaitCondition> Renew() const override { return std::make_shared<WaitForSubLevelChange>(); }
+
+ private:
+  // Shared with the subscription, which may be raised after a moved-from or ended wait.
+  std::shared_ptr<bool> raised_ = std::make_shared<bool>(false);
+  core::GameStateEvents::Token token_ = 0;
+};
+
+}  // namespace gumdrop::system

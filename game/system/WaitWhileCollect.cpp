@@ -1,0 +1,22 @@
+#include "system/WaitWhileCollect.h"
+
+#include <algorithm>
+
+#include "blocks/AnimateItems.h"
+#include "core/LevelManager.h"
+
+namespace gumdrop::system {
+
+WaitWhileCollect::WaitWhileCollect() {
+  core::LevelManager* lm = core::LevelManager::THIS;
+  if (!lm) return;
+  for (const engine::Ref<blocks::AnimateItems>& r : lm->animateItems)
+    if (const blocks::AnimateItems* a = r.get(); a && a->targetFlyOff) flights_.push_back(r);
+}
+
+bool WaitWhileCollect::keepWaiting() {
+  return std::any_of(flights_.begin(), flights_.end(),
+                     [](const engine::Ref<blocks::AnimateItems>& r) { return r.get() != nullptr; });
+}
+
+}  // namespace gumdrop::system

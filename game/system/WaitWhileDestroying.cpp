@@ -1,0 +1,48 @@
+#include "system/WaitWhileDestroying.h"
+
+#include <algorithm>
+
+#include "core/LevelManager.h"
+#include "gumdrop/engine/SceneObject.h"
+#include "gumdrop/engine/World.h"
+#include "items/Item.h"
+#include "level/FieldBoard.h"
+
+namespace gumdrop::system {
+
+namespace {
+double Now() {
+  engine::World* w = engine::World::CurrentOrNull();
+  return w ? w->clock.time : 0.0;
+}
+}  // namespace
+
+WaitWhileDestroying::WaitWhileDestroying() : startTime_(Now()) {
+  core::LevelManager* lm = core::LevelManager::THIS;
+  level::FieldBoard* f = lm ? lm->field() : nullptr;
+  if (!f) return;
+  for (items::Item* it : f->GetItems()) items_.emplace_back(it);
+}
+
+bool WaitWhileDestroying::keepWaiting() {
+  std::erase_if(items_, [](const engine::Ref<items::Item>& r) {
+    const items::Item* it = r.get();
+    return !it || !it->gameObject()->activeInHierarchy();
+  });
+  if (Now() - startTime_ > kRescueSeconds) {
+    for (const engine::Ref<items::Item>& r : items_) {
+      items::Item* it = r.get();
+      if (!it || !it->destroying) continue;
+      // The destroy task may be the part that was lost, so it may start again.
+      it->destroying = false;
+      it->destroyTaskStarted = false;
+      it->DestroyItem(false, true, nullptr, false);
+    }
+  }
+  return std::any_of(items_.begin(), items_.end(), [](const engine::Ref<items::Item>& r) {
+    const items::Item* it = r.get();
+    return it && it->gameObject()->activeInHierarchy() && it->destroying;
+  });
+}
+
+}  // namespace gumdrop::system

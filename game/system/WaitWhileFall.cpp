@@ -1,0 +1,25 @@
+#include "system/WaitWhileFall.h"
+
+#include "core/LevelManager.h"
+#include "gumdrop/engine/SceneObject.h"
+#include "items/Item.h"
+#include "level/FieldBoard.h"
+
+namespace gumdrop::system {
+
+WaitWhileFall::WaitWhileFall(bool) {
+  core::LevelManager* lm = core::LevelManager::THIS;
+  level::FieldBoard* f = lm ? lm->field() : nullptr;
+  if (!f) return;
+  for (items::Item* it : f->GetItems()) items_.emplace_back(it);
+}
+
+bool WaitWhileFall::keepWaiting() {
+  for (const engine::Ref<items::Item>& r : items_) {
+    const items::Item* it = r.get();
+    if (it && it->gameObject()->activeInHierarchy() && it->falling) return true;
+  }
+  return false;
+}
+
+}  // namespace gumdrop::system

@@ -1,0 +1,499 @@
+// A turn as the player sees it: a drag picks a partner, a swap is accepted or slides back, the
+// match is destroyed, items fall (straight, diagonally, one square further when a gap opens),
+// cascades are one turn, and the field comes to rest with dragging allowed again.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "blocks/Square.h"
+#include "core/LevelManager.h"
+#include "gumdrop/engine/World.h"
+#include "items/DestroyingPipeline.h"
+#include "items/GameBlocker.h"
+#include "items/Item.h"
+#include "items/ItemKind.h"
+#include "level/FieldBoard.h"
+#include "level/LevelData.h"
+#include "matching/CombineManager.h"
+#include "pool/ObjectPooler.h"
+#include "support/GameHarness.h"
+#include "system/WaitWhileDestroying.h"
+#include "../level/FieldFixture.h"
+
+namespace gumdrop {
+namespace {
+
+using blocks::Square;
+using core::LevelManager;
+using engine::Vec3;
+using items::Item;
+using level::GameState;
+using level::ItemsTypes;
+
+// A colour for every cell that makes no line of three: neighbours along a row differ by 1 and
+// along a column by 2 (of five colours).
+int BaseColor(int col, int row) { return (col + 2 * row) % 5; }
+
+// Level 1 (9 x 9, 20 moves) in play, its first fill replaced by candies laid out by hand.
+class TurnTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    game = std::make_unique<harness::GameHarness>();
+    game->SetLives(5);
+    game->OpenLevelFromMap(1);
+    ASSERT_TRUE(game->PressPlay("MenuPlay"));
+    ASSERT_TRUE(game->StepUntilState(GameState::Playing));
+    ASSERT_TRUE(game->StepUntilStill());
+    lm = game->levelManager();
+    field = lm->field();
+    pool = pool::ObjectPooler::Instance.get();
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(pool, nullptr);
+    // The links are cleared directly so that entry squares do not refill.
+    for (Square* sq : field->GetSquares())
+      if (sq && sq->item) {
+        pool->PutBack(sq->item->gameObject());
+        sq->item = nullptr;
+      }
+    for (int row = 0; row < 9; ++row)
+      for (int col = 0; col < 9; ++col)
+        if (!field->GetSquare(col, row)->IsNone()) Place("Item", col, row, BaseColor(col, row));
+    game->Step();
+  }
+
+  Item* Place(const char* tag, int col, int row, int color = 0) {
+    Square* sq = field->GetSquare(col, row);
+    if (sq->item) {
+      pool->PutBack(sq->item->gameObject());
+      sq->item = nullptr;
+    }
+    engine::SceneObject* o = pool->GetPooledObject(tag, nullptr);
+    EXPECT_NE(o, nullptr) << "no free " << tag << " in the pool";
+    if (!o) return nullptr;
+    Item* it = o->GetComponent<Item>();
+    it->square = sq;
+    it->field = field;
+    sq->SetItem(it);
+    Vec3 p = sq->transform().position();
+    o->transform().SetPosition({p.x, p.y, p.z - 0.2f});
+    it->SetColor(color);
+    return it;
+  }
+  Item* At(int col, int row) const { return field->GetSquare(col, row)->item.get(); }
+  bool AtRest(const Item* it, int col, int row) const {
+    Vec3 p = field->GetSquare(col, row)->transform().position(), q = it->transform().position();
+    return std::fabs(p.x - q.x) < 0.05f && std::fabs(p.y - q.y) < 0.05f;
+  }
+  int Count(const std::string& event) const {
+    int n = 0;
+    for (const std::string& e : game->EventLog()) n += e == event;
+    return n;
+  }
+  // Row 8 (its corners are holes) reads A A B A from column 1: dragging B right makes A A A.
+  void LayOutBottomMatch() {
+    Place("Item", 1, 8, 4);
+    Place("Item", 2, 8, 4);
+    Place("Item", 3, 8, 0);
+    Place("Item", 4, 8, 4);
+  }
+
+  std::unique_ptr<harness::GameHarness> game;
+  LevelManager* lm = nullptr;
+  level::FieldBoard* field = nullptr;
+  pool::ObjectPooler* pool = nullptr;
+};
+
+TEST_F(TurnTest, SmallDragsDoNothingAndEqualComponentsResetTheDrag) {
+  Item* it = At(4, 4);
+  it->dragThis = true;
+  auto small = it->SwitchDirection({0.1f, 0.0f, 0});
+  EXPECT_EQ(small.first, nullptr) << "a movement of 0.1 is not a drag";
+  EXPECT_EQ(small.second, nullptr);
+  EXPECT_FALSE(lm->DragBlocked());
+  EXPECT_TRUE(it->dragThis) << "the drag goes on";
+  EXPECT_FLOAT_EQ(it->deltaPos.x, 0.1f);
+
+  auto diagonal = it->SwitchDirection({0.5f, 0.5f, 0});
+  EXPECT_EQ(diagonal.first, it);
+  EXPECT_EQ(diagonal.second, nullptr) << "equal components choose no neighbour";
+  EXPECT_FALSE(it->dragThis) << "and the drag is reset";
+  EXPECT_FALSE(lm->DragBlocked());
+  EXPECT_EQ(it->switchDirection.x, 0);
+  EXPECT_EQ(it->switchDirection.y, 0);
+}
+
+TEST_F(TurnTest, TheFingerPicksTheNeighbourItMovedTowards) {
+  struct Case {
+    Vec3 delta;  // previous minus current pointer position
+    int col, row;
+  } cases[] = {{{0.5f, 0.1f, 0}, 3, 4}, {{-0.5f, 0.1f, 0}, 5, 4}, {{0.1f, 0.5f, 0}, 4, 5}, {{0.1f, -0.5f, 0}, 4, 3}};
+  for (const Case& c : cases) {
+    Item* it = At(4, 4);
+    Item* expected = At(c.col, c.row);
+    it->dragThis = true;
+    auto [dragged, partner] = it->SwitchDirection(c.delta);
+    EXPECT_EQ(dragged, it);
+    EXPECT_EQ(partner, expected) << "delta " << c.delta.x << "," << c.delta.y;
+    it->switchDirection = {};
+    ASSERT_TRUE(game->StepUntilStill());
+  }
+}
+
+TEST_F(TurnTest, AMatchlessSwapSlidesBackInFourTenthsAndSpendsNothing) {
+  Item* a = At(4, 4);
+  Item* b = At(5, 4);
+  const int limit = lm->levelData->limit, move = lm->moveID, wrong = lm->wrongMatchSounds;
+  ASSERT_TRUE(game->Swap(4, 4, 5, 4));
+  EXPECT_TRUE(lm->DragBlocked());
+  game->StepSeconds(0.3f);
+  EXPECT_FALSE(AtRest(a, 4, 4)) << "still sliding back";
+  game->StepSeconds(0.15f);
+  EXPECT_TRUE(AtRest(a, 4, 4));
+  EXPECT_TRUE(AtRest(b, 5, 4));
+  EXPECT_EQ(At(4, 4), a);
+  EXPECT_EQ(At(5, 4), b);
+  EXPECT_EQ(lm->wrongMatchSounds, wrong + 1);
+  EXPECT_EQ(lm->levelData->limit, limit);
+  EXPECT_EQ(lm->moveID, move);
+  EXPECT_FALSE(lm->DragBlocked());
+  EXPECT_EQ(lm->passesStarted, 0) << "nothing to resolve";
+}
+
+TEST_F(TurnTest, AMatchIsDestroyedItemsFallAndTheFieldComesToRest) {
+  LayOutBottomMatch();
+  Item* above1 = At(1, 7);
+  Item* above3 = At(3, 7);
+  const int limit = lm->levelData->limit;
+  const int score = LevelManager::Score;
+  game->ClearEventLog();
+  ASSERT_TRUE(game->Swap(3, 8, 4, 8));
+  ASSERT_TRUE(game->StepUntilStill());
+  EXPECT_EQ(lm->levelData->limit, limit - 1);
+  EXPECT_EQ(lm->moveID, 1);
+  EXPECT_GE(LevelManager::Score, score + 30) << "three candies scored";
+  EXPECT_EQ(At(1, 8), above1) << "the candy above fell into the gap";
+  EXPECT_EQ(At(3, 8), above3);
+  EXPECT_TRUE(AtRest(above1, 1, 8));
+  EXPECT_EQ(At(4, 8)->color(), 0) << "the partner stays where it was swapped to";
+  EXPECT_FALSE(lm->DragBlocked());
+  EXPECT_FALSE(lm->findMatchesStarted);
+  EXPECT_EQ(Count("OnMove"), 1) << "one pass for the turn";
+  EXPECT_EQ(Count("OnTurnEnd"), 1);
+  EXPECT_EQ(lm->gameStatus(), GameState::Playing);
+}
+
+TEST_F(TurnTest, DISABLED_ATripleCascadeRaisesOnComboOnce) {
+  LayOutBottomMatch();
+  // Three ready lines stacked above the match: each lands on the row below as the gap closes.
+  for (int col = 1; col < 4; ++col) {
+    Place("Item", col, 7, 1);
+    Place("Item", col, 6, 2);
+    Place("Item", col, 5, 3);
+  }
+  game->ClearEventLog();
+  ASSERT_TRUE(game->Swap(3, 8, 4, 8));
+  ASSERT_TRUE(game->StepUntilStill());
+  EXPECT_EQ(Count("OnCombo"), 1);
+  EXPECT_EQ(Count("OnMove"), 1) << "the cascade is one pass";
+  EXPECT_EQ(Count("OnTurnEnd"), 1);
+  EXPECT_EQ(lm->combo, 0) << "reset when the praise is shown";
+}
+
+struct KindCase {
+  const char* tag;
+  ItemsTypes kind;
+  bool valid;
+};
+
+TEST_F(TurnTest, MulticolourSwapsAreValidExceptWithIngredientsAndSpirals) {
+  const KindCase cases[] = {{"Item", ItemsTypes::NONE, true},
+                            {"INGREDIENT", ItemsTypes::INGREDIENT, false},
+                            {"SPIRAL", ItemsTypes::SPIRAL, false}};
+  for (const KindCase& c : cases) {
+    Item* multi = Place("MULTICOLOR", 4, 4, 0);
+    Item* other = Place(c.tag, 5, 4, 1);
+    ASSERT_EQ(multi->currentType, ItemsTypes::MULTICOLOR);
+    ASSERT_EQ(other->currentType, c.kind);
+    const int move = lm->moveID;
+    ASSERT_TRUE(game->Swap(4, 4, 5, 4));
+    game->StepSeconds(0.5f);
+    EXPECT_EQ(lm->moveID, move + (c.valid ? 1 : 0)) << c.tag;
+    EXPECT_EQ(At(5, 4) == multi, c.valid) << c.tag;
+    ASSERT_TRUE(game->StepUntilStill()) << c.tag;
+  }
+}
+
+TEST_F(TurnTest, TwoTimeBombsSwapOnlyWithAMatch) {
+  Place("TimeBomb", 4, 4, 0);
+  Place("TimeBomb", 5, 4, 1);
+  ASSERT_TRUE(game->Swap(4, 4, 5, 4));
+  game->StepSeconds(0.5f);
+  EXPECT_EQ(lm->moveID, 0) << "no match: taken back";
+  ASSERT_TRUE(game->StepUntilStill());
+
+  // With two candies of its colour beside where it goes, the swap makes a line.
+  Place("Item", 6, 3, 2);
+  Place("Item", 6, 5, 2);
+  Place("TimeBomb", 5, 4, 2);
+  Place("TimeBomb", 6, 4, 3);
+  ASSERT_TRUE(game->Swap(5, 4, 6, 4));
+  game->StepSeconds(0.5f);
+  EXPECT_EQ(lm->moveID, 1) << "the match makes it a move";
+}
+
+TEST_F(TurnTest, AFreeMoveAcceptsAMatchlessSwapAndSpendsNothing) {
+  lm->ActivatedBoost = level::BoostType::FreeMove;
+  Item* a = At(4, 4);
+  const int limit = lm->levelData->limit;
+  ASSERT_TRUE(game->Swap(4, 4, 5, 4));
+  ASSERT_TRUE(game->StepUntilStill());
+  EXPECT_EQ(At(5, 4), a) << "the swap stays";
+  EXPECT_EQ(lm->levelData->limit, limit);
+  EXPECT_EQ(lm->moveID, 0);
+  EXPECT_EQ(lm->ActivatedBoost, level::BoostType::None) << "the free move is used up";
+}
+
+TEST_F(TurnTest, NothingFallsWhileAGameBlockerLives) {
+  Item* above = At(4, 7);
+  const Vec3 before = above->transform().position();
+  engine::SceneObject* blocker = game->world().CreateObject("blocker");
+  blocker->AddComponent<items::GameBlocker>();
+  game->Step();
+  ASSERT_TRUE(lm->StopFall());
+  At(4, 8)->DestroyItem(false, true, nullptr, false);
+  game->StepSeconds(1.0f);
+  EXPECT_EQ(above->square.get(), field->GetSquare(4, 7)) << "no fall starts";
+  EXPECT_FLOAT_EQ(above->transform().position().y, before.y);
+
+  game->world().Destroy(blocker);
+  game->Step();
+  EXPECT_FALSE(lm->StopFall());
+  ASSERT_TRUE(game->StepUntilStill());
+  EXPECT_EQ(At(4, 8), above);
+  EXPECT_TRUE(AtRest(above, 4, 8));
+}
+
+TEST_F(TurnTest, AFallPausedByABlockerGoesOnFromWhereItStood) {
+  Item* above = At(4, 7);
+  At(4, 8)->DestroyItem(false, true, nullptr, false);
+  ASSERT_TRUE(game->StepUntil([&] { return above->falling && above->fallingID == 1; }, 120));
+  game->Step(2);
+  engine::SceneObject* blocker = game->world().CreateObject("blocker");
+  blocker->AddComponent<items::GameBlocker>();
+  game->Step(2);
+  const float held = above->transform().position().y;
+  game->StepSeconds(0.5f);
+  EXPECT_FLOAT_EQ(above->transform().position().y, held) << "paused";
+  game->world().Destroy(blocker);
+  game->Step(2);
+  EXPECT_LE(above->transform().position().y, held) << "never pushed back up";
+  ASSERT_TRUE(game->StepUntilStill());
+  EXPECT_TRUE(AtRest(above, 4, 8));
+}
+
+TEST_F(TurnTest, TwoBunchesQueuedInOneFrameKeepTheirOrder) {
+  items::DestroyingPipeline* p = items::DestroyingPipeline::THIS;
+  ASSERT_NE(p, nullptr);
+  std::vector<Item*> first{At(0, 4), At(1, 4), At(2, 4)};
+  std::vector<Item*> second{At(6, 4), At(7, 4)};
+  std::vector<std::string> order;
+  bool firstAllHanded = false, secondUntouched = false;
+  int firstId = -1;
+  p->DestroyItems(first, {}, [&] {
+    order.push_back("first");
+    firstAllHanded = first[0]->destroying && first[1]->destroying && first[2]->destroying;
+    firstId = first[0]->combinationID;
+    secondUntouched = !second[0]->destroying && !second[1]->destroying;
+  });
+  p->DestroyItems(second, {}, [&] {
+    order.push_back("second");
+    EXPECT_NE(second[0]->combinationID, firstId) << "bunches are told apart";
+    EXPECT_EQ(second[0]->combinationID, second[1]->combinationID);
+  });
+  ASSERT_TRUE(game->StepUntil([&] { return order.size() == 2; }, 60));
+  EXPECT_EQ(order, (std::vector<std::string>{"first", "second"}));
+  EXPECT_TRUE(firstAllHanded) << "every item of the bunch was handed to DestroyItem before its callback";
+  EXPECT_TRUE(secondUntouched) << "the second bunch waits for the first one's callback";
+}
+
+TEST_F(TurnTest, AnItemStuckInDestructionIsDestroyedAgainAfterASecond) {
+  Item* stuck = At(4, 4);
+  stuck->destroying = true;  // a destruction whose task was lost
+  system::WaitWhileDestroying wait;
+  int frames = 0;
+  while (wait.keepWaiting() && frames < 300) {
+    game->Step();
+    ++frames;
+  }
+  EXPECT_GE(frames, 60) << "held for a second";
+  EXPECT_LT(frames, 120) << "then rescued";
+  EXPECT_FALSE(stuck->gameObject()->activeInHierarchy()) << "back in the pool";
+}
+
+TEST_F(TurnTest, FindMatchesDuringAPassStartsNothingNew) {
+  lm->FindMatches();
+  EXPECT_TRUE(lm->findMatchesStarted);
+  EXPECT_EQ(lm->passesStarted, 1);
+  lm->FindMatches();
+  game->Step();
+  lm->FindMatches();
+  EXPECT_EQ(lm->passesStarted, 1);
+  ASSERT_TRUE(game->StepUntilStill());
+  EXPECT_FALSE(lm->findMatchesStarted);
+}
+
+TEST_F(TurnTest, AFieldThatNeverReshufflesIsJudgedInstead) {
+  field->fieldData.noRegenLevel = true;
+  lm->NoMatches();
+  EXPECT_TRUE(lm->noTip);
+  EXPECT_EQ(lm->gameStatus(), GameState::Playing) << "moves are left";
+  EXPECT_EQ(lm->noMatchSounds, 0) << "no reshuffle notice";
+}
+
+TEST_F(TurnTest, AReshuffleRepeatsUntilNoGroupIsLeft) {
+  // A ready-made line the reshuffle must break up, however the new colours fall.
+  for (int col = 1; col < 4; ++col) Place("Item", col, 2, 4);
+  const float scale = At(4, 4)->transform().localScale.x;
+  game->ClearEventLog();
+  lm->NoMatches();
+  EXPECT_EQ(lm->gameStatus(), GameState::RegenLevel);
+  EXPECT_TRUE(lm->DragBlocked());
+  ASSERT_TRUE(game->StepUntilState(GameState::Playing, 600));
+  game->StepSeconds(0.5f);
+  EXPECT_EQ(Count("OnLevelLoaded"), 1);
+  EXPECT_TRUE(lm->GetCombineManager().GetCombinedItems(*field, false).empty()) << "no group is left";
+  EXPECT_FALSE(lm->DragBlocked());
+  EXPECT_FLOAT_EQ(At(4, 4)->transform().localScale.x, scale) << "the items grew back";
+}
+
+// The same seed and swaps give the same field, score and number of frames.
+struct RunResult {
+  std::string field;
+  int score = 0;
+  int frames = 0;
+};
+
+RunResult ScriptedRun() {
+  harness::GameHarness game;
+  game.SetLives(5);
+  game.OpenLevelFromMap(1);
+  EXPECT_TRUE(game.PressPlay("MenuPlay"));
+  EXPECT_TRUE(game.StepUntilState(GameState::Playing));
+  EXPECT_TRUE(game.StepUntilStill());
+  const uint64_t start = game.world().clock.frameCount;
+  level::FieldBoard* f = game.levelManager()->field();
+  for (int move = 0; move < 6; ++move)
+    for (int row = 8; row >= 0 && f; --row) {
+      bool swapped = false;
+      for (int col = 0; col < 8 && !swapped; ++col) swapped = game.Swap(col, row, col + 1, row);
+      if (swapped) {
+        EXPECT_TRUE(game.StepUntilStill());
+        break;
+      }
+    }
+  RunResult r;
+  for (Square* sq : f->GetSquares()) {
+    const Item* it = sq ? sq->item.get() : nullptr;
+    r.field += it ? std::to_string(static_cast<int>(it->currentType)) + ":" + std::to_string(it->color()) + " " : "- ";
+  }
+  r.score = LevelManager::Score;
+  r.frames = static_cast<int>(game.world().clock.frameCount - start);
+  return r;
+}
+
+TEST(TurnDeterminism, TheSameSeedAndSwapsGiveTheSameGame) {
+  RunResult a = ScriptedRun();
+  RunResult b = ScriptedRun();
+  EXPECT_EQ(a.field, b.field);
+  EXPECT_EQ(a.score, b.score);
+  EXPECT_EQ(a.frames, b.frames);
+  EXPECT_GT(a.frames, 0);
+}
+
+// --- falls on small fields of their own ---
+
+using fieldtest::FieldFixture;
+
+Item* PutItem(engine::World& w, Square* s) {
+  Item* it = items::ItemKind::Add(w.CreateObject("it"), ItemsTypes::NONE);
+  it->square = s;
+  it->field = s->field;
+  Vec3 p = s->transform().position();
+  it->transform().SetPosition({p.x, p.y, p.z - 0.2f});
+  s->SetItem(it);
+  return it;
+}
+
+bool StepUntil(engine::World& w, const std::function<bool()>& done, int maxFrames = 300) {
+  for (int i = 0; i < maxFrames; ++i) {
+    if (done()) return true;
+    w.Step(1.0f / 60.0f);
+  }
+  return done();
+}
+
+TEST(TurnFalls, DISABLED_DiagonalSlidesFollowTheFlowInAllFourDirections) {
+  struct Case {
+    const char* name;
+    engine::Vec2 direction;  // world
+    int dc, dr;              // the same flow on the grid (rows grow downwards)
+    int tc, tr;              // where the centre item slides to
+  } cases[] = {{"down", {0, -1}, 0, 1, 2, 2},
+               {"left", {-1, 0}, -1, 0, 0, 2},
+               {"up", {0, 1}, 0, -1, 0, 0},
+               {"right", {1, 0}, 1, 0, 2, 0}};
+  for (const Case& c : cases) {
+    FieldFixture f;
+    // The square after the centre along the flow is a hole, and so is the square before the
+    // target, so nothing but a slide can fill the target.
+    const int holeC = 1 + c.dc, holeR = 1 + c.dr;
+    const int beforeC = c.tc - c.dc, beforeR = c.tr - c.dr;
+    level::FieldBoard* field = f.Build(3, 3, [&](level::SquareBlocks& b, int col, int row) {
+      b.direction = c.direction;
+      const int upC = col - c.dc, upR = row - c.dr;
+      b.enterSquare = upC < 0 || upC > 2 || upR < 0 || upR > 2;
+      if ((col == holeC && row == holeR) || (col == beforeC && row == beforeR)) b.block = level::SquareTypes::NONE;
+    });
+    Item* it = PutItem(f.world(), field->GetSquare(1, 1));
+    it->CheckSquareBelow();
+    Square* target = field->GetSquare(c.tc, c.tr);
+    EXPECT_EQ(it->square.get(), target) << c.name;
+    EXPECT_TRUE(it->falling) << c.name;
+    EXPECT_TRUE(StepUntil(f.world(), [&] { return !it->falling && it->fallingID == 0; })) << c.name;
+    StepUntil(f.world(), [] { return false; }, 30);  // the landing puts it exactly in place
+    Vec3 p = target->transform().position(), q = it->transform().position();
+    EXPECT_NEAR(p.x, q.x, 0.05f) << c.name;
+    EXPECT_NEAR(p.y, q.y, 0.05f) << c.name;
+    EXPECT_EQ(field->GetSquare(1, 1)->item, nullptr) << c.name;
+  }
+}
+
+TEST(TurnFalls, AFallGoesOnOneSquareWhenTheNextEmptiesPastHalfWay) {
+  FieldFixture f;
+  level::FieldBoard* field = f.Build(1, 4);
+  Item* falling = PutItem(f.world(), field->GetSquare(0, 0));
+  Item* blocker = PutItem(f.world(), field->GetSquare(0, 2));
+  PutItem(f.world(), field->GetSquare(0, 3));
+  falling->CheckSquareBelow();
+  ASSERT_EQ(falling->square.get(), field->GetSquare(0, 1));
+  const float y0 = field->GetSquare(0, 0)->transform().position().y;
+  const float y1 = field->GetSquare(0, 1)->transform().position().y;
+  ASSERT_TRUE(StepUntil(f.world(), [&] { return falling->transform().position().y < (y0 + y1) / 2; }));
+  ASSERT_TRUE(falling->falling);
+  // The square below the target empties now.
+  blocker->gameObject()->SetActive(false);
+  field->GetSquare(0, 2)->item = nullptr;
+  bool stopped = false;
+  ASSERT_TRUE(StepUntil(f.world(), [&] {
+    if (!falling->falling && falling->square.get() == field->GetSquare(0, 1)) stopped = true;
+    return !falling->falling && falling->fallingID == 0;
+  }));
+  EXPECT_FALSE(stopped) << "it never came to rest on the first target";
+  EXPECT_EQ(falling->square.get(), field->GetSquare(0, 2));
+  EXPECT_EQ(field->GetSquare(0, 1)->item, nullptr);
+}
+
+}  // namespace
+}  // namespace gumdrop

@@ -42,6 +42,10 @@ class ItemTest : public ::testing::Test {
     lm = game->levelManager();
     field = lm->field();
     pool = pool::ObjectPooler::Instance.get();
+    // These tests are about one item's life, not about the field: hold every fall, so a square
+    // emptied by a destruction stays empty instead of taking the candy above.
+    holdFalls = game->world().CreateObject("HoldFalls");
+    lm->_stopFall.emplace_back(holdFalls);
     ASSERT_NE(field, nullptr);
     ASSERT_NE(pool, nullptr);
     Item::reportedToGoals = [this](const std::vector<Item*>& list) {
@@ -92,6 +96,7 @@ class ItemTest : public ::testing::Test {
   level::FieldBoard* field = nullptr;
   pool::ObjectPooler* pool = nullptr;
   std::vector<Item*> reported;
+  SceneObject* holdFalls = nullptr;
 };
 
 TEST_F(ItemTest, ADestroyedItemGoesBackToThePoolAndIsReusedNext) {

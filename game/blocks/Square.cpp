@@ -334,13 +334,20 @@ bool ShowsGoalPicture(items::Item* it, const targets::TargetCounter& c) {
   return s && std::find(c.extraObjects.begin(), c.extraObjects.end(), s) != c.extraObjects.end();
 }
 
-// Ingredients of a goal on the field, not being destroyed. (Ingredients flying to the goal
-// counter are not on the field any more; the goal animation is not built yet, so none fly.)
+// Ingredients of a goal on the field (not being destroyed) or flying to its goal counter.
 int IngredientsPresent(const level::FieldBoard* f, const targets::TargetCounter& c) {
   int n = 0;
   if (f)
     for (items::Item* it : f->GetItems(false, {}, true))
       if (ShowsGoalPicture(it, c)) ++n;
+  if (const core::LevelManager* lm = core::LevelManager::THIS)
+    for (const auto& ref : lm->animateItems) {
+      const AnimateItems* a = ref.get();
+      const auto* r = a ? a->gameObject()->GetComponentInChildren<SpriteRenderer>() : nullptr;
+      if (r && r->sprite &&
+          std::find(c.extraObjects.begin(), c.extraObjects.end(), r->sprite) != c.extraObjects.end())
+        ++n;
+    }
   return n;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "blocks/AnimateItems.h"
 #include "blocks/Square.h"
 #include "core/LevelManager.h"
 #include "gumdrop/engine/SpriteRenderer.h"
@@ -89,6 +90,21 @@ TEST_F(IngredientTest, ASpawnerThrowsOneOnlyWhileNoneOfItsGoalIsOnTheField) {
             ItemsTypes::NONE);
   // The other goal's ingredient is still wanted.
   EXPECT_EQ(Make(other, [&] { return other->GenIngredientOneByOne(level::IngredientType::ingredient_02); }),
+            ItemsTypes::INGREDIENT);
+}
+
+TEST_F(IngredientTest, OneFlyingToItsGoalCountsAsPresent) {
+  targets::TargetCounter* goal = nullptr;
+  for (targets::TargetCounter* c : game->levelManager()->levelData->GetTargetsByAction(level::CollectingTypes::ReachBottom))
+    if (c->extraObject && c->extraObject->path.find("ingredient_02") != std::string::npos) goal = c;
+  ASSERT_NE(goal, nullptr);
+  blocks::AnimateItems* flying =
+      blocks::AnimateItems::Launch(game->world(), goal->extraObject, {0, 0, 0}, {1, 1, 1}, 0);
+  game->levelManager()->animateItems.emplace_back(flying);
+  EXPECT_EQ(Make(upper, [&] { return upper->GenIngredientOneByOne(level::IngredientType::ingredient_02); }),
+            ItemsTypes::NONE);
+  game->levelManager()->animateItems.clear();
+  EXPECT_EQ(Make(upper, [&] { return upper->GenIngredientOneByOne(level::IngredientType::ingredient_02); }),
             ItemsTypes::INGREDIENT);
 }
 

@@ -1,0 +1,190 @@
+// Turns headless: 200 swaps on level 1 (a 9 × 9 field) at the fixed 1/60 s frame, each resolved
+// with its cascades and refills until the field is still. Reports turns per second, frames per
+// turn and heap allocations per frame while turns resolve.
+//
+// The swaps are scripted from the field itself: each turn takes the first swap, in reading
+// order, that lines up three plain candies of one colour. The run is seeded, so it replays.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <new>
+
+#include "blocks/Square.h"
+#include "core/GameScenes.h"
+#include "core/InitScript.h"
+#include "core/LevelManager.h"
+#include "gui/Menu.h"
+#include "gui/MenuReference.h"
+#include "gumdrop/engine/Log.h"
+#include "gumdrop/engine/MemorySettingsBackend.h"
+#include "gumdrop/engine/Random.h"
+#include "gumdrop/engine/Resources.h"
+#include "gumdrop/engine/Settings.h"
+#include "gumdrop/engine/World.h"
+#include "items/DestroyingPipeline.h"
+#include "items/Item.h"
+#include "level/FieldBoard.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}
+
+// The counting operator new below pairs with free(); GCC cannot see that through inlining.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+void* operator new(std::size_t n) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace gumdrop;
+using level::GameState;
+
+struct Game {
+  engine::World world;
+  core::LevelManager* lm() const { return core::LevelManager::THIS; }
+  void Step() { world.Step(1.0f / 60.0f); }
+  bool StepUntil(auto done, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+      if (done()) return true;
+      Step();
+    }
+    return done();
+  }
+  bool Still() {
+    core::LevelManager* m = lm();
+    if (!m || m->findMatchesStarted || m->DragBlocked()) return false;
+    if (items::DestroyingPipeline* p = items::DestroyingPipeline::THIS; p && p->Pending() > 0) return false;
+    for (const items::Item* it : m->field()->GetItems())
+      if (it->falling || it->needFall || it->destroying || it->destroyNext || it->fallingID != 0) return false;
+    return true;
+  }
+};
+
+items::Item* PlainAt(level::FieldBoard* f, int col, int row) {
+  blocks::Square* s = f->GetSquare(col, row);
+  items::Item* it = s ? s->item.get() : nullptr;
+  if (!it || it->currentType != level::ItemsTypes::NONE || !it->Combinable) return nullptr;
+  return it;
+}
+
+// Would the colour `c` standing at (col, row) line up three, with (skipCol, skipRow) holding
+// `other` instead of its own item?
+bool LinesUp(level::FieldBoard* f, int col, int row, int c, int skipCol, int skipRow, int other) {
+  auto colourAt = [&](int x, int y) {
+    if (x == skipCol && y == skipRow) return other;
+    items::Item* it = PlainAt(f, x, y);
+    return it ? it->color() : -1;
+  };
+  int h = 1, v = 1;
+  for (int x = col - 1; colourAt(x, row) == c; --x) ++h;
+  for (int x = col + 1; colourAt(x, row) == c; ++x) ++h;
+  for (int y = row - 1; colourAt(col, y) == c; --y) ++v;
+  for (int y = row + 1; colourAt(col, y) == c; ++y) ++v;
+  return h >= 3 || v >= 3;
+}
+
+bool FindSwap(level::FieldBoard* f, int& c1, int& r1, int& c2, int& r2) {
+  const int cols = f->fieldData.maxCols, rows = f->fieldData.maxRows;
+  for (int row = 0; row < rows; ++row)
+    for (int col = 0; col < cols; ++col) {
+      items::Item* a = PlainAt(f, col, row);
+      if (!a) continue;
+      const int dirs[2][2] = {{1, 0}, {0, 1}};
+      for (auto& d : dirs) {
+        items::Item* b = PlainAt(f, col + d[0], row + d[1]);
+        if (!b || a->color() == b->color()) continue;
+        if (LinesUp(f, col + d[0], row + d[1], a->color(), col, row, b->color()) ||
+            LinesUp(f, col, row, b->color(), col + d[0], row + d[1], a->color())) {
+          c1 = col, r1 = row, c2 = col + d[0], r2 = row + d[1];
+          return true;
+        }
+      }
+    }
+  return false;
+}
+
+void BM_Resolve200Swaps(benchmark::State& state) {
+  engine::Log::SetConsoleLevel(engine::LogLevel::Error);
+  if (!std::getenv("GUMDROP_DATA")) engine::Resources::SetDataRoot(GUMDROP_BENCH_DATA_DIR);
+  for (auto _ : state) {
+    engine::Settings::SetStore(std::make_unique<engine::SettingsStore>(
+        std::make_unique<engine::MemorySettingsBackend>()));
+    engine::Random::Shared().Seed(2026);
+    Game g;
+    core::RegisterGameTypes();
+    core::RegisterGameScenes(g.world);
+    g.world.LoadSceneImmediate("main");
+    g.StepUntil([&] { return g.lm() && g.world.ActiveSceneName() == "game" && g.world.clock.frameCount >= 3; }, 60);
+    core::InitScript::SetLife(5);
+    core::InitScript::Instance->OpenMenuPlay(1);
+    gui::MenuReference::Find("MenuPlay")->PressPlay();
+    if (!g.StepUntil([&] { return g.lm()->gameStatus() == GameState::Playing; }, 1200)) {
+      state.SkipWithError("level 1 did not reach play");
+      return;
+    }
+    g.lm()->levelData->limit = 1000000;  // the benchmark is about turns, not about the level's end
+    long turns = 0, frames = 0, stuck = 0, reshuffles = 0;
+    long allocsBefore = g_allocations.load();
+    auto start = std::chrono::steady_clock::now();
+    for (int n = 0; n < 200; ++n) {
+      int c1, r1, c2, r2;
+      if (!FindSwap(g.lm()->field(), c1, r1, c2, r2)) {
+        // No move left: the field is reshuffled, as play does when the move finder finds none.
+        if (reshuffles++ > 20) break;
+        g.lm()->NoMatches();
+        int used = 0;
+        for (int still = 0; used < 2400 && still < 2; ++used) {
+          g.Step();
+          still = g.lm()->gameStatus() == GameState::Playing && g.Still() ? still + 1 : 0;
+        }
+        frames += used;
+        --n;
+        continue;
+      }
+      level::FieldBoard* f = g.lm()->field();
+      blocks::Square* from = f->GetSquare(c1, r1);
+      blocks::Square* to = f->GetSquare(c2, r2);
+      items::Item* it = from->item.get();
+      engine::Vec3 a = from->transform().position(), b = to->transform().position();
+      it->dragThis = true;
+      auto [dragged, partner] = it->SwitchDirection({(a.x - b.x) * 0.5f, (a.y - b.y) * 0.5f, 0});
+      items::Item::usedItem = dragged;
+      items::Item::usedItemSecond = partner;
+      it->dragThis = false;
+      it->switchDirection = {};
+      int still = 0, used = 0;
+      for (; used < 1200 && still < 2; ++used) {
+        g.Step();
+        still = g.Still() ? still + 1 : 0;
+      }
+      if (still < 2) ++stuck;
+      frames += used;
+      ++turns;
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    long allocs = g_allocations.load() - allocsBefore;
+    state.counters["turns"] = static_cast<double>(turns);
+    state.counters["turns_per_s"] = seconds > 0 ? turns / seconds : 0;
+    state.counters["frames_per_turn"] = turns ? static_cast<double>(frames) / turns : 0;
+    state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / frames : 0;
+    state.counters["score"] = core::LevelManager::Score;
+    state.counters["stuck_turns"] = static_cast<double>(stuck);
+    state.counters["reshuffles"] = static_cast<double>(reshuffles);
+    engine::Settings::ResetStore();
+  }
+}
+BENCHMARK(BM_Resolve200Swaps)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -594,8 +594,14 @@ items::Item* Square::GenIngredientOneByOne(level::IngredientType ingredientType)
       break;
     }
   const int need = c ? c->count : 0;
-  if (c && IngredientsPresent(field.get(), *c) == 0 && orderInSequence != 0 && need >= 1)
-    return GenItem(true, level::ItemsTypes::INGREDIENT);
+  if (c && IngredientsPresent(field.get(), *c) == 0 && orderInSequence != 0 && need >= 1) {
+    items::Item* it = GenItem(true, level::ItemsTypes::INGREDIENT);
+    // It shows its goal's picture, as a random ingredient does: the goal knows its ingredients
+    // by their picture, and so does the check above.
+    if (it)
+      if (auto* r = it->gameObject()->GetComponentInChildren<SpriteRenderer>()) r->SetSprite(c->extraObject);
+    return it;
+  }
   return GenItem(true);
 }
 

@@ -75,12 +75,12 @@ TEST_F(IngredientTest, NeverOnTheBottomOfASequence) {
 TEST_F(IngredientTest, ASpawnerThrowsOneOnlyWhileNoneOfItsGoalIsOnTheField) {
   EXPECT_EQ(Make(upper, [&] { return upper->GenIngredientOneByOne(level::IngredientType::ingredient_01); }),
             ItemsTypes::INGREDIENT);
-  // Give the ingredient the goal's picture, as the goal recognises its own ingredients.
+  // It shows its goal's picture, by which the goal (and the spawner) know it.
   targets::TargetCounter* goal = nullptr;
   for (targets::TargetCounter* c : game->levelManager()->levelData->GetTargetsByAction(level::CollectingTypes::ReachBottom))
     if (c->extraObject && c->extraObject->path.find("ingredient_01") != std::string::npos) goal = c;
   ASSERT_NE(goal, nullptr);
-  upper->item->GetSpriteRenderer()->SetSprite(goal->extraObject);
+  EXPECT_EQ(made->GetSprite(), goal->extraObject);
   // Another square asks: one of that goal is on the field, so a plain candy comes.
   Square* other = nullptr;
   for (Square* sq : field->GetSquares())

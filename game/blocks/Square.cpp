@@ -16,6 +16,7 @@
 #include "gumdrop/engine/SpriteRenderer.h"
 #include "gumdrop/engine/Template.h"
 #include "gumdrop/engine/World.h"
+#include "items/ColorGenerator.h"
 #include "items/Item.h"
 #include "items/ItemKind.h"
 #include "matching/CombineManager.h"
@@ -449,7 +450,7 @@ items::Item* Square::GenItem(bool falling, level::ItemsTypes itemType, int color
   it->field = f;
   it->CheckPlusFive();
   if (color < 0)
-    it->GenColor(colorGenerator);
+    it->GenColor(colorGenerator ? colorGenerator : &items::ColorGenerator::Default());
   else
     it->SetColor(color);
   it->needFall = falling;

@@ -17,6 +17,11 @@ int ColorGenerator::ColorCount(int fallback) {
   return fallback;
 }
 
+ColorGenerator& ColorGenerator::Default() {
+  static ColorGenerator generator;
+  return generator;
+}
+
 int ColorGenerator::GenColor(blocks::Square* square, int maxColors, int, bool) {
   const int n = ColorCount(maxColors);
   if (n < 1) return 0;

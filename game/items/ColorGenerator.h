@@ -32,6 +32,9 @@ class ColorGenerator : public IColorGenerator {
 
   /// The colour count in play: the current level's colour limit, else `fallback`.
   static int ColorCount(int fallback);
+  /// A generator for fields and squares built without the level's (tools, tests); the
+  /// generator keeps no state, so one serves them all.
+  static ColorGenerator& Default();
 };
 
 }  // namespace gumdrop::items

@@ -79,10 +79,7 @@ void FieldBoard::OnEnable() { GameField = gameObject(); }
 // --- construction ---
 
 void FieldBoard::CreateField(items::IColorGenerator* generator) {
-  // The generator keeps no state, so a field built without the level's (a tool's, a test's)
-  // shares one of its own kind.
-  static items::ColorGenerator fallbackGenerator;
-  colorGenerator = generator ? generator : &fallbackGenerator;
+  colorGenerator = generator ? generator : &items::ColorGenerator::Default();
   if (!GameField) GameField = gameObject();
   const int rows = std::max(0, fieldData.maxRows), cols = std::max(0, fieldData.maxCols);
   squaresArray.assign(static_cast<size_t>(rows * cols), {});

@@ -6,6 +6,7 @@
 #include "blocks/Square.h"
 #include "core/LevelManager.h"
 #include "gumdrop/engine/SceneObject.h"
+#include "items/IColorableComponent.h"
 #include "items/Item.h"
 #include "level/FieldBoard.h"
 #include "matching/Combine.h"
@@ -19,6 +20,10 @@ using level::ItemsTypes;
 namespace {
 
 bool IsStriped(ItemsTypes t) { return t == ItemsTypes::VERTICAL_STRIPED || t == ItemsTypes::HORIZONTAL_STRIPED; }
+
+bool HasPlainColour(const Item* it) {
+  return it->colorableComponent && it->currentType != ItemsTypes::MULTICOLOR;
+}
 
 void SwapColours(Item* a, Item* b) {
   const int ca = a->color(), cb = b->color();
@@ -63,6 +68,9 @@ std::vector<Item*> BonusItemPrediction::PridictCombines(level::FieldBoard& field
     Item* first = sq->item.get();
     Item* second = other ? other->item.get() : nullptr;
     if (!first || !second || first->destroying || second->destroying) continue;
+    // Only two ordinary colours can trade places: a multicolour keeps its own colour value
+    // (and would be left showing the other's look), an item without a colour has none to give.
+    if (!HasPlainColour(first) || !HasPlainColour(second)) continue;
     SwapColours(first, second);
     std::vector<CombinePtr> combines = manager.GetCombines(field, itemType);
     SwapColours(first, second);

@@ -106,6 +106,22 @@ TEST_F(BonusItemPredictionTest, FindsTheSwapThatMakesTheBonusAndPointsTheHand) {
   }
 }
 
+TEST_F(BonusItemPredictionTest, AMulticolourIsNeverTriedAndKeepsItsLook) {
+  auto at = Lay({"00.00", "..1.."});
+  engine::SceneObject* o = pool::ObjectPooler::Instance->GetPooledObject("MULTICOLOR", nullptr);
+  Item* multi = o->GetComponent<Item>();
+  blocks::Square* sq = field->GetSquare(3, 0);
+  multi->square = sq;
+  multi->field = field;
+  sq->SetItem(multi);
+  const engine::Sprite* look = multi->GetSprite();
+  const int colour = multi->color();
+  EXPECT_TRUE(BonusItemPrediction::IsItemPredicted(ItemsTypes::MULTICOLOR).empty());
+  EXPECT_EQ(multi->GetSprite(), look);
+  EXPECT_EQ(multi->color(), colour);
+  EXPECT_EQ(at[1][2]->color(), 1);
+}
+
 TEST_F(BonusItemPredictionTest, StripedAsksForEitherStripedKindAndNothingMeansEmpty) {
   Lay({"0010", "..0."});
   std::vector<Item*> found = BonusItemPrediction::IsItemPredicted(ItemsTypes::HORIZONTAL_STRIPED);

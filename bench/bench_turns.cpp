@@ -3,7 +3,8 @@
 // turn and heap allocations per frame while turns resolve.
 //
 // The swaps are scripted from the field itself: each turn takes the first swap, in reading
-// order, that lines up three plain candies of one colour. The run is seeded, so it replays.
+// order, that lines up three plain candies of one colour (a reshuffle when there is none). The
+// run is seeded, so it replays.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -15,6 +16,7 @@
 #include "core/GameScenes.h"
 #include "core/InitScript.h"
 #include "core/LevelManager.h"
+#include "core/ScriptedSwap.h"
 #include "gui/Menu.h"
 #include "gui/MenuReference.h"
 #include "gumdrop/engine/Log.h"
@@ -70,49 +72,6 @@ struct Game {
   }
 };
 
-items::Item* PlainAt(level::FieldBoard* f, int col, int row) {
-  blocks::Square* s = f->GetSquare(col, row);
-  items::Item* it = s ? s->item.get() : nullptr;
-  if (!it || it->currentType != level::ItemsTypes::NONE || !it->Combinable) return nullptr;
-  return it;
-}
-
-// Would the colour `c` standing at (col, row) line up three, with (skipCol, skipRow) holding
-// `other` instead of its own item?
-bool LinesUp(level::FieldBoard* f, int col, int row, int c, int skipCol, int skipRow, int other) {
-  auto colourAt = [&](int x, int y) {
-    if (x == skipCol && y == skipRow) return other;
-    items::Item* it = PlainAt(f, x, y);
-    return it ? it->color() : -1;
-  };
-  int h = 1, v = 1;
-  for (int x = col - 1; colourAt(x, row) == c; --x) ++h;
-  for (int x = col + 1; colourAt(x, row) == c; ++x) ++h;
-  for (int y = row - 1; colourAt(col, y) == c; --y) ++v;
-  for (int y = row + 1; colourAt(col, y) == c; ++y) ++v;
-  return h >= 3 || v >= 3;
-}
-
-bool FindSwap(level::FieldBoard* f, int& c1, int& r1, int& c2, int& r2) {
-  const int cols = f->fieldData.maxCols, rows = f->fieldData.maxRows;
-  for (int row = 0; row < rows; ++row)
-    for (int col = 0; col < cols; ++col) {
-      items::Item* a = PlainAt(f, col, row);
-      if (!a) continue;
-      const int dirs[2][2] = {{1, 0}, {0, 1}};
-      for (auto& d : dirs) {
-        items::Item* b = PlainAt(f, col + d[0], row + d[1]);
-        if (!b || a->color() == b->color()) continue;
-        if (LinesUp(f, col + d[0], row + d[1], a->color(), col, row, b->color()) ||
-            LinesUp(f, col, row, b->color(), col + d[0], row + d[1], a->color())) {
-          c1 = col, r1 = row, c2 = col + d[0], r2 = row + d[1];
-          return true;
-        }
-      }
-    }
-  return false;
-}
-
 void BM_Resolve200Swaps(benchmark::State& state) {
   engine::Log::SetConsoleLevel(engine::LogLevel::Error);
   if (!std::getenv("GUMDROP_DATA")) engine::Resources::SetDataRoot(GUMDROP_BENCH_DATA_DIR);
@@ -137,8 +96,8 @@ void BM_Resolve200Swaps(benchmark::State& state) {
     long allocsBefore = g_allocations.load();
     auto start = std::chrono::steady_clock::now();
     for (int n = 0; n < 200; ++n) {
-      int c1, r1, c2, r2;
-      if (!FindSwap(g.lm()->field(), c1, r1, c2, r2)) {
+      core::CellSwap swap;
+      if (!core::FindSimpleSwap(*g.lm()->field(), swap)) {
         // No move left: the field is reshuffled, as play does when the move finder finds none.
         if (reshuffles++ > 20) break;
         g.lm()->NoMatches();
@@ -151,17 +110,7 @@ void BM_Resolve200Swaps(benchmark::State& state) {
         --n;
         continue;
       }
-      level::FieldBoard* f = g.lm()->field();
-      blocks::Square* from = f->GetSquare(c1, r1);
-      blocks::Square* to = f->GetSquare(c2, r2);
-      items::Item* it = from->item.get();
-      engine::Vec3 a = from->transform().position(), b = to->transform().position();
-      it->dragThis = true;
-      auto [dragged, partner] = it->SwitchDirection({(a.x - b.x) * 0.5f, (a.y - b.y) * 0.5f, 0});
-      items::Item::usedItem = dragged;
-      items::Item::usedItemSecond = partner;
-      it->dragThis = false;
-      it->switchDirection = {};
+      core::ScriptedSwap(*g.lm(), swap);
       int still = 0, used = 0;
       for (; used < 1200 && still < 2; ++used) {
         g.Step();

@@ -21,12 +21,15 @@ bool ParseInt(const std::string& text, int min, int max, int& out) {
 
 const char* AppOptions::Usage() {
   return "usage: gumdrop [--demo] [--level N] [--frames N [--screenshot FILE.png]] [--size WxH]\n"
+         "               [--replay FILE] [--seed N]\n"
          "  (no option)        play the game\n"
          "  --demo             open the drawing demo scene instead of the game\n"
          "  --level N          open level N at once\n"
          "  --frames N         stop after N frames of 1/60 s each, run as fast as possible\n"
          "  --screenshot FILE  with --frames: write what the window shows at the end as PNG\n"
          "  --size WxH         window size (default 720x1280)\n"
+         "  --replay FILE      scripted swaps: lines \"<frame> swap c r c r\" or \"<frame> auto\"\n"
+         "  --seed N           seed the game's random generator, so a run repeats\n"
          "keys: the game's debug hot keys; Escape is the back button\n"
          "without a display: SDL_VIDEODRIVER=offscreen gumdrop --frames 120 --screenshot out.png\n";
 }
@@ -70,13 +73,20 @@ Result<AppOptions> AppOptions::Parse(const std::vector<std::string>& args) {
           !ParseInt(value.substr(x + 1), 64, 8192, o.height))
         return R::Fail("--size: \"" + value + "\" is not WIDTHxHEIGHT (64 to 8192 each)");
     } else if (name == "--replay") {
-      return R::Fail("--replay: playing recorded input is not available in this build yet");
+      if (!needValue() || value.empty()) return R::Fail("--replay needs a script file");
+      o.replay = value;
+    } else if (name == "--seed") {
+      if (!needValue()) return R::Fail("--seed needs a number");
+      if (!ParseInt(value, 0, 2147483647, o.seed))
+        return R::Fail("--seed: \"" + value + "\" is not a seed (0 or more)");
     } else {
       return R::Fail("unknown option \"" + args[i] + "\"");
     }
   }
   if (!o.screenshot.empty() && o.frames == 0)
     return R::Fail("--screenshot needs --frames N (the screenshot is taken after frame N)");
+  if (o.demo && !o.replay.empty())
+    return R::Fail("--replay plays the game; it can't go with --demo");
   if (o.demo && o.level > 0)
     return R::Fail("--level opens a level of the game; it can't go with --demo");
   return o;

@@ -12,10 +12,12 @@
 #include "gumdrop/desktop/InputFeeder.h"
 #include "gumdrop/desktop/Letterbox.h"
 #include "gumdrop/desktop/MixerAudioBackend.h"
+#include "gumdrop/desktop/Replay.h"
 #include "gumdrop/desktop/SceneRenderer.h"
 #include "gumdrop/desktop/Screenshot.h"
 #include "gumdrop/desktop/TextCache.h"
 #include "gumdrop/engine/Log.h"
+#include "gumdrop/engine/Random.h"
 #include "gumdrop/engine/Scene2DComponents.h"
 #include "gumdrop/engine/Screen.h"
 #include "gumdrop/engine/Settings.h"
@@ -121,6 +123,13 @@ int DesktopApp::Run(const AppOptions& options) {
       engine::Settings::SetInt("OpenLevelTest", 1);
       engine::Log::Info(kLog, "opening level " + std::to_string(options.level));
     }
+    if (options.seed >= 0) engine::Random::Shared().Seed(static_cast<uint32_t>(options.seed));
+    Replay replay;
+    if (!options.replay.empty()) {
+      auto loaded = Replay::Load(options.replay);
+      if (!loaded) return Fail(loaded.error());
+      replay = std::move(loaded).value();
+    }
     world->LoadSceneImmediate(options.demo ? kDemoSceneName : "main");
 
     int refresh = 60;
@@ -148,6 +157,7 @@ int DesktopApp::Run(const AppOptions& options) {
       Uint64 tick = SDL_GetPerformanceCounter();
       float dt = counted ? kFixedFrame : float(double(tick - last) / double(freq));
       last = tick;
+      replay.Apply(frame);
       world->Step(dt > 0 ? dt : kFixedFrame);
       if (world->quitRequested()) break;
 
@@ -174,6 +184,8 @@ int DesktopApp::Run(const AppOptions& options) {
         if (rest > 0.002) SDL_Delay(Uint32(rest * 1000));
       }
     }
+    if (!replay.steps().empty())
+      std::printf("replay: %d of %zu swaps taken\n", replay.taken(), replay.steps().size());
 
     if (!options.demo) {
       // A level asked for on the command line is for this run only.

@@ -26,6 +26,11 @@ TEST(AppOptionsTest, ReadsTheOptions) {
   auto level = AppOptions::Parse({"--level=4"});
   ASSERT_TRUE(level) << level.error();
   EXPECT_EQ(level->level, 4);
+
+  auto replay = AppOptions::Parse({"--replay", "swaps.txt", "--seed", "7"});
+  ASSERT_TRUE(replay) << replay.error();
+  EXPECT_EQ(replay->replay, "swaps.txt");
+  EXPECT_EQ(replay->seed, 7);
 }
 
 TEST(AppOptionsTest, RefusesWrongOptionsNamingThem) {
@@ -39,7 +44,9 @@ TEST(AppOptionsTest, RefusesWrongOptionsNamingThem) {
       {{"--demo", "--level", "2"}, "can't go with --demo"},
       {{"--size", "720"}, "--size: \"720\""},
       {{"--size", "10x10"}, "--size: \"10x10\""},
-      {{"--replay", "moves.json"}, "--replay"},
+      {{"--replay"}, "--replay needs a script file"},
+      {{"--demo", "--replay", "moves.txt"}, "can't go with --demo"},
+      {{"--seed", "x"}, "--seed: \"x\""},
       {{"--fullscreen"}, "unknown option \"--fullscreen\""},
   };
   for (const auto& [args, needle] : cases) {

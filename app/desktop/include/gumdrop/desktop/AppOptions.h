@@ -6,6 +6,8 @@
 //   gumdrop --frames N              stop after N frames (each a fixed 1/60 s, as fast as it can)
 //   gumdrop --screenshot FILE.png   with --frames: write what the window shows after the last one
 //   gumdrop --size WxH              window size in window units (default 720x1280)
+//   gumdrop --replay FILE           scripted swaps (see Replay.h)
+//   gumdrop --seed N                seeds the game's random generator (a replay then repeats)
 //   gumdrop --help
 #pragma once
 
@@ -22,6 +24,8 @@ struct AppOptions {
   int level = 0;   // 0: the game starts on its map
   int frames = 0;  // 0: run until the window closes
   std::string screenshot;
+  std::string replay;
+  int seed = -1;  // -1: not seeded
   int width = 720, height = 1280;
 
   /// Reads the arguments after the program name; an error names the option that is wrong.

@@ -15,9 +15,13 @@ engine::Task AI::CheckPossibleCombines() {
   co_return;
 }
 
-items::Item* AI::TipItem() const { return tipItem.get(); }
+items::Item* AI::TipItem() const {
+  return tipItem.get();
+}
 
-void AI::SetTipItem(items::Item* item) { tipItem = item; }
+void AI::SetTipItem(items::Item* item) {
+  tipItem = item;
+}
 
 std::shared_ptr<matching::Combine> AI::GetMarmaladeCombines() const {
   const core::LevelManager* lm = core::LevelManager::THIS;
@@ -29,8 +33,8 @@ namespace {
 
 // The square at `offset` (grid columns and rows) from `sq`, unless a restriction on `sq`'s side
 // in that direction cuts the link.
-blocks::Square* GetRelativeSquare(const level::FieldBoard& field, const blocks::Square* sq,
-                                  int dc, int dr) {
+blocks::Square* GetRelativeSquare(const level::FieldBoard& field, const blocks::Square* sq, int dc,
+                                  int dr) {
   // Restrictions are kept in screen axes, where rows grow downwards.
   engine::Vec2 dir{static_cast<float>(dc), static_cast<float>(-dr)};
   if (dc == 0 || dr == 0)
@@ -41,7 +45,8 @@ blocks::Square* GetRelativeSquare(const level::FieldBoard& field, const blocks::
 bool Accepts(const blocks::Square* s, int colour) {
   const items::Item* it = s ? s->item.get() : nullptr;
   if (!it || it->color() != colour || !it->Combinable) return false;
-  if (core::LevelManager::GetGameStatus() == level::GameState::Tutorial && !it->tutorialItem) return false;
+  if (core::LevelManager::GetGameStatus() == level::GameState::Tutorial && !it->tutorialItem)
+    return false;
   return true;
 }
 

@@ -19,7 +19,9 @@ using level::ItemsTypes;
 
 namespace {
 
-bool IsStriped(ItemsTypes t) { return t == ItemsTypes::VERTICAL_STRIPED || t == ItemsTypes::HORIZONTAL_STRIPED; }
+bool IsStriped(ItemsTypes t) {
+  return t == ItemsTypes::VERTICAL_STRIPED || t == ItemsTypes::HORIZONTAL_STRIPED;
+}
 
 bool HasPlainColour(const Item* it) {
   return it->colorableComponent && it->currentType != ItemsTypes::MULTICOLOR;
@@ -57,7 +59,8 @@ std::vector<Item*> BonusItemPrediction::IsItemPredicted(ItemsTypes itemType) {
   return found;
 }
 
-std::vector<Item*> BonusItemPrediction::PridictCombines(level::FieldBoard& field, bool right, ItemsTypes itemType) {
+std::vector<Item*> BonusItemPrediction::PridictCombines(level::FieldBoard& field, bool right,
+                                                        ItemsTypes itemType) {
   core::LevelManager* lm = core::LevelManager::THIS;
   if (!lm) return {};
   CombineManager& manager = lm->GetCombineManager();

@@ -14,7 +14,9 @@ using engine::SceneObject;
 using engine::SpriteRenderer;
 using level::Spawners;
 
-void Disperser::Awake() { CollectSlots(); }
+void Disperser::Awake() {
+  CollectSlots();
+}
 
 void Disperser::CollectSlots() {
   slots.clear();
@@ -54,7 +56,8 @@ void Disperser::SetSpawnRenderer(const level::SingleSpawn& singleSpawn) {
     const engine::Sprite* picture = nullptr;
     if (i < 2) {
       auto [kind, ingredients] = kinds[i];
-      picture = kind == Spawners::Ingredient ? GetIngredientImage(*ingredients) : GetImageFromType(kind);
+      picture =
+          kind == Spawners::Ingredient ? GetIngredientImage(*ingredients) : GetImageFromType(kind);
     }
     r->SetSprite(picture);
     r->SetEnabled(picture != nullptr);
@@ -64,10 +67,18 @@ void Disperser::SetSpawnRenderer(const level::SingleSpawn& singleSpawn) {
 void Disperser::SetRotation(level::RotationType rotationType) {
   float degrees = 0;
   switch (rotationType) {
-    case level::RotationType::Top: degrees = 0; break;
-    case level::RotationType::Bottom: degrees = 180; break;
-    case level::RotationType::Left: degrees = 90; break;
-    case level::RotationType::right: degrees = 270; break;
+    case level::RotationType::Top:
+      degrees = 0;
+      break;
+    case level::RotationType::Bottom:
+      degrees = 180;
+      break;
+    case level::RotationType::Left:
+      degrees = 90;
+      break;
+    case level::RotationType::right:
+      degrees = 270;
+      break;
   }
   SceneObject* main = MainObject ? MainObject.get() : gameObject();
   main->transform().localRotation = engine::Quat::Euler(0, 0, degrees);
@@ -78,7 +89,8 @@ void Disperser::Animate() {
   if (auto* a = gameObject()->GetComponentInChildren<engine::Animator>()) a->SetTrigger("throw");
 }
 
-bool Disperser::Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx, std::string& error) {
+bool Disperser::Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx,
+                     std::string& error) {
   items::TemplateFields f(json, {"SpawnersSprite", "ingrendientSpawnersSprite", "MainObject"});
   f.Sprites(f.r(), "SpawnersSprite", SpawnersSprite);
   f.Sprites(f.r(), "ingrendientSpawnersSprite", ingrendientSpawnersSprite);

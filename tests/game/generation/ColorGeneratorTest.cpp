@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "blocks/Square.h"
-#include "items/ColorGenerator.h"
 #include "game/generation/GenerationFixture.h"
+#include "items/ColorGenerator.h"
 
 namespace gumdrop::gentest {
 namespace {
@@ -31,15 +31,15 @@ TEST(ColorGenerator, MatchCountAroundASquare) {
   const Case cases[] = {
       {{}, 0},
       {{"b1"}, 1},
-      {{"b1", "b2"}, 2},                // two below: a new 3 would make a line
-      {{"b1", "b2", "t1"}, 1},          // a same-colour top neighbour sets the count back to 1
+      {{"b1", "b2"}, 2},        // two below: a new 3 would make a line
+      {{"b1", "b2", "t1"}, 1},  // a same-colour top neighbour sets the count back to 1
       {{"b1", "b2", "t1", "t2"}, 2},
       {{"t1", "t2"}, 2},
-      {{"r2"}, 1},                      // the second cell counts without the first
+      {{"r2"}, 1},  // the second cell counts without the first
       {{"r1", "r2"}, 2},
       {{"r1", "r2", "l1"}, 1},
       {{"l1", "l2"}, 2},
-      {{"b2", "t2", "r2", "l2"}, 4},    // every second cell, no first one
+      {{"b2", "t2", "r2", "l2"}, 4},  // every second cell, no first one
   };
   GenerationFixture g(false);
   level::FieldBoard* field = g.Build(5, 5);
@@ -49,7 +49,8 @@ TEST(ColorGenerator, MatchCountAroundASquare) {
     for (const auto& n : c.colour3) name += n + " ";
     SCOPED_TRACE(name);
     for (const Cell& cell : kAround) {
-      bool three = std::find(c.colour3.begin(), c.colour3.end(), std::string(cell.name)) != c.colour3.end();
+      bool three =
+          std::find(c.colour3.begin(), c.colour3.end(), std::string(cell.name)) != c.colour3.end();
       g.Put(field->GetSquare(2 + cell.dc, 2 + cell.dr), three ? 3 : 0);
     }
     EXPECT_EQ(centre->GetMatchColorAround(3), c.expected);
@@ -107,7 +108,8 @@ TEST(ColorGenerator, WithOneColourLeftTheFirstDrawStands) {
   g.Put(field->GetSquare(2, 1), 0);
   g.Put(field->GetSquare(2, 0), 0);
   std::vector<int> three = Draw(centre, 3, 3000);
-  for (int c = 0; c < 3; ++c) EXPECT_NEAR(three[static_cast<size_t>(c)], 1000, 100) << "colour " << c;
+  for (int c = 0; c < 3; ++c)
+    EXPECT_NEAR(three[static_cast<size_t>(c)], 1000, 100) << "colour " << c;
 }
 
 TEST(ColorGenerator, TheLevelsColourLimitDecides) {

@@ -39,9 +39,10 @@ TEST(FirstFill, EveryFieldFillsWithoutALineOrASquareBlock) {
     SCOPED_TRACE(testing::Message() << "seed " << c.seed << ", " << c.colours << " colours");
     GenerationFixture g(true, c.seed);
     g.Level(c.colours);
-    level::FieldBoard* field = g.Build(c.cols, c.rows, [](level::SquareBlocks& cell, int col, int row) {
-      if (col == 2 && row == 3) cell.block = level::SquareTypes::NONE;  // a hole stays empty
-    });
+    level::FieldBoard* field =
+        g.Build(c.cols, c.rows, [](level::SquareBlocks& cell, int col, int row) {
+          if (col == 2 && row == 3) cell.block = level::SquareTypes::NONE;  // a hole stays empty
+        });
     ASSERT_TRUE(g.Settle(field));
     EXPECT_EQ(FreeSquaresWithoutItem(field), 0);
     EXPECT_EQ(field->GetSquare(2, 3)->item, nullptr);

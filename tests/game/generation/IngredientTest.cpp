@@ -34,7 +34,9 @@ class IngredientTest : public ::testing::Test {
     ASSERT_TRUE(game->StepUntilState(GameState::Playing));
     field = game->levelManager()->field();
     ASSERT_NE(field, nullptr);
-    ASSERT_FALSE(game->levelManager()->levelData->GetTargetsByAction(level::CollectingTypes::ReachBottom).empty());
+    ASSERT_FALSE(game->levelManager()
+                     ->levelData->GetTargetsByAction(level::CollectingTypes::ReachBottom)
+                     .empty());
     for (Square* sq : field->GetSquares()) {
       if (!sq || sq->IsNone() || !sq->CanGoInto()) continue;
       if (sq->orderInSequence == 0 && !bottom) bottom = sq;
@@ -66,50 +68,65 @@ class IngredientTest : public ::testing::Test {
 
 TEST_F(IngredientTest, NeverOnTheBottomOfASequence) {
   for (int i = 0; i < 200; ++i) ASSERT_EQ(bottom->GetIngredientItem(), nullptr);
-  for (level::IngredientType t : {level::IngredientType::ingredient_01, level::IngredientType::ingredient_02}) {
+  for (level::IngredientType t :
+       {level::IngredientType::ingredient_01, level::IngredientType::ingredient_02}) {
     EXPECT_EQ(Make(bottom, [&] { return bottom->GenIngredientOneByOne(t); }), ItemsTypes::NONE)
         << "a plain candy instead";
   }
 }
 
 TEST_F(IngredientTest, ASpawnerThrowsOneOnlyWhileNoneOfItsGoalIsOnTheField) {
-  EXPECT_EQ(Make(upper, [&] { return upper->GenIngredientOneByOne(level::IngredientType::ingredient_01); }),
-            ItemsTypes::INGREDIENT);
+  EXPECT_EQ(
+      Make(upper,
+           [&] { return upper->GenIngredientOneByOne(level::IngredientType::ingredient_01); }),
+      ItemsTypes::INGREDIENT);
   // It shows its goal's picture, by which the goal (and the spawner) know it.
   targets::TargetCounter* goal = nullptr;
-  for (targets::TargetCounter* c : game->levelManager()->levelData->GetTargetsByAction(level::CollectingTypes::ReachBottom))
+  for (targets::TargetCounter* c :
+       game->levelManager()->levelData->GetTargetsByAction(level::CollectingTypes::ReachBottom))
     if (c->extraObject && c->extraObject->path.find("ingredient_01") != std::string::npos) goal = c;
   ASSERT_NE(goal, nullptr);
   EXPECT_EQ(made->GetSprite(), goal->extraObject);
   // Another square asks: one of that goal is on the field, so a plain candy comes.
   Square* other = nullptr;
   for (Square* sq : field->GetSquares())
-    if (sq && sq != upper && !sq->IsNone() && sq->CanGoInto() && sq->orderInSequence > 0) other = sq;
+    if (sq && sq != upper && !sq->IsNone() && sq->CanGoInto() && sq->orderInSequence > 0)
+      other = sq;
   ASSERT_NE(other, nullptr);
-  EXPECT_EQ(Make(other, [&] { return other->GenIngredientOneByOne(level::IngredientType::ingredient_01); }),
-            ItemsTypes::NONE);
+  EXPECT_EQ(
+      Make(other,
+           [&] { return other->GenIngredientOneByOne(level::IngredientType::ingredient_01); }),
+      ItemsTypes::NONE);
   // The other goal's ingredient is still wanted.
-  EXPECT_EQ(Make(other, [&] { return other->GenIngredientOneByOne(level::IngredientType::ingredient_02); }),
-            ItemsTypes::INGREDIENT);
+  EXPECT_EQ(
+      Make(other,
+           [&] { return other->GenIngredientOneByOne(level::IngredientType::ingredient_02); }),
+      ItemsTypes::INGREDIENT);
 }
 
 TEST_F(IngredientTest, OneFlyingToItsGoalCountsAsPresent) {
   targets::TargetCounter* goal = nullptr;
-  for (targets::TargetCounter* c : game->levelManager()->levelData->GetTargetsByAction(level::CollectingTypes::ReachBottom))
+  for (targets::TargetCounter* c :
+       game->levelManager()->levelData->GetTargetsByAction(level::CollectingTypes::ReachBottom))
     if (c->extraObject && c->extraObject->path.find("ingredient_02") != std::string::npos) goal = c;
   ASSERT_NE(goal, nullptr);
   blocks::AnimateItems* flying =
       blocks::AnimateItems::Launch(game->world(), goal->extraObject, {0, 0, 0}, {1, 1, 1}, 0);
   game->levelManager()->animateItems.emplace_back(flying);
-  EXPECT_EQ(Make(upper, [&] { return upper->GenIngredientOneByOne(level::IngredientType::ingredient_02); }),
-            ItemsTypes::NONE);
+  EXPECT_EQ(
+      Make(upper,
+           [&] { return upper->GenIngredientOneByOne(level::IngredientType::ingredient_02); }),
+      ItemsTypes::NONE);
   game->levelManager()->animateItems.clear();
-  EXPECT_EQ(Make(upper, [&] { return upper->GenIngredientOneByOne(level::IngredientType::ingredient_02); }),
-            ItemsTypes::INGREDIENT);
+  EXPECT_EQ(
+      Make(upper,
+           [&] { return upper->GenIngredientOneByOne(level::IngredientType::ingredient_02); }),
+      ItemsTypes::INGREDIENT);
 }
 
 TEST_F(IngredientTest, OnceTheGoalsAreReachedOnlyPlainCandiesCome) {
-  for (targets::TargetCounter* c : game->levelManager()->levelData->GetTargetCounters()) c->changeCount(-c->count);
+  for (targets::TargetCounter* c : game->levelManager()->levelData->GetTargetCounters())
+    c->changeCount(-c->count);
   ASSERT_TRUE(game->levelManager()->levelData->IsTotalTargetReached());
   for (int i = 0; i < 50; ++i)
     ASSERT_EQ(Make(upper, [&] { return upper->GenIngredientOneByOne(); }), ItemsTypes::NONE);

@@ -98,7 +98,8 @@ TEST(Spawner, KindsMapToTheItemsTheyThrow) {
 TEST(Spawner, AnEmptiedEntryRefillsAtOnceAndASpawnerThrowsItsSpecial) {
   GenerationFixture g(true, 31);
   level::FieldBoard* field = g.Build(3, 4, [](level::SquareBlocks& cell, int col, int row) {
-    if (row == 0 && col == 2) cell.spawners = {Spawn(Spawners::MULTICOLOR, 1.0f, Spawners::None, 0)};
+    if (row == 0 && col == 2)
+      cell.spawners = {Spawn(Spawners::MULTICOLOR, 1.0f, Spawners::None, 0)};
   });
   ASSERT_TRUE(g.Settle(field));
 
@@ -141,7 +142,8 @@ TEST(Spawner, AnEmptiedEntryRefillsAtOnceAndASpawnerThrowsItsSpecial) {
 
 TEST(Spawner, ThePictureTurnsTowardsWhereItemsComeFrom) {
   GenerationFixture g(false);
-  engine::SceneObject* obj = g.f.world().Instantiate(engine::Resources::LoadTemplate("Prefabs/Spawner"));
+  engine::SceneObject* obj =
+      g.f.world().Instantiate(engine::Resources::LoadTemplate("Prefabs/Spawner"));
   auto* d = obj->GetComponent<spawner::Disperser>();
   ASSERT_NE(d, nullptr);
   ASSERT_NE(d->MainObject, nullptr);
@@ -153,7 +155,8 @@ TEST(Spawner, ThePictureTurnsTowardsWhereItemsComeFrom) {
     d->SetRotation(r);
     engine::Quat expected = engine::Quat::Euler(0, 0, degrees);
     engine::Quat q = d->MainObject->transform().localRotation;
-    EXPECT_NEAR(std::abs(q.x * expected.x + q.y * expected.y + q.z * expected.z + q.w * expected.w), 1.0f, 1e-4)
+    EXPECT_NEAR(std::abs(q.x * expected.x + q.y * expected.y + q.z * expected.z + q.w * expected.w),
+                1.0f, 1e-4)
         << static_cast<int>(r);
   }
   // Ingredient spawners show the ingredient they throw; both kinds show the first picture.

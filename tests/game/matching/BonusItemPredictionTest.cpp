@@ -69,8 +69,8 @@ TEST_F(BonusItemPredictionTest, FindsTheSwapThatMakesTheBonusAndPointsTheHand) {
   struct Case {
     const char* name;
     std::vector<std::string> rows;
-    int moverRow;        // row (in the layout) of the item to drag, column 3 of the layout
-    float directionY;    // the drag on screen: up is +1
+    int moverRow;      // row (in the layout) of the item to drag, column 3 of the layout
+    float directionY;  // the drag on screen: up is +1
   };
   // A row of four 0s broken by a 1, with a 0 above or below the 1: swapping that 0 in makes
   // five in a row.

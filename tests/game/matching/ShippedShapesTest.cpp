@@ -73,15 +73,17 @@ class ShippedShapesTest : public ::testing::Test {
     std::vector<Item*> out;
     for (size_t r = 0; r < rows.size(); ++r)
       for (size_t c = 0; c < rows[r].size(); ++c)
-        if (rows[r][c] == 'x') out.push_back(Put(static_cast<int>(c) + 1, static_cast<int>(r) + 1, 0));
+        if (rows[r][c] == 'x')
+          out.push_back(Put(static_cast<int>(c) + 1, static_cast<int>(r) + 1, 0));
     return out;
   }
 
   static std::string Drawn(const std::vector<ItemTemplate>& cells) {
     std::string s;
     for (const ItemTemplate& c : cells)
-      if (c.item) s += "(" + std::to_string(std::lround(c.position.x)) + "," +
-                       std::to_string(std::lround(c.position.y)) + ")";
+      if (c.item)
+        s += "(" + std::to_string(std::lround(c.position.x)) + "," +
+             std::to_string(std::lround(c.position.y)) + ")";
     return s;
   }
 
@@ -98,20 +100,26 @@ TEST_F(ShippedShapesTest, EveryBonusKindHasADrawing) {
   const BonusItemCombiner& combiner = game->levelManager()->GetCombineManager().bonusItemCombiner;
   for (ItemsTypes kind : {ItemsTypes::MULTICOLOR, ItemsTypes::PACKAGE, ItemsTypes::VERTICAL_STRIPED,
                           ItemsTypes::HORIZONTAL_STRIPED, ItemsTypes::MARMALADE}) {
-    bool found = std::any_of(combiner.bonusCombinesPatterns.begin(), combiner.bonusCombinesPatterns.end(),
-                             [&](const TypeMatrix& tm) { return tm.itemType == kind; });
+    bool found =
+        std::any_of(combiner.bonusCombinesPatterns.begin(), combiner.bonusCombinesPatterns.end(),
+                    [&](const TypeMatrix& tm) { return tm.itemType == kind; });
     EXPECT_TRUE(found) << level::EnumName(kind);
   }
   // Bigger shapes first: five in a line, then L/T/cross, then four in a line (either striped
   // kind), then the square.
   auto rank = [](ItemsTypes t) {
     switch (t) {
-      case ItemsTypes::MULTICOLOR: return 0;
-      case ItemsTypes::PACKAGE: return 1;
+      case ItemsTypes::MULTICOLOR:
+        return 0;
+      case ItemsTypes::PACKAGE:
+        return 1;
       case ItemsTypes::VERTICAL_STRIPED:
-      case ItemsTypes::HORIZONTAL_STRIPED: return 2;
-      case ItemsTypes::MARMALADE: return 3;
-      default: return 4;
+      case ItemsTypes::HORIZONTAL_STRIPED:
+        return 2;
+      case ItemsTypes::MARMALADE:
+        return 3;
+      default:
+        return 4;
     }
   };
   int last = -1;
@@ -136,7 +144,8 @@ TEST_F(ShippedShapesTest, EveryDrawingInEveryOrientationGivesItsKindAndCells) {
         std::vector<CombinePtr> found = GetMatchesAround(*from);
         ASSERT_EQ(found.size(), 1u);
         EXPECT_EQ(found[0]->nextType, tm.itemType);
-        EXPECT_EQ(Sorted(found[0]->Items()), Sorted(laid)) << "the shape's cells, no more, no fewer";
+        EXPECT_EQ(Sorted(found[0]->Items()), Sorted(laid))
+            << "the shape's cells, no more, no fewer";
       }
       // The full-field scan sees lines of three or more; only the square has none.
       std::vector<CombinePtr> scanned = manager.GetCombines(*field, ItemsTypes::NONE);
@@ -165,12 +174,12 @@ TEST_F(ShippedShapesTest, TheBiggerShapeWins) {
     size_t cells;
   };
   const Case cases[] = {
-      {{"xxxxx", "..x..", "..x.."}, ItemsTypes::MULTICOLOR, 5},  // the five-line, not the T
-      {{"xxxx.", "x....", "x...."}, ItemsTypes::PACKAGE, 5},     // the L, not the four-line
-      {{"xxxx", "xx.."}, ItemsTypes::VERTICAL_STRIPED, 4},       // the four-line, not the square
-      {{"xxx", "xx."}, ItemsTypes::MARMALADE, 4},                // the square, not the line
+      {{"xxxxx", "..x..", "..x.."}, ItemsTypes::MULTICOLOR, 5},     // the five-line, not the T
+      {{"xxxx.", "x....", "x...."}, ItemsTypes::PACKAGE, 5},        // the L, not the four-line
+      {{"xxxx", "xx.."}, ItemsTypes::VERTICAL_STRIPED, 4},          // the four-line, not the square
+      {{"xxx", "xx."}, ItemsTypes::MARMALADE, 4},                   // the square, not the line
       {{"x", "x", "x", "x", "x", "x"}, ItemsTypes::MULTICOLOR, 6},  // a longer line is taken whole
-      {{"xxx"}, ItemsTypes::NONE, 3},                            // three in a line: no bonus
+      {{"xxx"}, ItemsTypes::NONE, 3},                               // three in a line: no bonus
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rows[0]);

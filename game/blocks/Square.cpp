@@ -10,8 +10,10 @@
 #include "blocks/SquareGoalReports.h"
 #include "blocks/TeleportDirector.h"
 #include "core/LevelManager.h"
+#include "gumdrop/engine/Animator.h"
 #include "gumdrop/engine/JsonRead.h"
 #include "gumdrop/engine/Log.h"
+#include "gumdrop/engine/Random.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/SpriteRenderer.h"
 #include "gumdrop/engine/Template.h"
@@ -19,12 +21,10 @@
 #include "items/ColorGenerator.h"
 #include "items/Item.h"
 #include "items/ItemKind.h"
-#include "matching/CombineManager.h"
-#include "pool/ObjectPooler.h"
-#include "gumdrop/engine/Animator.h"
-#include "gumdrop/engine/Random.h"
 #include "level/FieldBoard.h"
 #include "level/LevelData.h"
+#include "matching/CombineManager.h"
+#include "pool/ObjectPooler.h"
 #include "system/DebugSettings.h"
 #include "targets/TargetComponent.h"
 #include "targets/TargetCounter.h"
@@ -346,7 +346,8 @@ int IngredientsPresent(const level::FieldBoard* f, const targets::TargetCounter&
       const AnimateItems* a = ref.get();
       const auto* r = a ? a->gameObject()->GetComponentInChildren<SpriteRenderer>() : nullptr;
       if (r && r->sprite &&
-          std::find(c.extraObjects.begin(), c.extraObjects.end(), r->sprite) != c.extraObjects.end())
+          std::find(c.extraObjects.begin(), c.extraObjects.end(), r->sprite) !=
+              c.extraObjects.end())
         ++n;
     }
   return n;
@@ -421,12 +422,16 @@ items::Item* Square::GenItem(bool falling, level::ItemsTypes itemType, int color
     if (squareBlockItem && !squareBlockItem->Item.empty())
       obj = TakeObject(w, LastPart(squareBlockItem->Item), nullptr);
     else if (itemType == level::ItemsTypes::INGREDIENT && ld && ld->SpawnerExits)
-      obj = TakeObject(w, CurrentIngredientType == level::IngredientType::ingredient_01 ? "Ingredient1" : "Ingredient2",
-                       this);
+      obj =
+          TakeObject(w,
+                     CurrentIngredientType == level::IngredientType::ingredient_01 ? "Ingredient1"
+                                                                                   : "Ingredient2",
+                     this);
   }
   items::Item* it = obj ? obj->GetComponent<items::Item>() : nullptr;
   if (!it) {
-    engine::Log::Error("Items", "there is no " + std::string(level::EnumName(itemType)) + " in pool ");
+    engine::Log::Error("Items",
+                       "there is no " + std::string(level::EnumName(itemType)) + " in pool ");
     return nullptr;
   }
 
@@ -469,8 +474,8 @@ items::Item* Square::GenItem(bool falling, level::ItemsTypes itemType, int color
   if (dbg && dbg->DestroyLog) {
     Vec3 q = obj->transform().position();
     engine::Log::Debug("Destroying", gameObject()->name + " gen item " + obj->name + " color " +
-                                         std::to_string(it->color()) + " pos (" + std::to_string(q.x) +
-                                         ", " + std::to_string(q.y) + ")");
+                                         std::to_string(it->color()) + " pos (" +
+                                         std::to_string(q.x) + ", " + std::to_string(q.y) + ")");
   }
   it->needFall = falling;
   // A resting item has no way to go; only a falling one starts along its path.
@@ -492,8 +497,9 @@ engine::Task Square::CheckNullItem() {
       if (!isSpawnerPoint || (ld && ld->IsTotalTargetReached())) {
         GenItem(true);
       } else if (first == level::Spawners::Ingredient || second == level::Spawners::Ingredient) {
-        const level::IngredientSpawner& s =
-            first == level::Spawners::Ingredient ? SpawnerType.IngredentSpawner_01 : SpawnerType.IngredentSpawner_02;
+        const level::IngredientSpawner& s = first == level::Spawners::Ingredient
+                                                ? SpawnerType.IngredentSpawner_01
+                                                : SpawnerType.IngredentSpawner_02;
         // Every other refill generates; the one between only clears the flag.
         if (s.Ingredient_02 && !s.Ingredient_01) {
           CurrentIngredientType = level::IngredientType::ingredient_02;
@@ -525,14 +531,22 @@ engine::Task Square::CheckNullItem() {
 
 level::ItemsTypes Square::SpawnedKind(level::Spawners k) {
   switch (k) {
-    case level::Spawners::SpiralBlock: return level::ItemsTypes::SPIRAL;
-    case level::Spawners::TimeBomb: return level::ItemsTypes::TimeBomb;
-    case level::Spawners::Ingredient: return level::ItemsTypes::INGREDIENT;
-    case level::Spawners::HORIZONTAL_STRIPED: return level::ItemsTypes::HORIZONTAL_STRIPED;
-    case level::Spawners::VERTICAL_STRIPED: return level::ItemsTypes::VERTICAL_STRIPED;
-    case level::Spawners::MARMALADE: return level::ItemsTypes::MARMALADE;
-    case level::Spawners::MULTICOLOR: return level::ItemsTypes::MULTICOLOR;
-    case level::Spawners::None: break;
+    case level::Spawners::SpiralBlock:
+      return level::ItemsTypes::SPIRAL;
+    case level::Spawners::TimeBomb:
+      return level::ItemsTypes::TimeBomb;
+    case level::Spawners::Ingredient:
+      return level::ItemsTypes::INGREDIENT;
+    case level::Spawners::HORIZONTAL_STRIPED:
+      return level::ItemsTypes::HORIZONTAL_STRIPED;
+    case level::Spawners::VERTICAL_STRIPED:
+      return level::ItemsTypes::VERTICAL_STRIPED;
+    case level::Spawners::MARMALADE:
+      return level::ItemsTypes::MARMALADE;
+    case level::Spawners::MULTICOLOR:
+      return level::ItemsTypes::MULTICOLOR;
+    case level::Spawners::None:
+      break;
   }
   return level::ItemsTypes::NONE;
 }
@@ -565,11 +579,13 @@ SceneObject* Square::GetIngredientItem() {
   std::vector<targets::TargetCounter*> goals = OpenIngredientGoals(ld);
   if (goals.empty()) return nullptr;
   engine::Random& rnd = engine::Random::Shared();
-  targets::TargetCounter* c = goals[static_cast<size_t>(rnd.Range(0, static_cast<int>(goals.size())))];
+  targets::TargetCounter* c =
+      goals[static_cast<size_t>(rnd.Range(0, static_cast<int>(goals.size())))];
   const int need = c->count;
   const int present = IngredientsPresent(field.get(), *c);
   int cap = 0;
-  if (SceneObject* templ = c->HasTemplate() ? engine::Resources::LoadTemplate(c->targetTemplate) : nullptr)
+  if (SceneObject* templ =
+          c->HasTemplate() ? engine::Resources::LoadTemplate(c->targetTemplate) : nullptr)
     if (const items::Item* ti = templ->GetComponent<items::Item>(); ti && ti->SpawnAmount)
       cap = ti->SpawnAmount->SpawnAmount;
   if (present >= cap || need - present < 1 || orderInSequence == 0) return nullptr;
@@ -577,7 +593,8 @@ SceneObject* Square::GetIngredientItem() {
   const int third = ld->limit / 3;
   const int draw = third > 0 ? rnd.Range(0, third) : 0;
   if (draw != 0) return nullptr;
-  SceneObject* obj = TakeObject(gameObject() ? gameObject()->world() : nullptr, c->TemplateName(), this);
+  SceneObject* obj =
+      TakeObject(gameObject() ? gameObject()->world() : nullptr, c->TemplateName(), this);
   if (!obj) return nullptr;
   if (auto* r = obj->GetComponentInChildren<SpriteRenderer>()) r->SetSprite(c->extraObject);
   return obj;
@@ -600,7 +617,8 @@ items::Item* Square::GenIngredientOneByOne(level::IngredientType ingredientType)
     // It shows its goal's picture, as a random ingredient does: the goal knows its ingredients
     // by their picture, and so does the check above.
     if (it)
-      if (auto* r = it->gameObject()->GetComponentInChildren<SpriteRenderer>()) r->SetSprite(c->extraObject);
+      if (auto* r = it->gameObject()->GetComponentInChildren<SpriteRenderer>())
+        r->SetSprite(c->extraObject);
     return it;
   }
   return GenItem(true);
@@ -611,9 +629,10 @@ items::Item* Square::GenIngredientOneByOne() {
   if (goals.empty()) return GenItem(true);
   targets::TargetCounter* c =
       goals[static_cast<size_t>(engine::Random::Shared().Range(0, static_cast<int>(goals.size())))];
-  CurrentIngredientType = SpriteName(c->extraObject) == level::EnumName(level::IngredientType::ingredient_02)
-                              ? level::IngredientType::ingredient_02
-                              : level::IngredientType::ingredient_01;
+  CurrentIngredientType =
+      SpriteName(c->extraObject) == level::EnumName(level::IngredientType::ingredient_02)
+          ? level::IngredientType::ingredient_02
+          : level::IngredientType::ingredient_01;
   return GenIngredientOneByOne(CurrentIngredientType);
 }
 
@@ -1161,7 +1180,8 @@ void Square::CreateSpawner() {
   SceneObject* obj = gameObject()->world()->Instantiate(tpl, gameObject());
   // Where the items come in from, just outside the square.
   Vec2 back = GetReverseDirection();
-  obj->transform().localPosition = {back.x * kCellPitchLocal * 0.8f, back.y * kCellPitchLocal * 0.8f, -0.15f};
+  obj->transform().localPosition = {back.x * kCellPitchLocal * 0.8f,
+                                    back.y * kCellPitchLocal * 0.8f, -0.15f};
   SpawnerObject = obj;
   if (auto* d = obj->GetComponent<spawner::Disperser>()) {
     d->SetSpawnRenderer(SpawnerType);

@@ -269,8 +269,8 @@ class Square : public engine::Component {
 
   // --- matches ---
   /// The same-colour region around this square's item (see matching::FindMatchesAround).
-  std::vector<items::Item*> FindMatchesAround(level::FindSeparating separating = level::FindSeparating::NONE,
-                                              int matches = 3);
+  std::vector<items::Item*> FindMatchesAround(
+      level::FindSeparating separating = level::FindSeparating::NONE, int matches = 3);
   /// One step of the region search: adds this square's item to `countedSquares` (in the order
   /// found) when it belongs to the region of colour `spr_COLOR`, then the neighbours' items.
   void FindMoreMatches(int spr_COLOR, std::vector<items::Item*>& countedSquares,

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ai/AI.h"
 #include "core/LevelManager.h"
 #include "gumdrop/engine/JsonRead.h"
 #include "gumdrop/engine/Log.h"
@@ -15,7 +16,6 @@
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/SpriteRenderer.h"
 #include "gumdrop/engine/World.h"
-#include "ai/AI.h"
 #include "items/ColorGenerator.h"
 #include "items/IColorableComponent.h"
 #include "matching/Combine.h"
@@ -140,7 +140,8 @@ void FieldBoard::CreateField(items::IColorGenerator* generator) {
 
   GenerateNewItems(false);
   StartTask(DeleteMatches(false));
-  if (const core::LevelManager* lm = core::LevelManager::THIS; lm && lm->enableMarmalade()) CreateMarmalade();
+  if (const core::LevelManager* lm = core::LevelManager::THIS; lm && lm->enableMarmalade())
+    CreateMarmalade();
 }
 
 Square* FieldBoard::CreateSquare(int col, int row, bool chessColor) {
@@ -211,8 +212,9 @@ void FieldBoard::GenerateNewItems(bool falling) {
   // Ingredients start on the field (and only refills bring random ones) when the designer put
   // one there, when the level's older goal is about ingredients, or when no spawner brings them.
   if (!fieldData.levelSquares.empty()) {
-    bool preplaced = std::any_of(fieldData.levelSquares.begin(), fieldData.levelSquares.end(),
-                                 [](const SquareBlocks& c) { return c.item.ItemType == ItemsTypes::INGREDIENT; });
+    bool preplaced = std::any_of(
+        fieldData.levelSquares.begin(), fieldData.levelSquares.end(),
+        [](const SquareBlocks& c) { return c.item.ItemType == ItemsTypes::INGREDIENT; });
     bool olderGoal = ld && ld->target && ld->target->name.find("Ingredients") != std::string::npos;
     bool noSpawner = !ld || !ld->SpawnerExits;
     if (preplaced || olderGoal || noSpawner) IngredientsByEditor = true;
@@ -233,19 +235,22 @@ void FieldBoard::GenerateNewItems(bool falling) {
   }
 }
 
-void FieldBoard::ChangeFoundCombines(const std::vector<std::shared_ptr<matching::Combine>>& combines) {
+void FieldBoard::ChangeFoundCombines(
+    const std::vector<std::shared_ptr<matching::Combine>>& combines) {
   for (const auto& c : combines)
     if (c)
       for (Item* it : c->Items())
         if (!it->tutorialItem)
-          if (items::IColorableComponent* cc = it->colorableComponent.get()) cc->RandomizeColor(colorGenerator);
+          if (items::IColorableComponent* cc = it->colorableComponent.get())
+            cc->RandomizeColor(colorGenerator);
 }
 
 void FieldBoard::ChangeFoundCombines(const std::vector<std::vector<Item*>>& combines) {
   for (const auto& list : combines)
     for (Item* it : list)
       if (it && !it->tutorialItem)
-        if (items::IColorableComponent* cc = it->colorableComponent.get()) cc->RandomizeColor(colorGenerator);
+        if (items::IColorableComponent* cc = it->colorableComponent.get())
+          cc->RandomizeColor(colorGenerator);
 }
 
 engine::Task FieldBoard::DeleteMatches(bool excludeTutorialItems) {
@@ -270,19 +275,21 @@ engine::Task FieldBoard::DeleteMatches(bool excludeTutorialItems) {
     combs = manager->GetCombines(*this, all, ItemsTypes::NONE);
     matching::CombinePtr bonus = ai::AI::GetMarmaladeCombines(*this);
     if (bonus) ChangeFoundCombines(std::vector<matching::CombinePtr>{bonus});
-    if (excludeTutorialItems && std::all_of(combs.begin(), combs.end(), [](const matching::CombinePtr& c) {
+    if (excludeTutorialItems &&
+        std::all_of(combs.begin(), combs.end(), [](const matching::CombinePtr& c) {
           std::vector<Item*> members = c->Items();
-          return std::all_of(members.begin(), members.end(), [](const Item* it) { return it->tutorialItem; });
+          return std::all_of(members.begin(), members.end(),
+                             [](const Item* it) { return it->tutorialItem; });
         }))
       break;
     co_await engine::EndOfFrame{};
-    bool anyLeft = std::any_of(all->begin(), all->end(), [](const matching::CombinePtr& c) {
-      return !c->Items().empty();
-    });
+    bool anyLeft = std::any_of(all->begin(), all->end(),
+                               [](const matching::CombinePtr& c) { return !c->Items().empty(); });
     if (combs.empty() && !anyLeft && !bonus) break;
     if (deleteMatchesRounds >= kMaxDeleteMatchesRounds) {
       engine::Log::Warning("Items", "field " + gameObject()->name + " still has matches after " +
-                                        std::to_string(deleteMatchesRounds) + " rounds of recolouring");
+                                        std::to_string(deleteMatchesRounds) +
+                                        " rounds of recolouring");
       break;
     }
   }
@@ -300,7 +307,8 @@ void FieldBoard::CreateMarmalade() {
   for (Item* it : GetItems(true, {}, true))
     if (!it->tutorialItem) candidates.push_back(it);
   if (candidates.empty()) return;
-  Item* pick = candidates[static_cast<size_t>(engine::Random::Shared().Range(0, static_cast<int>(candidates.size())))];
+  Item* pick = candidates[static_cast<size_t>(
+      engine::Random::Shared().Range(0, static_cast<int>(candidates.size())))];
   pick->SetNextType(ItemsTypes::MARMALADE);
   if (pick->NextType() == ItemsTypes::MARMALADE) pick->ChangeType(nullptr, false, true);
 }
@@ -310,7 +318,8 @@ void FieldBoard::RegenItems(bool) {
     if (!sq || sq->IsNone() || !sq->CanGoInto() || sq->IsHaveSolidAbove()) continue;
     Item* it = sq->item.get();
     if (!it || it->currentType != ItemsTypes::NONE) continue;
-    if (items::IColorableComponent* cc = it->colorableComponent.get()) cc->RandomizeColor(colorGenerator);
+    if (items::IColorableComponent* cc = it->colorableComponent.get())
+      cc->RandomizeColor(colorGenerator);
   }
 }
 

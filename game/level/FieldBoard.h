@@ -110,7 +110,8 @@ class FieldBoard : public engine::Component {
   std::vector<items::Item::Waypoint> GetWaypoints(blocks::Square* startSquare, blocks::Square* destSquare,
                                                   std::vector<blocks::Square*> list) const;
 
-  // --- items: the first fill, its clean-up, the starting marmalade, the reshuffle's recolouring ---
+  // --- items: the first fill, its clean-up, the starting marmalade, the reshuffle's recolouring
+  // ---
   /// A plain candy (or, now and then, an ingredient) on `square`.
   items::Item* GenSimpleItem(bool falling, blocks::Square* square);
   /// The first fill: the designer's pre-placed items, then a plain candy on every free square.

@@ -78,8 +78,8 @@ bool ItemCombineBehaviour::Load(const nlohmann::json& json, engine::TemplateLoad
   }
   // A misspelt field would otherwise leave a drawing out without a word.
   for (auto it = json.begin(); it != json.end(); ++it)
-    if (it.key() != "type" && it.key() != "enabled" && it.key() != "itemType" && it.key() != "priority" &&
-        it.key() != "matrix") {
+    if (it.key() != "type" && it.key() != "enabled" && it.key() != "itemType" &&
+        it.key() != "priority" && it.key() != "matrix") {
       error = it.key() + ": is not a field of this component";
       return false;
     }

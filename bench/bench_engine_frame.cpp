@@ -11,22 +11,7 @@
 
 using namespace gumdrop::engine;
 
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-// The counting operator new below pairs with free(); GCC cannot see that through inlining.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "CountingAllocator.h"
 
 namespace {
 
@@ -62,13 +47,13 @@ void BM_Frame_1000ObjectsAnd1000Tasks(benchmark::State& state) {
   World w;
   BuildScene(w, 1000);
   w.RunFrames(120);  // warm up: every task has resumed and storage has settled
-  long before = g_allocations.load();
+  long before = gumdrop::bench::AllocationCount();
   long frames = 0;
   for (auto _ : state) {
     w.Step(1.0f / 60.0f);
     ++frames;
   }
-  long allocs = g_allocations.load() - before;
+  long allocs = gumdrop::bench::AllocationCount() - before;
   state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
   state.counters["tasks"] = static_cast<double>(w.tasks.RunningCount());
 }

@@ -29,22 +29,7 @@
 #include "items/Item.h"
 #include "level/FieldBoard.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-// The counting operator new below pairs with free(); GCC cannot see that through inlining.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "CountingAllocator.h"
 
 namespace {
 
@@ -93,7 +78,7 @@ void BM_Resolve200Swaps(benchmark::State& state) {
     }
     g.lm()->levelData->limit = 1000000;  // the benchmark is about turns, not about the level's end
     long turns = 0, frames = 0, stuck = 0, reshuffles = 0;
-    long allocsBefore = g_allocations.load();
+    long allocsBefore = gumdrop::bench::AllocationCount();
     auto start = std::chrono::steady_clock::now();
     for (int n = 0; n < 200; ++n) {
       core::CellSwap swap;
@@ -121,7 +106,7 @@ void BM_Resolve200Swaps(benchmark::State& state) {
       ++turns;
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    long allocs = g_allocations.load() - allocsBefore;
+    long allocs = gumdrop::bench::AllocationCount() - allocsBefore;
     state.counters["turns"] = static_cast<double>(turns);
     state.counters["turns_per_s"] = seconds > 0 ? turns / seconds : 0;
     state.counters["frames_per_turn"] = turns ? static_cast<double>(frames) / turns : 0;

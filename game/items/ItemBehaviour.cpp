@@ -70,6 +70,10 @@ void ItemBehaviour::OnDestroyItem(Item* item) {
   item->previousSquare = nullptr;
   item->tutorialItem = false;
   item->SetNextType(ItemsTypes::NONE);
+  // The pool hands this object out again as another candy: it must not stay one of the two items
+  // of the swap in progress, or the new candy would never fall while the turn runs.
+  if (Item::usedItem.get() == item) Item::usedItem.Reset();
+  if (Item::usedItemSecond.get() == item) Item::usedItemSecond.Reset();
   // A marker still on the item goes with it; a recycled candy never shows a stale one.
   if (engine::SceneObject* marker = item->plusTimeObj.get()) {
     if (pool::ObjectPooler* pool = pool::ObjectPooler::Instance.get();

@@ -184,7 +184,7 @@ TEST_F(TurnTest, AMatchIsDestroyedItemsFallAndTheFieldComesToRest) {
   EXPECT_EQ(lm->gameStatus(), GameState::Playing);
 }
 
-TEST_F(TurnTest, DISABLED_ATripleCascadeRaisesOnComboOnce) {
+TEST_F(TurnTest, ATripleCascadeRaisesOnComboOnce) {
   LayOutBottomMatch();
   // Three ready lines stacked above the match: each lands on the row below as the gap closes.
   for (int col = 1; col < 4; ++col) {

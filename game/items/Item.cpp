@@ -376,7 +376,9 @@ Item* Item::GetTopItem() const {
 void Item::ResetAnimTransform() {
   if (SceneObject* part = itemAnimTransform.get()) {
     engine::Transform& t = part->transform();
-    t.localPosition = defaultTransformPosition;
+    // An item without a picture child animates itself: its place on the field is not an
+    // animation offset, so only the animated part's own offset goes back to rest.
+    if (part != gameObject()) t.localPosition = defaultTransformPosition;
     t.localScale = defaultTransformScale;
     t.localRotation = defaultTransformRotation;
   }

@@ -434,7 +434,7 @@ bool StepUntil(engine::World& w, const std::function<bool()>& done, int maxFrame
   return done();
 }
 
-TEST(TurnFalls, DISABLED_DiagonalSlidesFollowTheFlowInAllFourDirections) {
+TEST(TurnFalls, DiagonalSlidesFollowTheFlowInAllFourDirections) {
   struct Case {
     const char* name;
     engine::Vec2 direction;  // world

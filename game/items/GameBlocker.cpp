@@ -3,12 +3,21 @@
 #include <algorithm>
 
 #include "core/LevelManager.h"
+#include "gumdrop/engine/Log.h"
 #include "gumdrop/engine/World.h"
 
 namespace gumdrop::items {
 
 void GameBlocker::Start() {
   if (core::LevelManager* lm = core::LevelManager::THIS) lm->_stopFall.emplace_back(this);
+  StartTask(Expire());
+}
+
+engine::Task GameBlocker::Expire() {
+  co_await engine::Seconds(maxSeconds);
+  engine::Log::Warning("Falling", "a fall hold on \"" + gameObject()->name + "\" ran out after " +
+                                      std::to_string(maxSeconds) + " s; falling goes on");
+  if (engine::World* w = gameObject()->world()) w->Destroy(this);
 }
 
 void GameBlocker::OnDisable() {

@@ -243,6 +243,19 @@ TEST_F(TurnTest, TwoTimeBombsSwapOnlyWithAMatch) {
   EXPECT_EQ(lm->moveID, 1) << "the match makes it a move";
 }
 
+TEST_F(TurnTest, AFallHoldThatIsNeverLiftedRunsOutAndFallingGoesOn) {
+  // Two bonus items swapped hold the field for their pair effect; with no effect to lift the
+  // hold, it must still end so play never stops for good.
+  Place("PACKAGE", 4, 4, 0);
+  Place("PACKAGE", 5, 4, 1);
+  ASSERT_TRUE(game->Swap(4, 4, 5, 4));
+  game->StepSeconds(1.0f);
+  EXPECT_TRUE(lm->StopFall()) << "the pair holds the field";
+  game->StepSeconds(5.0f);
+  EXPECT_FALSE(lm->StopFall()) << "the hold ran out";
+  EXPECT_TRUE(game->StepUntilStill());
+}
+
 TEST_F(TurnTest, AFreeMoveAcceptsAMatchlessSwapAndSpendsNothing) {
   lm->ActivatedBoost = level::BoostType::FreeMove;
   Item* a = At(4, 4);

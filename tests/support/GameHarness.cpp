@@ -136,6 +136,16 @@ bool GameHarness::Press(std::string_view menu, const char* button) {
 }
 
 bool GameHarness::PressPlay(std::string_view menu) { return Press(menu, "Play"); }
+
+bool GameHarness::PlayLevel(int level, int maxFrames) {
+  SetLives(5);
+  OpenLevelFromMap(level);
+  if (!PressPlay("MenuPlay")) {
+    ADD_FAILURE() << "the start menu of level " << level << " is not showing";
+    return false;
+  }
+  return StepUntilState(GameState::Playing, maxFrames);
+}
 bool GameHarness::PressClose(std::string_view menu) { return Press(menu, "Close"); }
 
 bool GameHarness::MenuShowing(std::string_view menu) const {

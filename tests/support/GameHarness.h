@@ -69,6 +69,9 @@ class GameHarness {
   /// Clicks a menu's "Play" or "Close" button (the menu by name or scene path); false when the
   /// menu or its button is not showing.
   bool PressPlay(std::string_view menu);
+  /// Gives the player lives, opens the level from the map, presses play and steps until the
+  /// level is in play; false (with a test failure naming the state) when it never gets there.
+  bool PlayLevel(int level, int maxFrames = 1200);
   bool PressClose(std::string_view menu);
   bool MenuShowing(std::string_view menu) const;
 

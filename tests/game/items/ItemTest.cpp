@@ -35,10 +35,7 @@ class ItemTest : public ::testing::Test {
  protected:
   void SetUp() override {
     game = std::make_unique<harness::GameHarness>();
-    game->SetLives(5);
-    game->OpenLevelFromMap(1);
-    ASSERT_TRUE(game->PressPlay("MenuPlay"));
-    ASSERT_TRUE(game->StepUntilState(GameState::Playing));
+    ASSERT_TRUE(game->PlayLevel(1));
     lm = game->levelManager();
     field = lm->field();
     pool = pool::ObjectPooler::Instance.get();

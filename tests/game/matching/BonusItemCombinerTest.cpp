@@ -7,6 +7,7 @@
 #include "gumdrop/engine/World.h"
 #include "matching/BonusItemCombiner.h"
 #include "matching/ItemCombineBehaviour.h"
+#include "game/matching/ShapeDrawings.h"
 
 using namespace gumdrop;
 using level::ItemsTypes;
@@ -16,20 +17,9 @@ using matching::ItemTemplate;
 
 namespace {
 
+using gumdrop::matching::testing::Shapes;
+
 // A designer's drawing set, as it would sit on an item template.
-std::unique_ptr<ItemCombineBehaviour> Shapes(ItemsTypes kind, int priority,
-                                             std::vector<std::vector<std::string>> drawings) {
-  auto b = std::make_unique<ItemCombineBehaviour>();
-  b->itemType = kind;
-  b->priority = priority;
-  for (auto& d : drawings) {
-    ItemCombineBehaviour::ItemTemplates t;
-    std::string error;
-    EXPECT_TRUE(ItemCombineBehaviour::Parse(d, t, error)) << error;
-    b->matrix.push_back(t);
-  }
-  return b;
-}
 
 // A 6 × 6 group grid from six rows of "x"/".".
 std::vector<ItemTemplate> Grid(std::vector<std::string> rows) {

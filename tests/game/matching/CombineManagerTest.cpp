@@ -12,38 +12,25 @@
 #include "level/FieldBoard.h"
 #include "matching/CombineManager.h"
 #include "matching/ItemCombineBehaviour.h"
+#include "game/matching/ShapeDrawings.h"
 #include "pool/ObjectPooler.h"
 #include "support/GameHarness.h"
 
 namespace gumdrop::matching {
 namespace {
 
+using testing::Shapes;
+
 using items::Item;
 using level::GameState;
 using level::ItemsTypes;
 
-std::unique_ptr<ItemCombineBehaviour> Shapes(ItemsTypes kind, int priority,
-                                             std::vector<std::vector<std::string>> drawings) {
-  auto b = std::make_unique<ItemCombineBehaviour>();
-  b->itemType = kind;
-  b->priority = priority;
-  for (auto& d : drawings) {
-    ItemCombineBehaviour::ItemTemplates t;
-    std::string error;
-    EXPECT_TRUE(ItemCombineBehaviour::Parse(d, t, error)) << error;
-    b->matrix.push_back(t);
-  }
-  return b;
-}
 
 class CombineManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     game = std::make_unique<harness::GameHarness>();
-    game->SetLives(5);
-    game->OpenLevelFromMap(1);
-    ASSERT_TRUE(game->PressPlay("MenuPlay"));
-    ASSERT_TRUE(game->StepUntilState(GameState::Playing));
+    ASSERT_TRUE(game->PlayLevel(1));
     field = game->levelManager()->field();
     ASSERT_NE(field, nullptr);
     // Start from an empty field: the first fill's candies go back to the pool. The link is

@@ -28,10 +28,7 @@ class ShippedShapesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     game = std::make_unique<harness::GameHarness>();
-    game->SetLives(5);
-    game->OpenLevelFromMap(1);
-    ASSERT_TRUE(game->PressPlay("MenuPlay"));
-    ASSERT_TRUE(game->StepUntilState(GameState::Playing));
+    ASSERT_TRUE(game->PlayLevel(1));
     field = game->levelManager()->field();
     ASSERT_NE(field, nullptr);
     Clear();

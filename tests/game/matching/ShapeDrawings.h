@@ -1,0 +1,28 @@
+// Designer drawings made in a test: an ItemCombineBehaviour from rows of "x"/"." per drawing.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "matching/ItemCombineBehaviour.h"
+
+namespace gumdrop::matching::testing {
+
+inline std::unique_ptr<ItemCombineBehaviour> Shapes(level::ItemsTypes kind, int priority,
+                                                    std::vector<std::vector<std::string>> drawings) {
+  auto b = std::make_unique<ItemCombineBehaviour>();
+  b->itemType = kind;
+  b->priority = priority;
+  for (auto& d : drawings) {
+    ItemCombineBehaviour::ItemTemplates t;
+    std::string error;
+    EXPECT_TRUE(ItemCombineBehaviour::Parse(d, t, error)) << error;
+    b->matrix.push_back(t);
+  }
+  return b;
+}
+
+}  // namespace gumdrop::matching::testing

@@ -21,7 +21,7 @@ bool ParseInt(const std::string& text, int min, int max, int& out) {
 
 const char* AppOptions::Usage() {
   return "usage: gumdrop [--demo] [--level N] [--frames N [--screenshot FILE.png]] [--size WxH]\n"
-         "               [--replay FILE] [--seed N]\n"
+         "               [--replay FILE] [--input FILE] [--seed N] [--report FILE]\n"
          "  (no option)        play the game\n"
          "  --demo             open the drawing demo scene instead of the game\n"
          "  --level N          open level N at once\n"
@@ -29,7 +29,10 @@ const char* AppOptions::Usage() {
          "  --screenshot FILE  with --frames: write what the window shows at the end as PNG\n"
          "  --size WxH         window size (default 720x1280)\n"
          "  --replay FILE      scripted swaps: lines \"<frame> swap c r c r\" or \"<frame> auto\"\n"
+         "  --input FILE       scripted pointer: lines \"<frame> down|move|up|right x y\",\n"
+         "                     x y in window pixels from the upper-left, as on a screenshot\n"
          "  --seed N           seed the game's random generator, so a run repeats\n"
+         "  --report FILE      also write the end-of-run report line as JSON to FILE\n"
          "keys: the game's debug hot keys; Escape is the back button\n"
          "without a display: SDL_VIDEODRIVER=offscreen gumdrop --frames 120 --screenshot out.png\n";
 }
@@ -75,6 +78,12 @@ Result<AppOptions> AppOptions::Parse(const std::vector<std::string>& args) {
     } else if (name == "--replay") {
       if (!needValue() || value.empty()) return R::Fail("--replay needs a script file");
       o.replay = value;
+    } else if (name == "--input") {
+      if (!needValue() || value.empty()) return R::Fail("--input needs a script file");
+      o.input = value;
+    } else if (name == "--report") {
+      if (!needValue() || value.empty()) return R::Fail("--report needs a file name");
+      o.report = value;
     } else if (name == "--seed") {
       if (!needValue()) return R::Fail("--seed needs a number");
       if (!ParseInt(value, 0, 2147483647, o.seed))
@@ -87,6 +96,9 @@ Result<AppOptions> AppOptions::Parse(const std::vector<std::string>& args) {
     return R::Fail("--screenshot needs --frames N (the screenshot is taken after frame N)");
   if (o.demo && !o.replay.empty())
     return R::Fail("--replay plays the game; it can't go with --demo");
+  if (o.demo && !o.input.empty()) return R::Fail("--input plays the game; it can't go with --demo");
+  if (o.demo && !o.report.empty())
+    return R::Fail("--report tells how a game ended; it can't go with --demo");
   if (o.demo && o.level > 0)
     return R::Fail("--level opens a level of the game; it can't go with --demo");
   return o;

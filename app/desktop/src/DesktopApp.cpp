@@ -9,9 +9,11 @@
 
 #include "core/GameScenes.h"
 #include "gumdrop/desktop/DemoScene.h"
+#include "gumdrop/desktop/ExitReport.h"
 #include "gumdrop/desktop/InputFeeder.h"
 #include "gumdrop/desktop/Letterbox.h"
 #include "gumdrop/desktop/MixerAudioBackend.h"
+#include "gumdrop/desktop/PointerScript.h"
 #include "gumdrop/desktop/Replay.h"
 #include "gumdrop/desktop/SceneRenderer.h"
 #include "gumdrop/desktop/Screenshot.h"
@@ -130,6 +132,18 @@ int DesktopApp::Run(const AppOptions& options) {
       if (!loaded) return Fail(loaded.error());
       replay = std::move(loaded).value();
     }
+    PointerScript pointer;
+    if (!options.input.empty()) {
+      // Positions are checked against the picture a screenshot of this window would have.
+      int pw = 0, ph = 0;
+      if (SDL_GetRendererOutputSize(sdl.renderer, &pw, &ph) != 0) {
+        pw = windowW;
+        ph = windowH;
+      }
+      auto loaded = PointerScript::Load(options.input, pw, ph);
+      if (!loaded) return Fail(loaded.error());
+      pointer = std::move(loaded).value();
+    }
     world->LoadSceneImmediate(options.demo ? kDemoSceneName : "main");
 
     int refresh = 60;
@@ -158,6 +172,7 @@ int DesktopApp::Run(const AppOptions& options) {
       float dt = counted ? kFixedFrame : float(double(tick - last) / double(freq));
       last = tick;
       replay.Apply(frame);
+      pointer.Apply(frame, feeder, *world, box, windowW, windowH);
       world->Step(dt > 0 ? dt : kFixedFrame);
       if (world->quitRequested()) break;
 
@@ -187,7 +202,18 @@ int DesktopApp::Run(const AppOptions& options) {
     if (!replay.steps().empty())
       std::printf("replay: %d of %zu swaps taken\n", replay.taken(), replay.steps().size());
 
+    if (!pointer.steps().empty())
+      std::printf("input: %d of %zu pointer lines fed\n", pointer.fed(), pointer.steps().size());
+
     if (!options.demo) {
+      // Read while the level is still there: tearing the world down takes the controller.
+      ExitReport report = ExitReport::FromGame();
+      std::printf("%s\n", report.Line().c_str());
+      std::fflush(stdout);
+      if (!options.report.empty()) {
+        engine::Status written = report.WriteJson(options.report);
+        if (!written) exitCode = Fail("report " + written.error());
+      }
       // A level asked for on the command line is for this run only.
       if (options.level > 0 && engine::Settings::GetInt("OpenLevelTest", 0) == 1)
         engine::Settings::SetInt("OpenLevelTest", 0);

@@ -31,6 +31,14 @@ TEST(AppOptionsTest, ReadsTheOptions) {
   ASSERT_TRUE(replay) << replay.error();
   EXPECT_EQ(replay->replay, "swaps.txt");
   EXPECT_EQ(replay->seed, 7);
+
+  // A scripted pointer may run beside a replay.
+  auto scripted = AppOptions::Parse(
+      {"--level", "1", "--input", "drags.input", "--replay=swaps.txt", "--report", "r.json"});
+  ASSERT_TRUE(scripted) << scripted.error();
+  EXPECT_EQ(scripted->input, "drags.input");
+  EXPECT_EQ(scripted->replay, "swaps.txt");
+  EXPECT_EQ(scripted->report, "r.json");
 }
 
 TEST(AppOptionsTest, RefusesWrongOptionsNamingThem) {
@@ -47,6 +55,11 @@ TEST(AppOptionsTest, RefusesWrongOptionsNamingThem) {
       {{"--replay"}, "--replay needs a script file"},
       {{"--demo", "--replay", "moves.txt"}, "can't go with --demo"},
       {{"--seed", "x"}, "--seed: \"x\""},
+      {{"--input"}, "--input needs a script file"},
+      {{"--input="}, "--input needs a script file"},
+      {{"--demo", "--input", "drags.input"}, "--input plays the game; it can't go with --demo"},
+      {{"--report"}, "--report needs a file name"},
+      {{"--report", "r.json", "--demo"}, "--report tells how a game ended; it can't go"},
       {{"--fullscreen"}, "unknown option \"--fullscreen\""},
   };
   for (const auto& [args, needle] : cases) {

@@ -8,6 +8,8 @@
 //   gumdrop --size WxH              window size in window units (default 720x1280)
 //   gumdrop --replay FILE           scripted swaps (see Replay.h)
 //   gumdrop --seed N                seeds the game's random generator (a replay then repeats)
+//   gumdrop --input FILE            a scripted pointer (see PointerScript.h)
+//   gumdrop --report FILE           also write the end-of-run report as JSON (see ExitReport.h)
 //   gumdrop --help
 #pragma once
 
@@ -25,6 +27,8 @@ struct AppOptions {
   int frames = 0;  // 0: run until the window closes
   std::string screenshot;
   std::string replay;
+  std::string input;
+  std::string report;
   int seed = -1;  // -1: not seeded
   int width = 720, height = 1280;
 

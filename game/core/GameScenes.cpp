@@ -1,12 +1,20 @@
 #include "core/GameScenes.h"
 
+#include <string>
+#include <vector>
+
 #include "ai/AI.h"
 #include "blocks/ChocoSpawner.h"
 #include "blocks/LayeredBlock.h"
 #include "blocks/Square.h"
 #include "blocks/TeleportDirector.h"
 #include "blocks/ThrivingBlock.h"
+#include "core/BoostAnimation.h"
 #include "core/InitScript.h"
+#include "core/InputHandler.h"
+#include "core/ItemChanger.h"
+#include "gui/BoostIcon.h"
+#include "gui/BoostShop.h"
 #include "core/LevelManager.h"
 #include "core/OrientationGameCameraHandle.h"
 #include "core/RestartLevel.h"
@@ -69,6 +77,11 @@ void RegisterGameTypes() {
   using engine::ComponentFactory;
   ComponentFactory::Register<LevelManager>("LevelManager");
   ComponentFactory::Register<InitScript>("InitScript");
+  ComponentFactory::Register<InputHandler>("InputHandler");
+  ComponentFactory::Register<BoostAnimation>("BoostAnimation");
+  ComponentFactory::Register<ItemChanger>("ItemChanger");
+  ComponentFactory::Register<gui::BoostIcon>("BoostIcon");
+  ComponentFactory::Register<gui::BoostShop>("BoostShop");
   ComponentFactory::Register<OrientationGameCameraHandle>("OrientationGameCameraHandle");
   ComponentFactory::Register<RestartLevel>("RestartLevel");
   ComponentFactory::Register<TutorialManager>("TutorialManager");
@@ -198,12 +211,17 @@ SceneObject* MakeMenu(World& world, SceneObject* canvas, std::string_view name) 
     const char* sprite;
     const char* label;
   };
-  const ButtonLook buttons[] = {{"Play", "OnPlayPressed", "Sprites/UI/button_play", "Play"},
-                                {"Close", "OnClosePressed", "Sprites/UI/button_close", "Close"}};
-  float x = -140;
-  // The start menu closes by itself once the goals have been read.
+  std::vector<ButtonLook> buttons = {{"Play", "OnPlayPressed", "Sprites/UI/button_play", "Play"},
+                                     {"Close", "OnClosePressed", "Sprites/UI/button_close", "Close"}};
+  if (name == "PrePlay") buttons.clear();  // it closes by itself once the goals have been read
+  // Buying arrives with the gems economy: until then the shop only shows its offer.
+  if (name == "BoostShop") buttons.erase(buttons.begin());
+  // The pause menu goes back to the level or leaves it for the map.
+  if (name == "MenuPause")
+    buttons = {{"Play", "OnPlayPressed", "Sprites/UI/button_play", "Resume"},
+               {"Map", "OnQuitPressed", "Sprites/UI/button_map", "Map"}};
+  float x = buttons.size() == 1 ? 0.0f : -140.0f;
   for (const ButtonLook& b : buttons) {
-    if (name == "PrePlay") break;
     SceneObject* bo = MakeUiChild(world, m, b.name);
     auto* bui = bo->GetComponent<engine::UIElement>();
     bui->anchorMin = bui->anchorMax = {0.5f, 0};
@@ -222,6 +240,165 @@ SceneObject* MakeMenu(World& world, SceneObject* canvas, std::string_view name) 
     AddUiText(label, b.label, 40, {0.1f, 0.1f, 0.1f, 1});
   }
   return m;
+}
+
+// A picture hanging from a point of its parent.
+SceneObject* MakeUiPicture(World& world, SceneObject* parent, const char* name, const char* sprite,
+                           engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size) {
+  SceneObject* o = MakeUiChild(world, parent, name);
+  auto* ui = o->GetComponent<engine::UIElement>();
+  ui->anchorMin = ui->anchorMax = anchor;
+  ui->anchoredPosition = position;
+  ui->sizeDelta = size;
+  AddUiSprite(o, sprite);
+  return o;
+}
+
+SceneObject* MakeUiText(World& world, SceneObject* parent, const char* name, const std::string& text,
+                        int fontSize, engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size) {
+  SceneObject* o = MakeUiChild(world, parent, name);
+  auto* ui = o->GetComponent<engine::UIElement>();
+  ui->anchorMin = ui->anchorMax = anchor;
+  ui->anchoredPosition = position;
+  ui->sizeDelta = size;
+  AddUiText(o, text, fontSize, {0.35f, 0.05f, 0.25f, 1});
+  return o;
+}
+
+// One booster button: its face, the owned count in a frame (or a plus to buy when none is
+// owned), the tick of a chosen pre-level booster, the lock while another booster waits, and a
+// glow while it can be used.
+gui::BoostIcon* MakeBoostIcon(World& world, SceneObject* parent, level::BoostType type,
+                              engine::Vec2 anchor, engine::Vec2 position) {
+  const std::string kind(level::EnumName(type));
+  const std::string face = "Sprites/Boosts/" + kind;
+  SceneObject* o = MakeUiPicture(world, parent, ("Boost" + kind).c_str(), face.c_str(), anchor,
+                                 position, {128, 128});
+  SceneObject* indicator = MakeUiPicture(world, o, "Indicator", "Sprites/Boosts/indicator",
+                                         {0.5f, 0.5f}, {0, 0}, {140, 140});
+  indicator->GetComponent<engine::UIElement>()->raycastTarget = false;
+  SceneObject* counter = MakeUiPicture(world, o, "Counter", "Sprites/Boosts/counter", {1, 1},
+                                       {-8, -8}, {48, 48});
+  SceneObject* count = MakeUiText(world, counter, "Count", "0", 26, {0.5f, 0.5f}, {0, 0}, {48, 48});
+  count->GetComponent<engine::TextLabel>()->outlineWidth = 0;
+  SceneObject* plus = MakeUiPicture(world, o, "Plus", "Sprites/Boosts/plus", {1, 1}, {-8, -8}, {48, 48});
+  SceneObject* check = nullptr;
+  if (gui::IsPreLevelBoost(type)) {
+    check = MakeUiPicture(world, o, "Check", "Sprites/Boosts/check", {1, 0}, {-8, 8}, {48, 48});
+    check->SetActive(false);
+  }
+  SceneObject* lock = MakeUiPicture(world, o, "Lock", "Sprites/Boosts/lock", {0.5f, 0.5f}, {0, 0}, {64, 64});
+  lock->SetActive(false);
+  auto* button = o->AddComponent<engine::Button>();
+  button->message = "ActivateBoost";
+  button->target = o;
+  auto* icon = o->AddComponent<gui::BoostIcon>();
+  icon->type = type;
+  icon->boostCount = count->GetComponent<engine::TextLabel>();
+  icon->plus = plus;
+  icon->counter = counter;
+  icon->check = check;
+  icon->Lock = lock;
+  icon->Indicator = indicator;
+  return icon;
+}
+
+// The booster shop's offers, one per booster kind, in the order of the kinds' numbers.
+void AddBoostShop(World& world, SceneObject* menu) {
+  struct Offer {
+    level::BoostType type;
+    const char* name;
+    const char* description;
+    int count, price;
+  };
+  using level::BoostType;
+  const Offer offers[] = {
+      {BoostType::ExtraMoves, "Extra moves", "Five more moves for this level", 3, 30},
+      {BoostType::Packages, "Wrapped candies", "Two wrapped candies on the field at the start", 3, 25},
+      {BoostType::Stripes, "Striped candies", "Two striped candies on the field at the start", 3, 25},
+      {BoostType::ExtraTime, "Extra time", "Thirty more seconds for this level", 3, 30},
+      {BoostType::Bomb, "Bomb", "Blows up the candy you touch", 3, 20},
+      {BoostType::MulticolorCandy, "Colour bomb", "A colour bomb on the field at the start", 3, 40},
+      {BoostType::FreeMove, "Free move", "Your next swap needs no match and costs no move", 3, 20},
+      {BoostType::ExplodeArea, "Area blast", "Blows up the candies around the one you touch", 3, 35},
+      {BoostType::Marmalade, "Marmalade", "A marmalade on the field at the start", 3, 25}};
+  auto* shop = menu->AddComponent<gui::BoostShop>();
+  SceneObject* image = MakeUiChild(world, menu, "Image");
+  auto* iui = image->GetComponent<engine::UIElement>();
+  iui->anchorMin = {0, 0};
+  iui->anchorMax = {1, 1};
+  iui->raycastTarget = false;
+  for (const Offer& offer : offers) {
+    gui::BoostProduct p;
+    p.boostType = offer.type;
+    p.icon = "Sprites/Boosts/" + std::string(level::EnumName(offer.type));
+    p.name = offer.name;
+    p.description = offer.description;
+    p.count = offer.count;
+    p.GemPrices = offer.price;
+    SceneObject* pic = MakeUiPicture(world, image, ("Icon" + std::string(level::EnumName(offer.type))).c_str(),
+                                     p.icon.c_str(), {0.5f, 0.5f}, {0, 90}, {160, 160});
+    pic->SetActive(false);
+    p.boostIconObject = pic;
+    shop->boostProducts.push_back(std::move(p));
+  }
+  shop->boostName =
+      MakeUiText(world, image, "Name", "", 40, {0.5f, 0.5f}, {0, -20}, {520, 56})->GetComponent<engine::TextLabel>();
+  shop->description = MakeUiText(world, image, "Description", "", 26, {0.5f, 0.5f}, {0, -75}, {540, 50})
+                          ->GetComponent<engine::TextLabel>();
+  SceneObject* buy = MakeUiChild(world, image, "BuyBoost");
+  auto* bui = buy->GetComponent<engine::UIElement>();
+  bui->anchorMin = bui->anchorMax = {0.5f, 0.5f};
+  bui->anchoredPosition = {0, -130};
+  bui->sizeDelta = {400, 56};
+  bui->raycastTarget = false;
+  MakeUiText(world, buy, "Count", "", 34, {0.5f, 0.5f}, {-90, 0}, {160, 56});
+  MakeUiText(world, buy, "Price", "", 34, {0.5f, 0.5f}, {90, 0}, {160, 56});
+}
+
+// The three pre-level boosters of the level's start menu.
+void AddPreLevelBoosts(World& world, SceneObject* menu) {
+  MakeUiText(world, menu, "BoostsCaption", "Boosters", 34, {0.5f, 0.5f}, {0, 150}, {400, 50});
+  const level::BoostType kinds[] = {level::BoostType::Packages, level::BoostType::Stripes,
+                                    level::BoostType::MulticolorCandy};
+  float x = -170;
+  for (level::BoostType kind : kinds) {
+    MakeBoostIcon(world, menu, kind, {0.5f, 0.5f}, {x, 40});
+    x += 170;
+  }
+}
+
+// The level screen's own interface: what is left of the limit and the score at the top, a pause
+// button, and the booster bar at the bottom.
+std::vector<engine::Ref<gui::BoostIcon>> BuildLevelInterface(World& world, SceneObject* levelUi) {
+  SceneObject* canvas = MakeCanvas(world, "LevelCanvas", 5);
+  canvas->transform().SetParent(&levelUi->transform(), false);
+
+  SceneObject* top = MakeUiPicture(world, canvas, "TopBar", "Sprites/UI/top_bar", {0.5f, 1}, {0, -80}, {720, 140});
+  top->GetComponent<engine::UIElement>()->raycastTarget = false;
+  MakeUiText(world, top, "MovesCaption", "Moves", 28, {0, 0.5f}, {120, 30}, {200, 40});
+  MakeUiText(world, top, "Limit", "", 52, {0, 0.5f}, {120, -18}, {200, 60});
+  MakeUiText(world, top, "ScoreCaption", "Score", 28, {0.5f, 0.5f}, {0, 30}, {240, 40});
+  MakeUiText(world, top, "Score", "0", 52, {0.5f, 0.5f}, {0, -18}, {280, 60});
+  SceneObject* pause = MakeUiPicture(world, top, "Pause", "Sprites/UI/button_pause", {1, 0.5f}, {-80, 0}, {96, 96});
+  pause->AddComponent<engine::Button>()->AddListener([] {
+    if (LevelManager::GetGameStatus() == level::GameState::Playing)
+      gui::MenuReference::ShowByPath("CanvasGlobal/MenuPause");
+  });
+
+  SceneObject* bar = MakeUiPicture(world, canvas, "BoosterBar", "Sprites/UI/booster_bar", {0.5f, 0}, {0, 100}, {720, 180});
+  bar->GetComponent<engine::UIElement>()->raycastTarget = false;
+  struct Slot {
+    level::BoostType type;
+    float x;
+  };
+  // Extra moves and extra time share the first place: a level shows the one its limit uses.
+  const Slot slots[] = {{level::BoostType::ExtraMoves, -255}, {level::BoostType::ExtraTime, -255},
+                        {level::BoostType::Bomb, -85},        {level::BoostType::FreeMove, 85},
+                        {level::BoostType::ExplodeArea, 255}};
+  std::vector<engine::Ref<gui::BoostIcon>> icons;
+  for (const Slot& slot : slots) icons.emplace_back(MakeBoostIcon(world, bar, slot.type, {0.5f, 0.5f}, {slot.x, 0}));
+  return icons;
 }
 
 }  // namespace
@@ -272,10 +449,15 @@ void BuildGameScene(World& world) {
 
   SceneObject* levelUi = world.CreateObject("Level");
   levelUi->SetActive(false);
+  std::vector<engine::Ref<gui::BoostIcon>> boosterBar = BuildLevelInterface(world, levelUi);
 
   SceneObject* canvas = MakeCanvas(world, "Canvas", 10);
   auto* menus = canvas->AddComponent<gui::MenuReference>();
-  for (std::string_view name : gui::MenuReference::kMenuNames) MakeMenu(world, canvas, name);
+  for (std::string_view name : gui::MenuReference::kMenuNames) {
+    SceneObject* menu = MakeMenu(world, canvas, name);
+    if (name == "MenuPlay") AddPreLevelBoosts(world, menu);
+    if (name == "BoostShop") AddBoostShop(world, menu);
+  }
   MakeMenu(world, canvas, "MenuGameOver");
   MakeMenu(world, canvas, "MenuPreGameOver");
   menus->BindChildren(canvas);
@@ -307,6 +489,8 @@ void BuildGameScene(World& world) {
   lm->Level = levelUi;
   lm->FailedWord = failedWord;
   lm->orientationGameCameraHandle = handle;
+  lm->InGameBoosts = std::move(boosterBar);
+  lmObj->AddComponent<ItemChanger>();
 }
 
 }  // namespace gumdrop::core

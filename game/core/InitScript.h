@@ -38,7 +38,7 @@ class InitScript : public engine::Component {
   void SpendLife(int count);
   void AddLife(int count);
   bool SpendGems(int count);
-  void SpendBoost(level::BoostType type);
+  static void SpendBoost(level::BoostType type);
   void ShowRate();
   void ShowGemsReward(int amount);
   /// The map's level choice: remembers the level, loads its description and shows its start

@@ -10,7 +10,13 @@
 #include "core/InitScript.h"
 #include "core/OrientationGameCameraHandle.h"
 #include "core/RestartLevel.h"
+#include "gui/BoostIcon.h"
 #include "gui/MenuReference.h"
+#include "core/BoostAnimation.h"
+#include "core/ItemChanger.h"
+#include "core/SoundBase.h"
+#include "gumdrop/engine/EventSystem.h"
+#include "gumdrop/engine/SpriteRenderer.h"
 #include "gumdrop/engine/Camera.h"
 #include "gumdrop/engine/Collider2D.h"
 #include "gumdrop/engine/Input.h"
@@ -85,13 +91,32 @@ LevelManager::LevelManager(const LevelManager& o)
 void LevelManager::Awake() {
   THIS = this;
   testByPlay = false;
+  if (!emptyBoostIcon) {
+    engine::SceneObject* none = gameObject()->world()->CreateObject("EmptyBoostIcon", gameObject());
+    emptyBoostIcon = none->AddComponent<gui::BoostIcon>();  // type None
+  }
 }
 
 void LevelManager::OnDestroy() {
+  InputHandler::OnDown -= downToken_;
+  InputHandler::OnUp -= upToken_;
+  InputHandler::OnDownRight -= downRightToken_;
   if (THIS == this) THIS = nullptr;
 }
 
 void LevelManager::Start() {
+  inputHandler = gameObject()->GetComponent<InputHandler>();
+  if (!inputHandler) inputHandler = gameObject()->AddComponent<InputHandler>();
+  engine::Ref<LevelManager> self(this);
+  downToken_ = InputHandler::OnDown += [self](Vec2 pos) {
+    if (LevelManager* lm = self.get()) lm->MouseDown(pos);
+  };
+  upToken_ = InputHandler::OnUp += [self](Vec2 pos) {
+    if (LevelManager* lm = self.get()) lm->MouseUp(pos);
+  };
+  downRightToken_ = InputHandler::OnDownRight += [self](Vec2 pos) {
+    if (LevelManager* lm = self.get()) lm->MouseDownRight(pos);
+  };
   DebugSettings = engine::Resources::Load<system::DebugSettings>(system::DebugSettings::kPath);
   AdditionalSettings =
       engine::Resources::Load<system::AdditionalSettings>(system::AdditionalSettings::kPath);
@@ -292,7 +317,7 @@ void LevelManager::LoadLevel(int n) {
 }
 
 void LevelManager::PrepareGame() {
-  // ActivatedBoost = none: the in-level boosters arrive with the input issue.
+  SetActivatedBoost(nullptr);  // not in play: nothing is spent
   Score = 0;
   stars = 0;
   moveID = 0;
@@ -302,6 +327,14 @@ void LevelManager::PrepareGame() {
   EnableMap(false);
   LoadLevel();
   SetCurrentSubLevel(1);
+  // The booster bar offers extra moves in a move-limited level and extra time in a timed one.
+  const bool timed = levelData && levelData->limitType == level::LIMIT::TIME;
+  for (auto& b : InGameBoosts) {
+    gui::BoostIcon* icon = b.get();
+    if (!icon) continue;
+    if (icon->type == level::BoostType::ExtraMoves) icon->gameObject()->SetActive(!timed);
+    if (icon->type == level::BoostType::ExtraTime) icon->gameObject()->SetActive(timed);
+  }
   OnEnterGame.Raise();
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/GameStateEvents.h"
+#include "core/InputHandler.h"
 #include "gumdrop/engine/AnimatorController.h"
 #include "gumdrop/engine/Component.h"
 #include "gumdrop/engine/Math.h"
@@ -36,6 +37,9 @@ class ColorGenerator;
 namespace gumdrop::level {
 class FieldBoard;
 }
+namespace gumdrop::gui {
+class BoostIcon;
+}
 namespace gumdrop::matching {
 class CombineManager;
 }
@@ -47,6 +51,7 @@ struct AdditionalSettings;
 namespace gumdrop::core {
 
 class OrientationGameCameraHandle;
+class InputHandler;
 
 class LevelManager : public engine::Component {
   GUMDROP_COMPONENT(LevelManager)
@@ -137,18 +142,40 @@ class LevelManager : public engine::Component {
   engine::AnimationCurve fallingCurve{"", engine::CurveProperty::LocalPositionX, {{0.0f, 5.0f}, {0.6f, 11.0f}}};
 
   // --- the turn ---
-  /// The in-level booster armed by the player (None when none).
-  level::BoostType ActivatedBoost = level::BoostType::None;
+  // --- boosters during play ---
+  /// The in-level booster waiting to be used (null when none); read it through ActivatedBoost.
+  engine::Ref<gui::BoostIcon> activatedBoost;
+  /// The booster bar of the level screen.
+  std::vector<engine::Ref<gui::BoostIcon>> InGameBoosts;
+  /// Stands for "no booster" (type None), so that ActivatedBoost can always be read.
+  engine::Ref<gui::BoostIcon> emptyBoostIcon;
+  /// The booster waiting to be used, or the empty icon when none waits.
+  gui::BoostIcon* ActivatedBoost() const;
+  /// The waiting booster's kind (None when none waits).
+  level::BoostType ActivatedBoostType() const;
+  /// Arms a booster (or, with null, clears the one waiting: in play that spends it). Extra
+  /// moves and extra time are used at once.
+  void SetActivatedBoost(gui::BoostIcon* value);
+  /// Locks every in-level button but the waiting booster's; UnLockBoosts unlocks them all.
+  void LockBoosts();
+  void UnLockBoosts();
   /// Praise pictures, one shown after a pass with more than two groups.
   std::vector<engine::Ref<engine::SceneObject>> gratzWords;
   /// The "no more matches" notice shown before a reshuffle.
   engine::Ref<engine::SceneObject> NoMoreMatches;
   /// Fly-to-goal pictures in flight; the pass waits for them before judging.
   std::vector<engine::Ref<blocks::AnimateItems>> animateItems;
-  /// The pointer's movement this frame (previous minus current, world units) while an item is
-  /// dragged; written by the input handling.
-  engine::Vec3 dragDelta;
-  engine::Vec3 GetMouseDelta() const { return dragDelta; }
+  /// The pointer's movement this frame (previous minus current, world units) while it is held.
+  engine::Vec3 GetMouseDelta() const;
+
+  // --- touches ---
+  /// The player touches the screen at a world position: during the end-of-level bonus a tap
+  /// skips it; in play it places a waiting explosion booster or starts dragging an item.
+  void MouseDown(engine::Vec2 pos);
+  /// The touch ends: the dragged item lets go.
+  void MouseUp(engine::Vec2 pos);
+  /// The secondary button (a development aid): the item under it goes to the item changer.
+  void MouseDownRight(engine::Vec2 pos);
   /// Sounds asked for by the turn ("wrongMatch", "drop", "no match"); counted until the sound
   /// player reads them.
   int wrongMatchSounds = 0;
@@ -252,6 +279,10 @@ class LevelManager : public engine::Component {
   engine::TaskHandle resetBlockTask;
   engine::TaskHandle idleHintTask;
   engine::TaskHandle animateFieldTask;
+  engine::Ref<InputHandler> inputHandler;
+  MouseEvents::Token downToken_ = 0, upToken_ = 0, downRightToken_ = 0;
+  /// Places an explosion booster's template on the touched item; false when it can't be made.
+  bool PlaceExplosion(const char* templatePath, items::Item& item);
 };
 
 }  // namespace gumdrop::core

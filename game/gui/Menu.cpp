@@ -12,6 +12,7 @@ void Menu::Show(const std::string& asMode) {
   mode = asMode;
   opened = false;
   gameObject()->SetActive(true);
+  MenuLayer::OnShown(*this);
   if (!StartOpeningClip()) OnMessage("OnOpenAnimationFinished", {});
 }
 
@@ -43,6 +44,10 @@ bool Menu::OnMessage(std::string_view method, const std::string&) {
   }
   if (method == "OnPlayPressed") {
     PressPlay();
+    return true;
+  }
+  if (method == "OnQuitPressed") {
+    MenuLayer::OnQuitPressed(*this);
     return true;
   }
   if (method == "OnClosePressed") {

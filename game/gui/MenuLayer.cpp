@@ -3,6 +3,7 @@
 #include "core/CrosssceneData.h"
 #include "core/InitScript.h"
 #include "core/LevelManager.h"
+#include "gui/BoostIcon.h"
 #include "gui/Menu.h"
 #include "gui/MenuReference.h"
 #include "gumdrop/engine/Settings.h"
@@ -24,6 +25,22 @@ engine::World& W() { return engine::World::Current(); }
 bool InLevel(GameState s) { return s != GameState::Map; }
 
 }  // namespace
+
+void MenuLayer::OnShown(Menu& menu) {
+  // Each level's start menu begins with no pre-level booster chosen.
+  if (menu.menuName() == "MenuPlay")
+    for (BoostIcon* icon : menu.gameObject()->GetComponentsInChildren<BoostIcon>(true)) icon->InitBoost();
+}
+
+void MenuLayer::OnQuitPressed(Menu& menu) {
+  LevelManager* lm = LevelManager::THIS;
+  menu.Close();
+  if (!lm || !InLevel(lm->gameStatus())) return;
+  // Leaving a level gives it up: the life spent to start it is not given back.
+  W().clock.timeScale = 1;
+  lm->SetGameStatus(GameState::Map);
+  W().LoadScene(W().ActiveSceneName());
+}
 
 void MenuLayer::OnOpened(Menu& menu) {
   LevelManager* lm = LevelManager::THIS;

@@ -11,9 +11,13 @@ class MenuLayer {
   /// The gems a "MenuPreGameOver" continue costs.
   static constexpr int kPreGameOverPrice = 12;
 
+  /// The menu has just been made visible (its opening clip starts after this).
+  static void OnShown(Menu& menu);
   static void OnOpened(Menu& menu);
   static void OnClosed(Menu& menu);
   static void OnPlayPressed(Menu& menu);
+  /// The pause menu's way out of a level, back to the map.
+  static void OnQuitPressed(Menu& menu);
 };
 
 }  // namespace gumdrop::gui

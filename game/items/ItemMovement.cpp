@@ -202,7 +202,7 @@ engine::Task Item::Switching() {
   }
 
   const bool matched = !combines2.empty();
-  const level::BoostType boost = lm->ActivatedBoost;
+  const level::BoostType boost = lm->ActivatedBoostType();
   bool valid = matched || IsSwitchBonus() || boost == level::BoostType::FreeMove || anyMulticolor;
   if (ContainsBoth(ItemsTypes::MULTICOLOR, ItemsTypes::INGREDIENT)) valid = false;
   if (ContainsBoth(ItemsTypes::MULTICOLOR, ItemsTypes::SPIRAL)) valid = false;
@@ -238,7 +238,7 @@ engine::Task Item::Switching() {
     if (lm->levelData && lm->levelData->limitType == level::LIMIT::MOVES) lm->levelData->limit -= 1;
     lm->moveID += 1;
   } else {
-    lm->ActivatedBoost = level::BoostType::None;  // the free move is used up and not counted
+    lm->SetActivatedBoost(nullptr);  // the free move is used up and not counted
   }
   lm->lastDraggedItem = this;
   lm->lastSwitchedItem = partner;

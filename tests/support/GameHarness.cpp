@@ -7,7 +7,12 @@
 #include "core/CrosssceneData.h"
 #include "core/GameScenes.h"
 #include "core/InitScript.h"
+#include "gui/BoostIcon.h"
 #include "gui/Menu.h"
+#include "blocks/Square.h"
+#include "gumdrop/engine/Camera.h"
+#include "gumdrop/engine/Input.h"
+#include "gumdrop/engine/UIElement.h"
 #include "gui/MenuReference.h"
 #include "gumdrop/engine/Button.h"
 #include "gumdrop/engine/MemorySettingsBackend.h"
@@ -213,6 +218,69 @@ bool GameHarness::StepUntilStill(int maxFrames) {
     if (still >= 2) return true;
   }
   return false;
+}
+
+}  // namespace gumdrop::harness
+
+namespace gumdrop::harness {
+
+void GameHarness::PointerDown(engine::Vec2 pixel, int button) {
+  auto& in = world_->Service<engine::Input>();
+  in.SetPointerPosition(pixel);
+  in.PointerDown(button);
+  Step();
+}
+
+void GameHarness::PointerMove(engine::Vec2 pixel) {
+  world_->Service<engine::Input>().SetPointerPosition(pixel);
+  Step();
+}
+
+void GameHarness::PointerUp(engine::Vec2 pixel, int button) {
+  auto& in = world_->Service<engine::Input>();
+  in.SetPointerPosition(pixel);
+  in.PointerUp(button);
+  Step();
+}
+
+engine::Vec2 GameHarness::ScreenPoint(engine::Vec3 world) const {
+  engine::Camera* cam = engine::Camera::main(*world_);
+  if (!cam) return {};
+  engine::Vec3 p = cam->WorldToScreenPoint(world);
+  return {p.x, p.y};
+}
+
+engine::Vec2 GameHarness::CellPixel(int col, int row) const {
+  core::LevelManager* lm = levelManager();
+  blocks::Square* sq = lm ? lm->GetSquare(col, row, true) : nullptr;
+  return sq ? ScreenPoint(sq->transform().position()) : engine::Vec2{};
+}
+
+engine::Vec2 GameHarness::UiPixel(const engine::SceneObject& element) const {
+  auto* ui = element.GetComponent<engine::UIElement>();
+  if (!ui) return {};
+  engine::Rect r = ui->GetScreenRect();
+  return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+}
+
+bool GameHarness::DragByTouch(int col1, int row1, int col2, int row2) {
+  if (state() != GameState::Playing && state() != GameState::Tutorial) return false;
+  const engine::Vec2 a = CellPixel(col1, row1), b = CellPixel(col2, row2);
+  PointerDown(a);
+  PointerMove(a + (b - a) * 0.25f);
+  PointerMove(a + (b - a) * 0.5f);
+  PointerUp(a + (b - a) * 0.5f);
+  return true;
+}
+
+gui::BoostIcon* GameHarness::BoostButton(level::BoostType type) const {
+  if (core::LevelManager* lm = levelManager())
+    for (auto& b : lm->InGameBoosts)
+      if (b && b->type == type) return b.get();
+  if (gui::Menu* m = gui::MenuReference::Find("MenuPlay"))
+    for (gui::BoostIcon* icon : m->gameObject()->GetComponentsInChildren<gui::BoostIcon>(true))
+      if (icon->type == type) return icon;
+  return nullptr;
 }
 
 }  // namespace gumdrop::harness

@@ -20,6 +20,10 @@
 #include "gumdrop/engine/World.h"
 #include "level/Vocabulary.h"
 
+namespace gumdrop::gui {
+class BoostIcon;
+}
+
 namespace gumdrop::harness {
 
 class GameHarness {
@@ -56,6 +60,23 @@ class GameHarness {
   /// release. False (with nothing changed) when there is no such item, the cells are not
   /// neighbours, the level is not being played or dragging is blocked.
   bool Swap(int col1, int row1, int col2, int row2);
+  // The pointer, as the player's finger: each call feeds the engine's input at a screen pixel
+  // (lower-left origin) and steps one frame.
+  void PointerDown(engine::Vec2 pixel, int button = 0);
+  void PointerMove(engine::Vec2 pixel);
+  void PointerUp(engine::Vec2 pixel, int button = 0);
+  /// Where a world position shows on the screen (the main camera).
+  engine::Vec2 ScreenPoint(engine::Vec3 world) const;
+  /// The screen pixel of a square of the current field.
+  engine::Vec2 CellPixel(int col, int row) const;
+  /// The centre of a piece of interface on the screen.
+  engine::Vec2 UiPixel(const engine::SceneObject& element) const;
+  /// A drag by the pointer from one square to its neighbour: press on the first, move half a
+  /// square towards the second over two frames, let go. False when the level is not in play.
+  bool DragByTouch(int col1, int row1, int col2, int row2);
+  /// The booster bar's button of a kind, else the start menu's.
+  gui::BoostIcon* BoostButton(level::BoostType type) const;
+
   /// Steps until the turn is over and the field is still: no pass running, dragging not
   /// blocked, nothing falling, being destroyed or waiting in the destroying pipeline, for two
   /// frames in a row. False when `maxFrames` pass first.

@@ -395,9 +395,13 @@ TEST(LevelManager, PreLevelBoostersAreSpentOnceAndCountersCleared) {
   core::InitScript::SetBoost(level::BoostType::Marmalade, 3);
   core::InitScript::SetBoost(level::BoostType::Stripes, 1);
   LevelManager* lm = game.levelManager();
+  game.SetLives(5);
+  game.OpenLevelFromMap(1);
+  // Chosen in the start menu (which starts with none chosen).
   lm->BoostMarmalade = 2;
   lm->BoostStriped = 1;
-  PlayLevel(game, 1);
+  ASSERT_TRUE(game.PressPlay("MenuPlay"));
+  ASSERT_TRUE(game.StepUntilState(GameState::Playing));
   EXPECT_EQ(core::InitScript::GetBoost(level::BoostType::Marmalade), 2) << "one booster per level";
   EXPECT_EQ(core::InitScript::GetBoost(level::BoostType::Stripes), 0);
   EXPECT_EQ(lm->BoostMarmalade, 0);

@@ -9,6 +9,7 @@
 
 #include "blocks/Square.h"
 #include "core/LevelManager.h"
+#include "gui/BoostIcon.h"
 #include "gumdrop/engine/World.h"
 #include "items/DestroyingPipeline.h"
 #include "items/GameBlocker.h"
@@ -254,7 +255,11 @@ TEST_F(TurnTest, AFallHoldThatIsNeverLiftedRunsOutAndFallingGoesOn) {
 }
 
 TEST_F(TurnTest, AFreeMoveAcceptsAMatchlessSwapAndSpendsNothing) {
-  lm->ActivatedBoost = level::BoostType::FreeMove;
+  game->SetInt("FreeMove", 1);
+  gui::BoostIcon* button = game->BoostButton(level::BoostType::FreeMove);
+  ASSERT_NE(button, nullptr);
+  button->ActivateBoost();
+  ASSERT_EQ(lm->ActivatedBoostType(), level::BoostType::FreeMove);
   Item* a = At(4, 4);
   const int limit = lm->levelData->limit;
   ASSERT_TRUE(game->Swap(4, 4, 5, 4));
@@ -262,7 +267,8 @@ TEST_F(TurnTest, AFreeMoveAcceptsAMatchlessSwapAndSpendsNothing) {
   EXPECT_EQ(At(5, 4), a) << "the swap stays";
   EXPECT_EQ(lm->levelData->limit, limit);
   EXPECT_EQ(lm->moveID, 0);
-  EXPECT_EQ(lm->ActivatedBoost, level::BoostType::None) << "the free move is used up";
+  EXPECT_EQ(lm->ActivatedBoostType(), level::BoostType::None) << "the free move is used up";
+  EXPECT_EQ(game->GetInt("FreeMove"), 0) << "and spent";
 }
 
 TEST_F(TurnTest, NothingFallsWhileAGameBlockerLives) {

@@ -1,0 +1,184 @@
+#include "gui/BoostIcon.h"
+
+#include "core/InitScript.h"
+#include "core/LevelManager.h"
+#include "core/SoundBase.h"
+#include "gui/BoostProduct.h"
+#include "gui/BoostShop.h"
+#include "gui/MenuReference.h"
+#include "gumdrop/engine/Log.h"
+#include "gumdrop/engine/SceneObject.h"
+#include "gumdrop/engine/TextLabel.h"
+
+namespace gumdrop::gui {
+
+using level::BoostType;
+using level::GameState;
+
+namespace {
+
+BoostShopWindow* Shop() {
+  if (!BoostIcon::BoostShop && MenuReference::THIS && MenuReference::THIS->BoostShop)
+    BoostIcon::BoostShop = MenuReference::THIS->BoostShop->GetComponent<BoostShopWindow>();
+  return BoostIcon::BoostShop.get();
+}
+
+GameState State() { return core::LevelManager::GetGameStatus(); }
+
+// The level controller's counter of a pre-level kind, or null for the other kinds.
+int* PreLevelCounter(core::LevelManager& lm, BoostType type) {
+  switch (type) {
+    case BoostType::Packages:
+      return &lm.BoostPackage;
+    case BoostType::Stripes:
+      return &lm.BoostStriped;
+    case BoostType::MulticolorCandy:
+      return &lm.BoostColorfullBomb;
+    case BoostType::Marmalade:
+      return &lm.BoostMarmalade;
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+bool IsPreLevelBoost(BoostType type) {
+  return type == BoostType::Packages || type == BoostType::Stripes ||
+         type == BoostType::MulticolorCandy || type == BoostType::Marmalade;
+}
+
+void BoostIcon::Awake() {
+  if (!Lock)
+    if (engine::SceneObject* o = gameObject()->Find("Lock")) Lock = o;
+  if (!Indicator)
+    if (engine::SceneObject* o = gameObject()->Find("Indicator")) Indicator = o;
+  Shop();
+}
+
+void BoostIcon::OnEnable() {
+  if (type == BoostType::None) return;  // the controller's placeholder for "no booster"
+  if (State() == GameState::Map && check) check->SetActive(false);
+  if (BoostShopWindow* shop = Shop()) boostProduct = shop->ProductFor(type);
+  ShowPlus(BoostCount() < 1);
+  RefreshCount();
+}
+
+int BoostIcon::BoostCount() const { return core::InitScript::GetBoost(type); }
+
+void BoostIcon::RefreshCount() {
+  if (boostCount) boostCount->text = std::to_string(BoostCount());
+}
+
+void BoostIcon::ShowPlus(bool show) {
+  if (plus) plus->SetActive(show);
+  if (counter) counter->SetActive(!show);
+}
+
+bool BoostIcon::Locked() const { return Lock && Lock->activeSelf(); }
+
+void BoostIcon::ActivateBoost() {
+  core::LevelManager* lm = core::LevelManager::THIS;
+  if (lm && lm->tutorialTime) return;
+  core::SoundBase::PlayOneShot("click");
+  if (checkOn || (lm && lm->activatedBoost.get() == this)) {
+    UnCheckBoost();
+    return;
+  }
+  if (Locked()) return;
+  const GameState state = State();
+  if (state != GameState::Map && state != GameState::Playing) return;
+  if (BoostCount() < 1) {
+    OpenBoostShop(boostProduct);
+  } else if (IsPreLevelBoost(type) || (lm && lm->DragBlocked())) {
+    Check(true);
+  } else if (lm) {
+    lm->SetActivatedBoost(this);
+  }
+  RefreshCount();
+  ShowPlus(BoostCount() < 1);
+}
+
+void BoostIcon::Check(bool checkIt) {
+  if (type == BoostType::ExtraMoves) checkIt = false;
+  if (core::LevelManager* lm = core::LevelManager::THIS)
+    if (int* n = PreLevelCounter(*lm, type))
+      *n = !checkIt ? 0 : (type == BoostType::Packages || type == BoostType::Stripes ? 2 : 1);
+  checkOn = checkIt;
+  if (check)
+    check->SetActive(checkIt);
+  else if (plus)
+    plus->SetActive(!checkIt);
+}
+
+void BoostIcon::UnCheckBoost() {
+  checkOn = false;
+  core::LevelManager* lm = core::LevelManager::THIS;
+  if (State() != GameState::Map) {
+    // Taking the booster back during a level is free: nothing is spent.
+    if (lm) {
+      lm->activatedBoost = nullptr;
+      lm->UnLockBoosts();
+    }
+    if (check) check->SetActive(false);
+    return;
+  }
+  if (lm)
+    if (int* n = PreLevelCounter(*lm, type)) *n = 0;
+  if (check)
+    check->SetActive(false);
+  else if (plus)
+    plus->SetActive(true);
+}
+
+void BoostIcon::InitBoost() {
+  if (check) check->SetActive(false);
+  if (core::LevelManager* lm = core::LevelManager::THIS) {
+    lm->BoostPackage = 0;
+    lm->BoostStriped = 0;
+    lm->BoostColorfullBomb = 0;
+    lm->BoostMarmalade = 0;
+  }
+  RefreshCount();
+  ShowPlus(BoostCount() < 1);
+  checkOn = false;
+}
+
+void BoostIcon::LockBoost() {
+  if (Lock)
+    Lock->SetActive(true);
+  else if (Indicator)
+    Indicator->SetActive(false);
+}
+
+void BoostIcon::UnLockBoost() {
+  if (Lock) Lock->SetActive(false);
+  if (Indicator) Indicator->SetActive(true);
+  RefreshCount();
+  ShowPlus(BoostCount() < 1);
+}
+
+void BoostIcon::OpenBoostShop(const BoostProduct* product) {
+  BoostShopWindow* shop = Shop();
+  if (!shop || !product) {
+    engine::Log::Warning("Boosts", std::string("no shop offer for the booster ") +
+                                       std::string(level::EnumName(type)) + "; the shop opens empty");
+    MenuReference::Show("BoostShop");
+    return;
+  }
+  // After a purchase the press is tried again, now with a booster to use.
+  engine::Ref<BoostIcon> self(this);
+  shop->SetBoost(*product, [self] {
+    if (BoostIcon* icon = self.get()) icon->ActivateBoost();
+  });
+}
+
+bool BoostIcon::OnMessage(std::string_view method, const std::string&) {
+  if (method == "ActivateBoost") {
+    ActivateBoost();
+    return true;
+  }
+  return false;
+}
+
+}  // namespace gumdrop::gui

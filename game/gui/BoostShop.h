@@ -1,0 +1,38 @@
+// The booster shop window (the "BoostShop" menu): shows one booster offer, and after a
+// purchase calls back whoever opened it so that the press that found no booster is tried again.
+//
+// Buying with gems comes with the economy; until then the window shows the offer and closes.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "gui/BoostProduct.h"
+#include "gumdrop/engine/Component.h"
+
+namespace gumdrop::engine {
+class TextLabel;
+}
+
+namespace gumdrop::gui {
+
+class BoostShop : public engine::Component {
+  GUMDROP_COMPONENT(BoostShop)
+ public:
+  engine::Ref<engine::TextLabel> description;
+  engine::Ref<engine::TextLabel> boostName;
+  std::function<void()> callback;
+  level::BoostType boostType = level::BoostType::None;
+  /// The offers, one per booster kind, at the index of the kind's number.
+  std::vector<BoostProduct> boostProducts;
+
+  /// The offer for a booster kind, or null when there is none.
+  const BoostProduct* ProductFor(level::BoostType type) const;
+  /// Shows the window with this offer; `cb` runs after a purchase.
+  void SetBoost(const BoostProduct& product, std::function<void()> cb);
+
+ protected:
+  void OnEnable() override;
+};
+
+}  // namespace gumdrop::gui

@@ -280,7 +280,9 @@ gui::BoostIcon* MakeBoostIcon(World& world, SceneObject* parent, level::BoostTyp
   SceneObject* counter = MakeUiPicture(world, o, "Counter", "Sprites/Boosts/counter", {1, 1},
                                        {-8, -8}, {48, 48});
   SceneObject* count = MakeUiText(world, counter, "Count", "0", 26, {0.5f, 0.5f}, {0, 0}, {48, 48});
-  count->GetComponent<engine::TextLabel>()->outlineWidth = 0;
+  auto* countText = count->GetComponent<engine::TextLabel>();
+  countText->outlineWidth = 0;
+  countText->color = {0.55f, 0.05f, 0.3f, 1};  // dark on the white frame
   SceneObject* plus = MakeUiPicture(world, o, "Plus", "Sprites/Boosts/plus", {1, 1}, {-8, -8}, {48, 48});
   SceneObject* check = nullptr;
   if (gui::IsPreLevelBoost(type)) {

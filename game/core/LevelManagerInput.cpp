@@ -34,7 +34,8 @@ using level::SquareTypes;
 
 namespace {
 
-constexpr int kExplosionSortingOrder = 4;
+// Four above the items' own drawing order, so the blast shows over the candies it hits.
+constexpr int kExplosionSortingOrder = blocks::Square::kItemOrder + 4;
 constexpr int kExtraMoves = 5;
 constexpr int kExtraSeconds = 30;
 

@@ -13,7 +13,8 @@ float OrientationGameCameraHandle::GetCameraSize(const level::FieldBoard* field)
   float h = static_cast<float>(field->fieldData.maxRows) * squareWidth + 2 * margin;
   float a = aspect > 0 ? aspect : 9.0f / 16.0f;
   // Half height that fits the height, or the width at this aspect, whichever needs more.
-  return std::max({minSize, h * 0.5f, w * 0.5f / a});
+  float share = playAreaShare > 0 ? playAreaShare : 1.0f;
+  return std::max({minSize, h * 0.5f / share, w * 0.5f / a});
 }
 
 }  // namespace gumdrop::core

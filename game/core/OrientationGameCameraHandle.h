@@ -25,6 +25,9 @@ class OrientationGameCameraHandle : public engine::Component {
   float margin = 0.6f;
   float squareWidth = 1.2f;
   float minSize = 4.0f;
+  /// The share of the screen's height left to the field between the level screen's top bar and
+  /// its booster bar; a tall field is framed inside it.
+  float playAreaShare = 0.75f;
 
   /// Half the view height that shows the whole field with its margin.
   float GetCameraSize(const level::FieldBoard* field) const;

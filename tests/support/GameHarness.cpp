@@ -23,6 +23,7 @@
 #include "items/DestroyingPipeline.h"
 #include "items/Item.h"
 #include "level/FieldBoard.h"
+#include "pool/ObjectPooler.h"
 
 #ifndef GUMDROP_TEST_DATA_DIR
 #define GUMDROP_TEST_DATA_DIR "data"
@@ -271,6 +272,34 @@ bool GameHarness::DragByTouch(int col1, int row1, int col2, int row2) {
   PointerMove(a + (b - a) * 0.5f);
   PointerUp(a + (b - a) * 0.5f);
   return true;
+}
+
+items::Item* GameHarness::PlaceItem(std::string_view tag, int col, int row, int color) {
+  core::LevelManager* lm = levelManager();
+  level::FieldBoard* f = lm ? lm->field() : nullptr;
+  blocks::Square* sq = f ? f->GetSquare(col, row) : nullptr;
+  pool::ObjectPooler* pool = pool::ObjectPooler::Instance.get();
+  if (!sq || !pool) {
+    ADD_FAILURE() << "no square " << col << ", " << row << " or no pool";
+    return nullptr;
+  }
+  if (sq->item) {
+    pool->PutBack(sq->item->gameObject());
+    sq->item = nullptr;
+  }
+  engine::SceneObject* o = pool->GetPooledObject(tag, nullptr);
+  if (!o) {
+    ADD_FAILURE() << "no free " << tag << " in the pool";
+    return nullptr;
+  }
+  items::Item* it = o->GetComponent<items::Item>();
+  it->square = sq;
+  it->field = f;
+  sq->SetItem(it);
+  const engine::Vec3 p = sq->transform().position();
+  o->transform().SetPosition({p.x, p.y, p.z - 0.2f});  // in front of its square
+  if (color >= 0) it->SetColor(color);
+  return it;
 }
 
 gui::BoostIcon* GameHarness::BoostButton(level::BoostType type) const {

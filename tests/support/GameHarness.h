@@ -23,6 +23,9 @@
 namespace gumdrop::gui {
 class BoostIcon;
 }
+namespace gumdrop::items {
+class Item;
+}
 
 namespace gumdrop::harness {
 
@@ -74,6 +77,11 @@ class GameHarness {
   /// A drag by the pointer from one square to its neighbour: press on the first, move half a
   /// square towards the second over two frames, let go. False when the level is not in play.
   bool DragByTouch(int col1, int row1, int col2, int row2);
+  /// Puts a pooled item (by pool tag: "Item", "MULTICOLOR", ...) on a square of the current
+  /// field in place of the one there, which goes back to the pool. The square's link is set
+  /// directly, so an entry square does not start a refill. `color` -1 keeps the item's own.
+  /// Null (with a test failure) when the pool has none free or there is no such square.
+  items::Item* PlaceItem(std::string_view tag, int col, int row, int color = -1);
   /// The booster bar's button of a kind, else the start menu's.
   gui::BoostIcon* BoostButton(level::BoostType type) const;
 

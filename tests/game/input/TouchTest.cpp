@@ -55,21 +55,7 @@ class TouchTest : public ::testing::Test {
   }
   // Replaces the item on a square with a pooled one of another kind.
   Item* Place(const char* tag, int col, int row) {
-    pool::ObjectPooler* pool = pool::ObjectPooler::Instance.get();
-    Square* sq = field->GetSquare(col, row);
-    if (sq->item) {
-      pool->PutBack(sq->item->gameObject());
-      sq->item = nullptr;
-    }
-    engine::SceneObject* o = pool->GetPooledObject(tag, nullptr);
-    EXPECT_NE(o, nullptr) << "no free " << tag << " in the pool";
-    if (!o) return nullptr;
-    Item* it = o->GetComponent<Item>();
-    it->square = sq;
-    it->field = field;
-    sq->SetItem(it);
-    Vec3 p = sq->transform().position();
-    o->transform().SetPosition({p.x, p.y, p.z - 0.2f});
+    Item* it = game->PlaceItem(tag, col, row);
     game->Step();
     return it;
   }

@@ -62,22 +62,7 @@ class TurnTest : public ::testing::Test {
   }
 
   Item* Place(const char* tag, int col, int row, int color = 0) {
-    Square* sq = field->GetSquare(col, row);
-    if (sq->item) {
-      pool->PutBack(sq->item->gameObject());
-      sq->item = nullptr;
-    }
-    engine::SceneObject* o = pool->GetPooledObject(tag, nullptr);
-    EXPECT_NE(o, nullptr) << "no free " << tag << " in the pool";
-    if (!o) return nullptr;
-    Item* it = o->GetComponent<Item>();
-    it->square = sq;
-    it->field = field;
-    sq->SetItem(it);
-    Vec3 p = sq->transform().position();
-    o->transform().SetPosition({p.x, p.y, p.z - 0.2f});
-    it->SetColor(color);
-    return it;
+    return game->PlaceItem(tag, col, row, color);
   }
   Item* At(int col, int row) const { return field->GetSquare(col, row)->item.get(); }
   bool AtRest(const Item* it, int col, int row) const {

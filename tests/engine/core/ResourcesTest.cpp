@@ -48,8 +48,10 @@ struct ResourcesFixture : ::testing::Test {
           JsonReader r(j, file, &errors);
           if (!r.ExpectObject()) return std::unique_ptr<Settings>();
           auto s = std::make_unique<Settings>();
-          bool ok = r.Get("lives", s->lives) & r.Get("scale", s->scale);
-          return ok ? std::move(s) : std::unique_ptr<Settings>();
+          // Both fields are read, so that each problem is recorded.
+          const bool livesOk = r.Get("lives", s->lives);
+          const bool scaleOk = r.Get("scale", s->scale);
+          return livesOk && scaleOk ? std::move(s) : std::unique_ptr<Settings>();
         });
   }
   void TearDown() override {

@@ -11,6 +11,19 @@ namespace gumdrop::core {
 
 using engine::Settings;
 
+void InitScript::Awake() {
+  Instance = this;
+  // The first launch fills the purse: a full set of lives and some gems to start with.
+  if (Settings::GetInt("Lauched", 0) == 0) {
+    Settings::SetInt("Lifes", CapOfLife);
+    Settings::SetInt("Gems", FirstGems);
+    Settings::SetInt("Music", 1);
+    Settings::SetInt("Sound", 1);
+    Settings::SetInt("Lauched", 1);
+    Settings::Save();
+  }
+}
+
 int InitScript::GetLife() { return Settings::GetInt("Lifes", 0); }
 int InitScript::GetGems() { return Settings::GetInt("Gems", 0); }
 

@@ -1,7 +1,7 @@
 // The player's purse: lives, gems and owned boosters, kept in static storage (they outlive the
 // reloads of the game scene) and written to the settings store at once on every change.
 //
-// Partial: this is what the level controller needs today (spending a life to start a level,
+// Partial: this is what play needs today (the first launch's purse, spending a life to start a level,
 // giving one back, spending a pre-level booster, the rating cadence, the win reward). The
 // economy issue brings the life clock, the shops, the advert payouts and the rating window.
 #pragma once
@@ -20,6 +20,7 @@ class InitScript : public engine::Component {
   static inline std::string DateOfExit;
 
   int CapOfLife = 5;
+  int FirstGems = 20;  // gems given at the first launch
   int ShowRateEvery = 0;  // offer the rating request after every this-many started levels
   bool losingLifeEveryGame = false;
 
@@ -47,7 +48,7 @@ class InitScript : public engine::Component {
   static inline int openLevel = 0;
 
  protected:
-  void Awake() override { Instance = this; }
+  void Awake() override;
   void OnDestroy() override {
     if (Instance == this) Instance = nullptr;
   }

@@ -1,0 +1,60 @@
+#include "gui/MovesLabel.h"
+
+#include "core/LevelManager.h"
+#include "gumdrop/engine/Object.h"
+#include "gumdrop/engine/SceneObject.h"
+#include "gumdrop/engine/TextLabel.h"
+#include "level/LevelData.h"
+
+namespace gumdrop::gui {
+
+using core::LevelManager;
+
+namespace {
+
+// Texts 41 and 77 of the language files. No language file ships yet, so the captions are
+// their English texts; the label's own authored text cannot serve, since one label serves both
+// kinds of level.
+constexpr const char* kMovesCaption = "Moves";  // text 41
+constexpr const char* kTimeCaption = "Time";    // text 77
+
+}  // namespace
+
+void MovesLabel::OnEnable() {
+  LevelManager* lm = LevelManager::THIS;
+  if (lm && lm->levelData && lm->levelLoaded) {
+    Reset();
+    return;
+  }
+  StopWaiting();
+  // A handle, not `this`: the event outlives the label, and a handle reads null once the label
+  // is gone.
+  engine::Ref<MovesLabel> self(this);
+  levelLoadedToken_ = LevelManager::OnLevelLoaded.Subscribe([self] {
+    if (MovesLabel* label = self.get()) label->Reset();
+  });
+}
+
+void MovesLabel::OnDisable() {
+  StopWaiting();
+}
+
+void MovesLabel::OnDestroy() {
+  StopWaiting();
+}
+
+void MovesLabel::StopWaiting() {
+  if (levelLoadedToken_ == 0) return;
+  LevelManager::OnLevelLoaded.Unsubscribe(levelLoadedToken_);
+  levelLoadedToken_ = 0;
+}
+
+void MovesLabel::Reset() {
+  LevelManager* lm = LevelManager::THIS;
+  if (!lm || !lm->levelData) return;
+  auto* label = gameObject()->GetComponent<engine::TextLabel>();
+  if (!label) return;
+  label->text = lm->levelData->limitType == level::LIMIT::TIME ? kTimeCaption : kMovesCaption;
+}
+
+}  // namespace gumdrop::gui

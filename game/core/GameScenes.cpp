@@ -15,6 +15,8 @@
 #include "core/ItemChanger.h"
 #include "gui/BoostIcon.h"
 #include "gui/BoostShop.h"
+#include "gui/Counter_.h"
+#include "gui/MovesLabel.h"
 #include "core/LevelManager.h"
 #include "core/OrientationGameCameraHandle.h"
 #include "core/RestartLevel.h"
@@ -82,6 +84,8 @@ void RegisterGameTypes() {
   ComponentFactory::Register<ItemChanger>("ItemChanger");
   ComponentFactory::Register<gui::BoostIcon>("BoostIcon");
   ComponentFactory::Register<gui::BoostShop>("BoostShop");
+  ComponentFactory::Register<gui::Counter_>("Counter_");
+  ComponentFactory::Register<gui::MovesLabel>("MovesLabel");
   ComponentFactory::Register<OrientationGameCameraHandle>("OrientationGameCameraHandle");
   ComponentFactory::Register<RestartLevel>("RestartLevel");
   ComponentFactory::Register<TutorialManager>("TutorialManager");
@@ -378,10 +382,13 @@ std::vector<engine::Ref<gui::BoostIcon>> BuildLevelInterface(World& world, Scene
 
   SceneObject* top = MakeUiPicture(world, canvas, "TopBar", "Sprites/UI/top_bar", {0.5f, 1}, {0, -80}, {720, 140});
   top->GetComponent<engine::UIElement>()->raycastTarget = false;
-  MakeUiText(world, top, "MovesCaption", "Moves", 28, {0, 0.5f}, {120, 30}, {200, 40});
-  MakeUiText(world, top, "Limit", "", 52, {0, 0.5f}, {120, -18}, {200, 60});
+  // The counters read their value by their own name ("Limit", "Score"); the limit's label also
+  // runs the clock of a timed level.
+  MakeUiText(world, top, "MovesCaption", "Moves", 28, {0, 0.5f}, {120, 30}, {200, 40})
+      ->AddComponent<gui::MovesLabel>();
+  MakeUiText(world, top, "Limit", "", 52, {0, 0.5f}, {120, -18}, {200, 60})->AddComponent<gui::Counter_>();
   MakeUiText(world, top, "ScoreCaption", "Score", 28, {0.5f, 0.5f}, {0, 30}, {240, 40});
-  MakeUiText(world, top, "Score", "0", 52, {0.5f, 0.5f}, {0, -18}, {280, 60});
+  MakeUiText(world, top, "Score", "0", 52, {0.5f, 0.5f}, {0, -18}, {280, 60})->AddComponent<gui::Counter_>();
   SceneObject* pause = MakeUiPicture(world, top, "Pause", "Sprites/UI/button_pause", {1, 0.5f}, {-80, 0}, {96, 96});
   pause->AddComponent<engine::Button>()->AddListener([] {
     if (LevelManager::GetGameStatus() == level::GameState::Playing)

@@ -194,6 +194,12 @@ SceneObject* MakeMenu(World& world, SceneObject* canvas, std::string_view name) 
   ui->anchorMin = ui->anchorMax = {0.5f, 0.5f};
   ui->sizeDelta = {600, 640};
   AddUiSprite(m, "Sprites/UI/panel");
+  // While a window is up the field behind it takes no touches: an invisible catcher as big as
+  // any screen, under everything else of the window.
+  SceneObject* catcher = MakeUiChild(world, m, "TouchCatcher");
+  auto* cui = catcher->GetComponent<engine::UIElement>();
+  cui->sizeDelta = {8000, 8000};
+  catcher->AddComponent<engine::Button>();
   // The opening clip: the start menu stays up long enough to read the level's goals.
   auto* anim = m->AddComponent<engine::Animator>();
   anim->SetController(engine::Resources::Load<engine::AnimatorController>(

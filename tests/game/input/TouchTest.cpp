@@ -14,6 +14,7 @@
 #include "core/TutorialManager.h"
 #include "gui/BoostIcon.h"
 #include "gui/BoostShop.h"
+#include "gumdrop/engine/EventSystem.h"
 #include "gumdrop/engine/SpriteRenderer.h"
 #include "gumdrop/engine/UIElement.h"
 #include "gumdrop/engine/World.h"
@@ -282,10 +283,17 @@ TEST_F(TouchTest, APressWithNoBoosterOwnedOpensTheShopAndAPurchaseRetriesIt) {
   ASSERT_NE(shop, nullptr);
   EXPECT_EQ(shop->boostType, BoostType::ExplodeArea);
   ASSERT_TRUE(shop->callback);
+  // While the window is up the field takes no touches, even beside the window.
+  const Vec2 beside{game->UiPixel(*shop->gameObject()).x, game->CellPixel(4, 0).y + 150};
+  EXPECT_TRUE(engine::EventSystem::IsPointerOverUI(game->world(), beside));
+  game->PointerDown(game->CellPixel(4, 4));
+  EXPECT_FALSE(At(4, 4)->dragThis);
+  game->PointerUp(game->CellPixel(4, 4));
   game->SetInt("ExplodeArea", 3);  // what a purchase stores
   shop->callback();
   EXPECT_EQ(lm->ActivatedBoostType(), BoostType::ExplodeArea);
   EXPECT_TRUE(game->PressClose("BoostShop"));
+  EXPECT_FALSE(engine::EventSystem::IsPointerOverUI(game->world(), beside)) << "and again once it closed";
 }
 
 TEST_F(TouchTest, ExplosionBoostersRefuseMulticoloursAndIngredientsAndTheTouchDrags) {

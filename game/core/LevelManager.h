@@ -51,7 +51,6 @@ struct AdditionalSettings;
 namespace gumdrop::core {
 
 class OrientationGameCameraHandle;
-class InputHandler;
 
 class LevelManager : public engine::Component {
   GUMDROP_COMPONENT(LevelManager)

@@ -30,12 +30,14 @@ bool LevelSpreadsJelly(const LevelManager& lm) {
   return false;
 }
 
-void SpawnEffect(engine::World& world, const char* path, engine::Vec3 at, float seconds, bool white) {
+void SpawnEffect(engine::World& world, const char* path, engine::Vec3 at, float seconds,
+                 bool white) {
   engine::SceneObject* tpl = engine::Resources::LoadTemplate(path);
   if (!tpl) return;  // the resource store has said what is missing
   engine::SceneObject* fx = world.Instantiate(tpl, at, {});
   if (white)
-    for (auto* sr : fx->GetComponentsInChildren<engine::SpriteRenderer>(true)) sr->color = engine::Color::White();
+    for (auto* sr : fx->GetComponentsInChildren<engine::SpriteRenderer>(true))
+      sr->color = engine::Color::White();
   world.Destroy(fx, seconds);
 }
 
@@ -77,7 +79,8 @@ void BoostAnimation::OnFinished(BoostType boostType) {
       }
       std::vector<engine::Ref<items::Item>> refs(hit.begin(), hit.end());
       for (auto& r : refs)
-        if (items::Item* it = r.get(); it && it->Explodable()) it->DestroyItem(true, true, nullptr, false);
+        if (items::Item* it = r.get(); it && it->Explodable())
+          it->DestroyItem(true, true, nullptr, false);
     }
     lm->StartTask(lm->FindMatchDelay());
   }

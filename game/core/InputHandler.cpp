@@ -6,7 +6,9 @@
 
 namespace gumdrop::core {
 
-void InputHandler::Start() { _camera = engine::Camera::main(*gameObject()->world()); }
+void InputHandler::Start() {
+  _camera = engine::Camera::main(*gameObject()->world());
+}
 
 engine::Vec2 InputHandler::PointerInWorld() const {
   const engine::Input& input = gameObject()->world()->Service<engine::Input>();

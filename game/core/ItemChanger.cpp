@@ -14,8 +14,9 @@ void ItemChanger::SetItem(items::Item* picked) {
   if (blocks::Square* sq = picked->square.get())
     where = "column " + std::to_string(sq->col) + ", row " + std::to_string(sq->row);
   engine::Log::Info("ItemChanger", "picked " + picked->gameObject()->name + ": " +
-                                       std::string(level::EnumName(picked->currentType)) + ", colour " +
-                                       std::to_string(picked->color()) + ", " + where);
+                                       std::string(level::EnumName(picked->currentType)) +
+                                       ", colour " + std::to_string(picked->color()) + ", " +
+                                       where);
 }
 
 }  // namespace gumdrop::core

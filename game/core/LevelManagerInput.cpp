@@ -39,7 +39,9 @@ constexpr int kExplosionSortingOrder = blocks::Square::kItemOrder + 4;
 constexpr int kExtraMoves = 5;
 constexpr int kExtraSeconds = 30;
 
-bool InPlay(GameState s) { return s == GameState::Playing || s == GameState::Tutorial; }
+bool InPlay(GameState s) {
+  return s == GameState::Playing || s == GameState::Tutorial;
+}
 
 // Touches over the level's interface (the booster bar, the pause button) are not for the field
 // while playing; a tutorial lets them through.
@@ -114,13 +116,15 @@ bool LevelManager::PlaceExplosion(const char* templatePath, items::Item& item) {
   engine::SceneObject* tpl = engine::Resources::LoadTemplate(templatePath);
   if (!tpl) return false;  // the resource store has said what is missing
   engine::World& world = *gameObject()->world();
-  engine::SceneObject* blast = world.Instantiate(tpl, item.transform().position(), item.transform().rotation());
+  engine::SceneObject* blast =
+      world.Instantiate(tpl, item.transform().position(), item.transform().rotation());
   for (auto* sr : blast->GetComponentsInChildren<engine::SpriteRenderer>(true))
     sr->sortingOrder = kExplosionSortingOrder;
   if (auto* anim = blast->GetComponent<BoostAnimation>())
     anim->square = item.square.get();
   else
-    engine::Log::Error("Boosts", std::string(templatePath) + " has no BoostAnimation: the blast does nothing");
+    engine::Log::Error(
+        "Boosts", std::string(templatePath) + " has no BoostAnimation: the blast does nothing");
   return true;
 }
 
@@ -133,7 +137,8 @@ void LevelManager::MouseDown(Vec2 pos) {
   engine::World& world = *gameObject()->world();
   if (OverInterface(world, GameStatus)) return;
 
-  engine::Collider2D* hit = engine::Physics2D::OverlapPoint(world, pos, engine::Layers::GetMask({"Item"}));
+  engine::Collider2D* hit =
+      engine::Physics2D::OverlapPoint(world, pos, engine::Layers::GetMask({"Item"}));
   if (!hit && AdditionalSettings && AdditionalSettings->SelectableSolidBlock) {
     // Solid blocks can be picked too: an invisible item on the block takes the touch, so that a
     // waiting explosion booster can be placed there.
@@ -143,7 +148,8 @@ void LevelManager::MouseDown(Vec2 pos) {
       blocks::Square* sq = sqHit->gameObject()->GetComponent<blocks::Square>();
       if (sq && sq->mainSquare) sq = sq->mainSquare.get();  // a layer was touched: its cell
       const SquareTypes t = sq ? sq->GetSubSquare()->type : SquareTypes::NONE;
-      if (sq && (t == SquareTypes::SolidBlock || t == SquareTypes::ThrivingBlock || t == SquareTypes::SpiralBlock)) {
+      if (sq && (t == SquareTypes::SolidBlock || t == SquareTypes::ThrivingBlock ||
+                 t == SquareTypes::SpiralBlock)) {
         if (items::Item* made = sq->GenItem(false, ItemsTypes::NONE, -1, nullptr, false)) {
           for (auto* sr : made->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true))
             sr->SetEnabled(false);
@@ -198,7 +204,8 @@ void LevelManager::MouseDownRight(Vec2 pos) {
   if (!InPlay(GameStatus)) return;
   engine::World& world = *gameObject()->world();
   if (OverInterface(world, GameStatus)) return;
-  items::Item* item = ItemOf(engine::Physics2D::OverlapPoint(world, pos, engine::Layers::GetMask({"Item"})));
+  items::Item* item =
+      ItemOf(engine::Physics2D::OverlapPoint(world, pos, engine::Layers::GetMask({"Item"})));
   engine::Camera* cam = engine::Camera::main(world);
   if (ItemChanger* changer = cam ? cam->gameObject()->GetComponent<ItemChanger>() : nullptr)
     changer->SetItem(item);

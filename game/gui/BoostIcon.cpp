@@ -23,7 +23,9 @@ BoostShopWindow* Shop() {
   return BoostIcon::BoostShop.get();
 }
 
-GameState State() { return core::LevelManager::GetGameStatus(); }
+GameState State() {
+  return core::LevelManager::GetGameStatus();
+}
 
 // The level controller's counter of a pre-level kind, or null for the other kinds.
 int* PreLevelCounter(core::LevelManager& lm, BoostType type) {
@@ -64,7 +66,9 @@ void BoostIcon::OnEnable() {
   RefreshCount();
 }
 
-int BoostIcon::BoostCount() const { return core::InitScript::GetBoost(type); }
+int BoostIcon::BoostCount() const {
+  return core::InitScript::GetBoost(type);
+}
 
 void BoostIcon::RefreshCount() {
   if (boostCount) boostCount->text = std::to_string(BoostCount());
@@ -75,7 +79,9 @@ void BoostIcon::ShowPlus(bool show) {
   if (counter) counter->SetActive(!show);
 }
 
-bool BoostIcon::Locked() const { return Lock && Lock->activeSelf(); }
+bool BoostIcon::Locked() const {
+  return Lock && Lock->activeSelf();
+}
 
 void BoostIcon::ActivateBoost() {
   core::LevelManager* lm = core::LevelManager::THIS;
@@ -162,7 +168,8 @@ void BoostIcon::OpenBoostShop(const BoostProduct* product) {
   BoostShopWindow* shop = Shop();
   if (!shop || !product) {
     engine::Log::Warning("Boosts", std::string("no shop offer for the booster ") +
-                                       std::string(level::EnumName(type)) + "; the shop opens empty");
+                                       std::string(level::EnumName(type)) +
+                                       "; the shop opens empty");
     MenuReference::Show("BoostShop");
     return;
   }

@@ -28,9 +28,11 @@ void BoostShop::SetBoost(const BoostProduct& product, std::function<void()> cb) 
   if (product.boostIconObject) product.boostIconObject->SetActive(true);
   if (description) description->text = product.GetDescription();
   if (engine::SceneObject* countText = gameObject()->Find("Image/BuyBoost/Count"))
-    if (auto* t = countText->GetComponent<engine::TextLabel>()) t->text = "x" + std::to_string(product.count);
+    if (auto* t = countText->GetComponent<engine::TextLabel>())
+      t->text = "x" + std::to_string(product.count);
   if (engine::SceneObject* priceText = gameObject()->Find("Image/BuyBoost/Price"))
-    if (auto* t = priceText->GetComponent<engine::TextLabel>()) t->text = std::to_string(product.GemPrices);
+    if (auto* t = priceText->GetComponent<engine::TextLabel>())
+      t->text = std::to_string(product.GemPrices);
   if (boostName) boostName->text = product.GetName();
   callback = std::move(cb);
 }

@@ -23,7 +23,8 @@ TEST(CameraHandle, AFieldIsFramedBetweenTheBarsAndWithinTheWidth) {
     const float half = handle->GetCameraSize(field);
     const float h = c.rows * handle->squareWidth + 2 * handle->margin;
     const float w = c.cols * handle->squareWidth + 2 * handle->margin;
-    EXPECT_GE(2 * half * handle->playAreaShare, h - 1e-3f) << c.cols << "x" << c.rows << " fits between the bars";
+    EXPECT_GE(2 * half * handle->playAreaShare, h - 1e-3f)
+        << c.cols << "x" << c.rows << " fits between the bars";
     EXPECT_GE(2 * half * handle->aspect, w - 1e-3f) << c.cols << "x" << c.rows << " fits the width";
     EXPECT_GE(half, handle->minSize);
   }

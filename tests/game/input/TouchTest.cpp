@@ -136,9 +136,9 @@ TEST_F(TouchTest, TouchesStartADragOnlyWhilePlayingOrInATutorial) {
     GameState state;
     bool drags;
   };
-  const Case cases[] = {{GameState::Playing, true},       {GameState::Tutorial, true},
-                        {GameState::Pause, false},        {GameState::WaitAfterClose, false},
-                        {GameState::BlockedGame, false},  {GameState::RegenLevel, false}};
+  const Case cases[] = {{GameState::Playing, true},      {GameState::Tutorial, true},
+                        {GameState::Pause, false},       {GameState::WaitAfterClose, false},
+                        {GameState::BlockedGame, false}, {GameState::RegenLevel, false}};
   for (const Case& c : cases) {
     if (c.state == GameState::Tutorial)
       EnterTutorial();
@@ -227,7 +227,8 @@ TEST_F(TouchTest, ExtraMovesAndExtraTimeAddByTheLevelsLimitType) {
     EXPECT_EQ(lm->levelData->limit, c.after);
     EXPECT_EQ(game->GetInt(std::string(level::EnumName(c.button))), 1) << "one is spent";
     EXPECT_EQ(lm->ActivatedBoostType(), BoostType::None);
-    for (auto& other : lm->InGameBoosts) EXPECT_FALSE(other->Locked()) << "the bar is unlocked again";
+    for (auto& other : lm->InGameBoosts)
+      EXPECT_FALSE(other->Locked()) << "the bar is unlocked again";
   }
 }
 
@@ -235,7 +236,8 @@ TEST_F(TouchTest, TheBarShowsTheLimitBoosterOfTheLevel) {
   for (int level : {1, 2}) {
     Play(level);
     const bool timed = level == 2;
-    EXPECT_EQ(game->BoostButton(BoostType::ExtraMoves)->gameObject()->activeSelf(), !timed) << level;
+    EXPECT_EQ(game->BoostButton(BoostType::ExtraMoves)->gameObject()->activeSelf(), !timed)
+        << level;
     EXPECT_EQ(game->BoostButton(BoostType::ExtraTime)->gameObject()->activeSelf(), timed) << level;
   }
 }
@@ -293,7 +295,8 @@ TEST_F(TouchTest, APressWithNoBoosterOwnedOpensTheShopAndAPurchaseRetriesIt) {
   shop->callback();
   EXPECT_EQ(lm->ActivatedBoostType(), BoostType::ExplodeArea);
   EXPECT_TRUE(game->PressClose("BoostShop"));
-  EXPECT_FALSE(engine::EventSystem::IsPointerOverUI(game->world(), beside)) << "and again once it closed";
+  EXPECT_FALSE(engine::EventSystem::IsPointerOverUI(game->world(), beside))
+      << "and again once it closed";
 }
 
 TEST_F(TouchTest, ExplosionBoostersRefuseMulticoloursAndIngredientsAndTheTouchDrags) {

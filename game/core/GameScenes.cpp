@@ -13,16 +13,16 @@
 #include "core/InitScript.h"
 #include "core/InputHandler.h"
 #include "core/ItemChanger.h"
-#include "gui/BoostIcon.h"
-#include "gui/BoostShop.h"
-#include "gui/Counter_.h"
-#include "gui/MovesLabel.h"
 #include "core/LevelManager.h"
 #include "core/OrientationGameCameraHandle.h"
 #include "core/RestartLevel.h"
 #include "core/TutorialManager.h"
+#include "gui/BoostIcon.h"
+#include "gui/BoostShop.h"
+#include "gui/Counter_.h"
 #include "gui/Menu.h"
 #include "gui/MenuReference.h"
+#include "gui/MovesLabel.h"
 #include "gumdrop/engine/Animator.h"
 #include "gumdrop/engine/AnimatorController.h"
 #include "gumdrop/engine/Button.h"
@@ -30,12 +30,13 @@
 #include "gumdrop/engine/Canvas.h"
 #include "gumdrop/engine/PlatformComponents.h"
 #include "gumdrop/engine/Resources.h"
-#include "gumdrop/engine/SpriteRenderer.h"
-#include "gumdrop/engine/TextLabel.h"
 #include "gumdrop/engine/Scene2DComponents.h"
+#include "gumdrop/engine/SpriteRenderer.h"
 #include "gumdrop/engine/Template.h"
+#include "gumdrop/engine/TextLabel.h"
 #include "gumdrop/engine/UIElement.h"
 #include "items/DebugFieldFill.h"
+#include "items/DestroyingPipeline.h"
 #include "items/IColorableComponent.h"
 #include "items/Item.h"
 #include "items/ItemIngredient.h"
@@ -53,12 +54,11 @@
 #include "level/FieldBoard.h"
 #include "level/LevelAssets.h"
 #include "map/LevelPicker.h"
-#include "items/DestroyingPipeline.h"
+#include "matching/ItemCombineBehaviour.h"
 #include "pool/ObjectPooler.h"
 #include "pool/PoolBehaviour.h"
 #include "pool/PooledEffect.h"
 #include "pool/PoolerScriptable.h"
-#include "matching/ItemCombineBehaviour.h"
 #include "spawner/Disperser.h"
 #include "system/AdditionalSettings.h"
 
@@ -127,7 +127,9 @@ void RegisterGameScenes(World& world) {
   world.RegisterScene("game", &BuildGameScene);
 }
 
-void StartScreen::Start() { gameObject()->world()->LoadScene("game"); }
+void StartScreen::Start() {
+  gameObject()->world()->LoadScene("game");
+}
 
 void BuildMainScene(World& world) {
   SceneObject* start = world.CreateObject("StartScreen");
@@ -146,15 +148,24 @@ SceneObject* MakeCanvas(World& world, const char* name, int order) {
 
 const char* MenuTitle(std::string_view name) {
   static const std::pair<const char*, const char*> kTitles[] = {
-      {"PrePlay", "Get ready!"},        {"PreCompleteBanner", "Well done!"},
-      {"MenuPlay", "Play level"},       {"MenuComplete", "Level complete!"},
-      {"MenuFailed", "Level failed"},   {"PreFailed", "Out of moves"},
-      {"BonusSpin", "Bonus spin"},      {"BoostShop", "Boosters"},
-      {"LiveShop", "Lives"},            {"GemsShop", "Gems"},
-      {"Reward", "Reward"},             {"Daily", "Daily reward"},
-      {"Tutorials", "How to play"},     {"Settings", "Settings"},
-      {"About", "About"},               {"CancelAccount", "Cancel account"},
-      {"MenuGameOver", "Game over"},    {"MenuPreGameOver", "Keep playing?"},
+      {"PrePlay", "Get ready!"},
+      {"PreCompleteBanner", "Well done!"},
+      {"MenuPlay", "Play level"},
+      {"MenuComplete", "Level complete!"},
+      {"MenuFailed", "Level failed"},
+      {"PreFailed", "Out of moves"},
+      {"BonusSpin", "Bonus spin"},
+      {"BoostShop", "Boosters"},
+      {"LiveShop", "Lives"},
+      {"GemsShop", "Gems"},
+      {"Reward", "Reward"},
+      {"Daily", "Daily reward"},
+      {"Tutorials", "How to play"},
+      {"Settings", "Settings"},
+      {"About", "About"},
+      {"CancelAccount", "Cancel account"},
+      {"MenuGameOver", "Game over"},
+      {"MenuPreGameOver", "Keep playing?"},
       {"MenuPause", "Paused"}};
   for (auto& [n, t] : kTitles)
     if (name == n) return t;
@@ -175,7 +186,8 @@ engine::SpriteRenderer* AddUiSprite(SceneObject* o, const char* path) {
   return sr;
 }
 
-engine::TextLabel* AddUiText(SceneObject* o, const std::string& text, int size, engine::Color outline) {
+engine::TextLabel* AddUiText(SceneObject* o, const std::string& text, int size,
+                             engine::Color outline) {
   auto* t = o->AddComponent<engine::TextLabel>();
   t->text = text;
   t->fontSize = size;
@@ -221,8 +233,9 @@ SceneObject* MakeMenu(World& world, SceneObject* canvas, std::string_view name) 
     const char* sprite;
     const char* label;
   };
-  std::vector<ButtonLook> buttons = {{"Play", "OnPlayPressed", "Sprites/UI/button_play", "Play"},
-                                     {"Close", "OnClosePressed", "Sprites/UI/button_close", "Close"}};
+  std::vector<ButtonLook> buttons = {
+      {"Play", "OnPlayPressed", "Sprites/UI/button_play", "Play"},
+      {"Close", "OnClosePressed", "Sprites/UI/button_close", "Close"}};
   if (name == "PrePlay") buttons.clear();  // it closes by itself once the goals have been read
   // Buying arrives with the gems economy: until then the shop only shows its offer.
   if (name == "BoostShop") buttons.erase(buttons.begin());
@@ -264,8 +277,9 @@ SceneObject* MakeUiPicture(World& world, SceneObject* parent, const char* name, 
   return o;
 }
 
-SceneObject* MakeUiText(World& world, SceneObject* parent, const char* name, const std::string& text,
-                        int fontSize, engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size) {
+SceneObject* MakeUiText(World& world, SceneObject* parent, const char* name,
+                        const std::string& text, int fontSize, engine::Vec2 anchor,
+                        engine::Vec2 position, engine::Vec2 size) {
   SceneObject* o = MakeUiChild(world, parent, name);
   auto* ui = o->GetComponent<engine::UIElement>();
   ui->anchorMin = ui->anchorMax = anchor;
@@ -287,19 +301,21 @@ gui::BoostIcon* MakeBoostIcon(World& world, SceneObject* parent, level::BoostTyp
   SceneObject* indicator = MakeUiPicture(world, o, "Indicator", "Sprites/Boosts/indicator",
                                          {0.5f, 0.5f}, {0, 0}, {140, 140});
   indicator->GetComponent<engine::UIElement>()->raycastTarget = false;
-  SceneObject* counter = MakeUiPicture(world, o, "Counter", "Sprites/Boosts/counter", {1, 1},
-                                       {-8, -8}, {48, 48});
+  SceneObject* counter =
+      MakeUiPicture(world, o, "Counter", "Sprites/Boosts/counter", {1, 1}, {-8, -8}, {48, 48});
   SceneObject* count = MakeUiText(world, counter, "Count", "0", 26, {0.5f, 0.5f}, {0, 0}, {48, 48});
   auto* countText = count->GetComponent<engine::TextLabel>();
   countText->outlineWidth = 0;
   countText->color = {0.55f, 0.05f, 0.3f, 1};  // dark on the white frame
-  SceneObject* plus = MakeUiPicture(world, o, "Plus", "Sprites/Boosts/plus", {1, 1}, {-8, -8}, {48, 48});
+  SceneObject* plus =
+      MakeUiPicture(world, o, "Plus", "Sprites/Boosts/plus", {1, 1}, {-8, -8}, {48, 48});
   SceneObject* check = nullptr;
   if (gui::IsPreLevelBoost(type)) {
     check = MakeUiPicture(world, o, "Check", "Sprites/Boosts/check", {1, 0}, {-8, 8}, {48, 48});
     check->SetActive(false);
   }
-  SceneObject* lock = MakeUiPicture(world, o, "Lock", "Sprites/Boosts/lock", {0.5f, 0.5f}, {0, 0}, {64, 64});
+  SceneObject* lock =
+      MakeUiPicture(world, o, "Lock", "Sprites/Boosts/lock", {0.5f, 0.5f}, {0, 0}, {64, 64});
   lock->SetActive(false);
   auto* button = o->AddComponent<engine::Button>();
   button->message = "ActivateBoost";
@@ -326,13 +342,16 @@ void AddBoostShop(World& world, SceneObject* menu) {
   using level::BoostType;
   const Offer offers[] = {
       {BoostType::ExtraMoves, "Extra moves", "Five more moves for this level", 3, 30},
-      {BoostType::Packages, "Wrapped candies", "Two wrapped candies on the field at the start", 3, 25},
-      {BoostType::Stripes, "Striped candies", "Two striped candies on the field at the start", 3, 25},
+      {BoostType::Packages, "Wrapped candies", "Two wrapped candies on the field at the start", 3,
+       25},
+      {BoostType::Stripes, "Striped candies", "Two striped candies on the field at the start", 3,
+       25},
       {BoostType::ExtraTime, "Extra time", "Thirty more seconds for this level", 3, 30},
       {BoostType::Bomb, "Bomb", "Blows up the candy you touch", 3, 20},
       {BoostType::MulticolorCandy, "Colour bomb", "A colour bomb on the field at the start", 3, 40},
       {BoostType::FreeMove, "Free move", "Your next swap needs no match and costs no move", 3, 20},
-      {BoostType::ExplodeArea, "Area blast", "Blows up the candies around the one you touch", 3, 35},
+      {BoostType::ExplodeArea, "Area blast", "Blows up the candies around the one you touch", 3,
+       35},
       {BoostType::Marmalade, "Marmalade", "A marmalade on the field at the start", 3, 25}};
   auto* shop = menu->AddComponent<gui::BoostShop>();
   SceneObject* image = MakeUiChild(world, menu, "Image");
@@ -348,16 +367,18 @@ void AddBoostShop(World& world, SceneObject* menu) {
     p.description = offer.description;
     p.count = offer.count;
     p.GemPrices = offer.price;
-    SceneObject* pic = MakeUiPicture(world, image, ("Icon" + std::string(level::EnumName(offer.type))).c_str(),
-                                     p.icon.c_str(), {0.5f, 0.5f}, {0, 90}, {160, 160});
+    SceneObject* pic =
+        MakeUiPicture(world, image, ("Icon" + std::string(level::EnumName(offer.type))).c_str(),
+                      p.icon.c_str(), {0.5f, 0.5f}, {0, 90}, {160, 160});
     pic->SetActive(false);
     p.boostIconObject = pic;
     shop->boostProducts.push_back(std::move(p));
   }
-  shop->boostName =
-      MakeUiText(world, image, "Name", "", 40, {0.5f, 0.5f}, {0, -20}, {520, 56})->GetComponent<engine::TextLabel>();
-  shop->description = MakeUiText(world, image, "Description", "", 26, {0.5f, 0.5f}, {0, -75}, {540, 50})
-                          ->GetComponent<engine::TextLabel>();
+  shop->boostName = MakeUiText(world, image, "Name", "", 40, {0.5f, 0.5f}, {0, -20}, {520, 56})
+                        ->GetComponent<engine::TextLabel>();
+  shop->description =
+      MakeUiText(world, image, "Description", "", 26, {0.5f, 0.5f}, {0, -75}, {540, 50})
+          ->GetComponent<engine::TextLabel>();
   SceneObject* buy = MakeUiChild(world, image, "BuyBoost");
   auto* bui = buy->GetComponent<engine::UIElement>();
   bui->anchorMin = bui->anchorMax = {0.5f, 0.5f};
@@ -386,33 +407,41 @@ std::vector<engine::Ref<gui::BoostIcon>> BuildLevelInterface(World& world, Scene
   SceneObject* canvas = MakeCanvas(world, "LevelCanvas", 5);
   canvas->transform().SetParent(&levelUi->transform(), false);
 
-  SceneObject* top = MakeUiPicture(world, canvas, "TopBar", "Sprites/UI/top_bar", {0.5f, 1}, {0, -80}, {720, 140});
+  SceneObject* top =
+      MakeUiPicture(world, canvas, "TopBar", "Sprites/UI/top_bar", {0.5f, 1}, {0, -80}, {720, 140});
   top->GetComponent<engine::UIElement>()->raycastTarget = false;
   // The counters read their value by their own name ("Limit", "Score"); the limit's label also
   // runs the clock of a timed level.
   MakeUiText(world, top, "MovesCaption", "Moves", 28, {0, 0.5f}, {120, 30}, {200, 40})
       ->AddComponent<gui::MovesLabel>();
-  MakeUiText(world, top, "Limit", "", 52, {0, 0.5f}, {120, -18}, {200, 60})->AddComponent<gui::Counter_>();
+  MakeUiText(world, top, "Limit", "", 52, {0, 0.5f}, {120, -18}, {200, 60})
+      ->AddComponent<gui::Counter_>();
   MakeUiText(world, top, "ScoreCaption", "Score", 28, {0.5f, 0.5f}, {0, 30}, {240, 40});
-  MakeUiText(world, top, "Score", "0", 52, {0.5f, 0.5f}, {0, -18}, {280, 60})->AddComponent<gui::Counter_>();
-  SceneObject* pause = MakeUiPicture(world, top, "Pause", "Sprites/UI/button_pause", {1, 0.5f}, {-80, 0}, {96, 96});
+  MakeUiText(world, top, "Score", "0", 52, {0.5f, 0.5f}, {0, -18}, {280, 60})
+      ->AddComponent<gui::Counter_>();
+  SceneObject* pause =
+      MakeUiPicture(world, top, "Pause", "Sprites/UI/button_pause", {1, 0.5f}, {-80, 0}, {96, 96});
   pause->AddComponent<engine::Button>()->AddListener([] {
     if (LevelManager::GetGameStatus() == level::GameState::Playing)
       gui::MenuReference::ShowByPath("CanvasGlobal/MenuPause");
   });
 
-  SceneObject* bar = MakeUiPicture(world, canvas, "BoosterBar", "Sprites/UI/booster_bar", {0.5f, 0}, {0, 100}, {720, 180});
+  SceneObject* bar = MakeUiPicture(world, canvas, "BoosterBar", "Sprites/UI/booster_bar", {0.5f, 0},
+                                   {0, 100}, {720, 180});
   bar->GetComponent<engine::UIElement>()->raycastTarget = false;
   struct Slot {
     level::BoostType type;
     float x;
   };
   // Extra moves and extra time share the first place: a level shows the one its limit uses.
-  const Slot slots[] = {{level::BoostType::ExtraMoves, -255}, {level::BoostType::ExtraTime, -255},
-                        {level::BoostType::Bomb, -85},        {level::BoostType::FreeMove, 85},
+  const Slot slots[] = {{level::BoostType::ExtraMoves, -255},
+                        {level::BoostType::ExtraTime, -255},
+                        {level::BoostType::Bomb, -85},
+                        {level::BoostType::FreeMove, 85},
                         {level::BoostType::ExplodeArea, 255}};
   std::vector<engine::Ref<gui::BoostIcon>> icons;
-  for (const Slot& slot : slots) icons.emplace_back(MakeBoostIcon(world, bar, slot.type, {0.5f, 0.5f}, {slot.x, 0}));
+  for (const Slot& slot : slots)
+    icons.emplace_back(MakeBoostIcon(world, bar, slot.type, {0.5f, 0.5f}, {slot.x, 0}));
   return icons;
 }
 

@@ -363,21 +363,36 @@ void LevelManager::GenerateLevel(items::ColorGenerator* colorGenerator) {
   SetPreBoosts();
 }
 
+int* LevelManager::PreBoostCounter(level::BoostType type) {
+  switch (type) {
+    case level::BoostType::Packages:
+      return &BoostPackage;
+    case level::BoostType::Stripes:
+      return &BoostStriped;
+    case level::BoostType::MulticolorCandy:
+      return &BoostColorfullBomb;
+    case level::BoostType::Marmalade:
+      return &BoostMarmalade;
+    default:
+      return nullptr;
+  }
+}
+
 void LevelManager::SetPreBoosts() {
   struct Pre {
-    int* counter;
-    ItemsTypes kind;  // NONE: a striped kind drawn per item
     level::BoostType boost;
+    ItemsTypes kind;  // NONE: a striped kind drawn per item
   };
-  const Pre order[] = {{&BoostPackage, ItemsTypes::PACKAGE, level::BoostType::Packages},
-                       {&BoostColorfullBomb, ItemsTypes::MULTICOLOR, level::BoostType::MulticolorCandy},
-                       {&BoostStriped, ItemsTypes::NONE, level::BoostType::Stripes},
-                       {&BoostMarmalade, ItemsTypes::MARMALADE, level::BoostType::Marmalade}};
+  const Pre order[] = {{level::BoostType::Packages, ItemsTypes::PACKAGE},
+                       {level::BoostType::MulticolorCandy, ItemsTypes::MULTICOLOR},
+                       {level::BoostType::Stripes, ItemsTypes::NONE},
+                       {level::BoostType::Marmalade, ItemsTypes::MARMALADE}};
   for (const Pre& p : order) {
-    if (*p.counter <= 0) continue;
+    int* counter = PreBoostCounter(p.boost);
+    if (*counter <= 0) continue;
     if (InitScript::Instance) InitScript::Instance->SpendBoost(p.boost);
     if (level::FieldBoard* f = field()) {
-      for (items::Item* item : f->GetRandomItems(*p.counter)) {
+      for (items::Item* item : f->GetRandomItems(*counter)) {
         ItemsTypes kind = p.kind == ItemsTypes::NONE
                               ? static_cast<ItemsTypes>(engine::Random::Shared().Range(4, 6))
                               : p.kind;
@@ -385,7 +400,7 @@ void LevelManager::SetPreBoosts() {
         item->ChangeType(nullptr, true, false);
       }
     }
-    *p.counter = 0;  // applied once per level, even after a regeneration
+    *counter = 0;  // applied once per level, even after a regeneration
   }
 }
 

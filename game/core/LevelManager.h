@@ -110,6 +110,8 @@ class LevelManager : public engine::Component {
   int BoostPackage = 0;
   int BoostStriped = 0;
   int BoostMarmalade = 0;
+  /// The counter above of a pre-level booster kind, or null for the in-level kinds.
+  int* PreBoostCounter(level::BoostType type);
 
   // --- turn serialisation ---
   int moveID = 0;

@@ -27,22 +27,6 @@ GameState State() {
   return core::LevelManager::GetGameStatus();
 }
 
-// The level controller's counter of a pre-level kind, or null for the other kinds.
-int* PreLevelCounter(core::LevelManager& lm, BoostType type) {
-  switch (type) {
-    case BoostType::Packages:
-      return &lm.BoostPackage;
-    case BoostType::Stripes:
-      return &lm.BoostStriped;
-    case BoostType::MulticolorCandy:
-      return &lm.BoostColorfullBomb;
-    case BoostType::Marmalade:
-      return &lm.BoostMarmalade;
-    default:
-      return nullptr;
-  }
-}
-
 }  // namespace
 
 bool IsPreLevelBoost(BoostType type) {
@@ -108,7 +92,7 @@ void BoostIcon::ActivateBoost() {
 void BoostIcon::Check(bool checkIt) {
   if (type == BoostType::ExtraMoves) checkIt = false;
   if (core::LevelManager* lm = core::LevelManager::THIS)
-    if (int* n = PreLevelCounter(*lm, type))
+    if (int* n = lm->PreBoostCounter(type))
       *n = !checkIt ? 0 : (type == BoostType::Packages || type == BoostType::Stripes ? 2 : 1);
   checkOn = checkIt;
   if (check)
@@ -130,7 +114,7 @@ void BoostIcon::UnCheckBoost() {
     return;
   }
   if (lm)
-    if (int* n = PreLevelCounter(*lm, type)) *n = 0;
+    if (int* n = lm->PreBoostCounter(type)) *n = 0;
   if (check)
     check->SetActive(false);
   else if (plus)
@@ -140,10 +124,9 @@ void BoostIcon::UnCheckBoost() {
 void BoostIcon::InitBoost() {
   if (check) check->SetActive(false);
   if (core::LevelManager* lm = core::LevelManager::THIS) {
-    lm->BoostPackage = 0;
-    lm->BoostStriped = 0;
-    lm->BoostColorfullBomb = 0;
-    lm->BoostMarmalade = 0;
+    for (BoostType kind : {BoostType::Packages, BoostType::Stripes, BoostType::MulticolorCandy,
+                           BoostType::Marmalade})
+      *lm->PreBoostCounter(kind) = 0;
   }
   RefreshCount();
   ShowPlus(BoostCount() < 1);

@@ -15,17 +15,19 @@ const BoostProduct* BoostShop::ProductFor(level::BoostType type) const {
 }
 
 void BoostShop::OnEnable() {
+  ShowOfferPicture();
+}
+
+void BoostShop::ShowOfferPicture() {
   // Only the offer being shown keeps its picture.
   for (BoostProduct& p : boostProducts)
-    if (p.boostIconObject) p.boostIconObject->SetActive(false);
-  if (const BoostProduct* shown = ProductFor(boostType); shown && shown->boostIconObject)
-    shown->boostIconObject->SetActive(true);
+    if (p.boostIconObject) p.boostIconObject->SetActive(p.boostType == boostType);
 }
 
 void BoostShop::SetBoost(const BoostProduct& product, std::function<void()> cb) {
   boostType = product.boostType;
   MenuReference::Show(gameObject()->name);
-  if (product.boostIconObject) product.boostIconObject->SetActive(true);
+  ShowOfferPicture();  // also when the window was already up
   if (description) description->text = product.GetDescription();
   if (engine::SceneObject* countText = gameObject()->Find("Image/BuyBoost/Count"))
     if (auto* t = countText->GetComponent<engine::TextLabel>())

@@ -33,6 +33,9 @@ class BoostShop : public engine::Component {
 
  protected:
   void OnEnable() override;
+
+ private:
+  void ShowOfferPicture();
 };
 
 }  // namespace gumdrop::gui

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <set>
 
+#include "blocks/Square.h"
 #include "gumdrop/engine/Log.h"
 #include "gumdrop/engine/Resources.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/World.h"
-#include "blocks/Square.h"
 #include "items/Item.h"
 #include "level/FieldBoard.h"
 #include "matching/Combine.h"
@@ -23,7 +23,9 @@ using level::ItemsTypes;
 namespace {
 
 // Rounds halves to even, as the grid crop expects.
-float RoundEven(float v) { return std::nearbyint(v); }
+float RoundEven(float v) {
+  return std::nearbyint(v);
+}
 
 // Every template under the folder and its subfolders.
 void ListTemplates(const std::string& folder, std::vector<std::string>& out, int depth) {
@@ -102,25 +104,28 @@ void BonusItemCombiner::Build(const std::vector<const ItemCombineBehaviour*>& al
   bonusCombineListCount = static_cast<int>(bonusCombinesPatterns.size());
 }
 
-std::vector<Matrix> BonusItemCombiner::RotatePatternMatrices(const std::vector<ItemTemplate>& matrix,
-                                                             ItemsTypes type) const {
+std::vector<Matrix> BonusItemCombiner::RotatePatternMatrices(
+    const std::vector<ItemTemplate>& matrix, ItemsTypes type) const {
   Vec2 pivot{maxCols / 2.0f, maxRows / 2.0f};
-  std::vector<float> angles = (type == ItemsTypes::VERTICAL_STRIPED || type == ItemsTypes::HORIZONTAL_STRIPED)
-                                  ? std::vector<float>{0, 180}
-                                  : std::vector<float>{0, 90, 180, 270};
+  std::vector<float> angles =
+      (type == ItemsTypes::VERTICAL_STRIPED || type == ItemsTypes::HORIZONTAL_STRIPED)
+          ? std::vector<float>{0, 180}
+          : std::vector<float>{0, 90, 180, 270};
   std::vector<Matrix> out;
   for (float a : angles) out.push_back(RotateMatrix(matrix, pivot, a));
   return out;
 }
 
-Matrix BonusItemCombiner::RotateMatrix(const std::vector<ItemTemplate>& matrix, Vec2 c, float angle) const {
+Matrix BonusItemCombiner::RotateMatrix(const std::vector<ItemTemplate>& matrix, Vec2 c,
+                                       float angle) const {
   double rad = static_cast<double>(angle) * 3.14159265358979323846 / 180.0;
   double cs = std::cos(rad), sn = std::sin(rad);
   Matrix m;
   for (const ItemTemplate& cell : matrix) {
     ItemTemplate copy = cell.DeepCopy();
     double dx = c.x - cell.position.x, dy = c.y - cell.position.y;
-    copy.position = {static_cast<float>(c.x + dx * cs - dy * sn), static_cast<float>(c.y + dx * sn + dy * cs)};
+    copy.position = {static_cast<float>(c.x + dx * cs - dy * sn),
+                     static_cast<float>(c.y + dx * sn + dy * cs)};
     m.matrix.push_back(copy);
   }
   return m;
@@ -262,7 +267,8 @@ ItemsTypes BonusItemCombiner::GetBonusCombine(const std::vector<ItemTemplate>& i
 
 bool BonusItemCombiner::IsCombineFound(const std::vector<ItemTemplate>& compare,
                                        const std::vector<ItemTemplate>& pattern,
-                                       const TypeMatrix& typePattern, std::vector<ItemsTypes>& types,
+                                       const TypeMatrix& typePattern,
+                                       std::vector<ItemsTypes>& types,
                                        std::vector<ItemTemplate>& foundItems) const {
   if (!CompareMatrix(compare, pattern, foundItems)) return false;
   types.push_back(typePattern.itemType);
@@ -278,8 +284,9 @@ bool BonusItemCombiner::CompareMatrix(const std::vector<ItemTemplate>& compare,
     auto fits = [&](const std::vector<ItemTemplate>& placed) {
       for (const ItemTemplate& p : placed) {
         if (!p.item) continue;
-        bool found = std::any_of(compare.begin(), compare.end(),
-                                 [&](const ItemTemplate& c) { return ElementComparer::Equals(c, p); });
+        bool found = std::any_of(compare.begin(), compare.end(), [&](const ItemTemplate& c) {
+          return ElementComparer::Equals(c, p);
+        });
         if (!found) return false;
       }
       return true;
@@ -289,7 +296,8 @@ bool BonusItemCombiner::CompareMatrix(const std::vector<ItemTemplate>& compare,
     if (!ok) {
       for (const ItemTemplate& c : compare) {
         Vec2 shift = c.position - pattern[0].position;
-        for (size_t i = 0; i < pattern.size(); ++i) placed[i].position = pattern[i].position + shift;
+        for (size_t i = 0; i < pattern.size(); ++i)
+          placed[i].position = pattern[i].position + shift;
         if (fits(placed)) {
           ok = true;
           break;
@@ -330,14 +338,15 @@ bool BonusItemCombiner::CompareMatrix(const std::vector<ItemTemplate>& compare,
   return fit;
 }
 
-std::vector<ItemTemplate> BonusItemCombiner::GetLinearMatrix(const std::vector<ItemTemplate>& pattern,
-                                                             bool axisX) {
+std::vector<ItemTemplate> BonusItemCombiner::GetLinearMatrix(
+    const std::vector<ItemTemplate>& pattern, bool axisX) {
   std::vector<float> keys;
   std::vector<std::vector<ItemTemplate>> groups;
   for (const ItemTemplate& c : pattern) {
     if (!c.item) continue;
     float k = axisX ? c.position.y : c.position.x;
-    auto it = std::find_if(keys.begin(), keys.end(), [&](float x) { return std::fabs(x - k) < 1e-5f; });
+    auto it =
+        std::find_if(keys.begin(), keys.end(), [&](float x) { return std::fabs(x - k) < 1e-5f; });
     if (it == keys.end()) {
       keys.push_back(k);
       groups.push_back({c});
@@ -364,7 +373,8 @@ std::vector<ItemTemplate> BonusItemCombiner::GetLinearMatrix(const std::vector<I
   return best;
 }
 
-ItemsTypes BonusItemCombiner::GetCombineType(ItemsTypes prioritiseItem, const std::vector<ItemsTypes>& types) {
+ItemsTypes BonusItemCombiner::GetCombineType(ItemsTypes prioritiseItem,
+                                             const std::vector<ItemsTypes>& types) {
   if (types.empty()) return ItemsTypes::NONE;
   if (prioritiseItem == ItemsTypes::NONE)
     return *std::max_element(types.begin(), types.end(), [](ItemsTypes a, ItemsTypes b) {
@@ -376,47 +386,52 @@ ItemsTypes BonusItemCombiner::GetCombineType(ItemsTypes prioritiseItem, const st
 
 std::vector<ItemTemplate> BonusItemCombiner::ConvertCombine(const Combine& combine) const {
   std::vector<items::Item*> members = combine.Items();
-  int c0 = 0, r0 = 0;
+  int c0 = 0, r0 = 0, c1 = 0, r1 = 0;
   bool any = false;
   for (items::Item* it : members) {
     const blocks::Square* s = it->square.get();
     if (!s) continue;
     c0 = any ? std::min(c0, s->col) : s->col;
     r0 = any ? std::min(r0, s->row) : s->row;
+    c1 = any ? std::max(c1, s->col) : s->col;
+    r1 = any ? std::max(r1, s->row) : s->row;
     any = true;
   }
+  // At least 6 × 6, and as large as the group: a long line is seen (and taken) whole.
+  const int cols = std::max(maxCols, c1 - c0 + 1), rows = std::max(maxRows, r1 - r0 + 1);
   std::vector<ItemTemplate> grid;
-  grid.reserve(maxCols * maxRows);
-  for (int row = 0; row < maxRows; ++row)
-    for (int col = 0; col < maxCols; ++col) grid.push_back(GetNewItemTemplate(col, row, false));
+  grid.reserve(static_cast<size_t>(cols * rows));
+  for (int row = 0; row < rows; ++row)
+    for (int col = 0; col < cols; ++col) grid.push_back(GetNewItemTemplate(col, row, false));
   for (items::Item* it : members) {
     const blocks::Square* s = it->square.get();
     if (!s) continue;
-    int col = s->col - c0, row = s->row - r0;
-    if (col < 0 || row < 0 || col >= maxCols || row >= maxRows) continue;
-    ItemTemplate& cell = grid[static_cast<size_t>(GetPositionArray(col, row))];
+    ItemTemplate& cell = grid[static_cast<size_t>((s->col - c0) + cols * (s->row - r0))];
     cell.item = true;
     cell.itemRef = it;
   }
   return grid;
 }
 
-std::vector<CombinePtr> BonusItemCombiner::SplitFieldSegments(const level::FieldBoard& field, Vec2 size) {
+std::vector<CombinePtr> BonusItemCombiner::SplitFieldSegments(const level::FieldBoard& field,
+                                                              Vec2 size) {
   std::vector<CombinePtr> out;
-  int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
-  int rows = field.fieldData.maxRows, cols = field.fieldData.maxCols;
-  if (w < 0 || h < 0) return out;
-  for (int r = 0; r < rows; r += h + 1)
-    for (int c = 0; c < cols; c += w + 1) {
-      // The window's squares: columns c .. 2c + w and rows r .. 2r + h, both ends included.
+  const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+  const int rows = field.fieldData.maxRows, cols = field.fieldData.maxCols;
+  if (w <= 0 || h <= 0) return out;
+  // A window starts at every square from which the shape still fits on the field, so a shape is
+  // seen wherever it lies; neighbouring windows overlap.
+  for (int r = 0; r + h <= rows; ++r)
+    for (int c = 0; c + w <= cols; ++c) {
       std::vector<std::pair<int, CombinePtr>> byColour;
-      for (int row = r; row <= 2 * r + h && row < rows; ++row)
-        for (int col = c; col <= 2 * c + w && col < cols; ++col) {
+      for (int row = r; row < r + h; ++row)
+        for (int col = c; col < c + w; ++col) {
           blocks::Square* s = field.GetSquare(col, row);
           items::Item* it = s ? s->item.get() : nullptr;
           if (!it) continue;
           int key = it->color();  // colourless items have a colour of their own
-          auto g = std::find_if(byColour.begin(), byColour.end(), [&](auto& e) { return e.first == key; });
+          auto g = std::find_if(byColour.begin(), byColour.end(),
+                                [&](auto& e) { return e.first == key; });
           if (g == byColour.end()) {
             auto comb = std::make_shared<Combine>();
             comb->color = key;
@@ -430,7 +445,8 @@ std::vector<CombinePtr> BonusItemCombiner::SplitFieldSegments(const level::Field
   return out;
 }
 
-std::vector<CombinePtr> BonusItemCombiner::FindBonusCombine(const level::FieldBoard& field, ItemsTypes itemsTypes) {
+std::vector<CombinePtr> BonusItemCombiner::FindBonusCombine(const level::FieldBoard& field,
+                                                            ItemsTypes itemsTypes) {
   for (const TypeMatrix& tm : bonusCombinesPatterns) {
     if (itemsTypes != ItemsTypes::NONE && tm.itemType != itemsTypes) continue;
     for (const Matrix& m : tm.matrices) {
@@ -440,6 +456,10 @@ std::vector<CombinePtr> BonusItemCombiner::FindBonusCombine(const level::FieldBo
         std::vector<ItemsTypes> types;
         std::vector<ItemTemplate> found;
         if (IsCombineFound(crop.matrix, m.matrix, tm, types, found)) {
+          // The group is the shape's own candies; others of the colour in the window stay.
+          group->items.clear();
+          for (const ItemTemplate& cell : found)
+            if (cell.item && cell.itemRef) group->items.push_back(cell.itemRef);
           group->nextType = tm.itemType;
           return {group};
         }
@@ -449,7 +469,8 @@ std::vector<CombinePtr> BonusItemCombiner::FindBonusCombine(const level::FieldBo
   return {};
 }
 
-std::string BonusItemCombiner::GetItemBool(const std::vector<ItemTemplate>& array, int row, int col) {
+std::string BonusItemCombiner::GetItemBool(const std::vector<ItemTemplate>& array, int row,
+                                           int col) {
   for (const ItemTemplate& c : array)
     if (c.item && RoundEven(c.position.x) == static_cast<float>(col) &&
         RoundEven(c.position.y) == static_cast<float>(row))
@@ -457,8 +478,8 @@ std::string BonusItemCombiner::GetItemBool(const std::vector<ItemTemplate>& arra
   return "0";
 }
 
-std::string BonusItemCombiner::Show2DArray(const std::vector<ItemTemplate>& array, const std::string& name,
-                                           bool showNow) const {
+std::string BonusItemCombiner::Show2DArray(const std::vector<ItemTemplate>& array,
+                                           const std::string& name, bool showNow) const {
   bool flag = _debugSettings && _debugSettings->BonusCombinesShowLog;
   if (!flag && !showNow) return {};
   int maxX = 0, maxY = 0;

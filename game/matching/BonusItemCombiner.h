@@ -6,7 +6,8 @@
 // base node; a decision then only builds the group's grid and compares. The first fitting
 // orientation decides, in the order: priority, then drawing, then orientation.
 //
-// Grids hold cells at (column, row); a group grid is 6 × 6 (the rotation pivot is (3, 3)).
+// Grids hold cells at (column, row); a group grid is at least 6 × 6 and grows with the group (the
+// rotation pivot is (3, 3)).
 #pragma once
 
 #include <memory>
@@ -49,7 +50,8 @@ class BonusItemCombiner {
 
   std::vector<Matrix> RotatePatternMatrices(const std::vector<ItemTemplate>& matrix,
                                             level::ItemsTypes type) const;
-  Matrix RotateMatrix(const std::vector<ItemTemplate>& matrix, engine::Vec2 pivot, float angle) const;
+  Matrix RotateMatrix(const std::vector<ItemTemplate>& matrix, engine::Vec2 pivot,
+                      float angle) const;
   Matrix SimplifyArray(const std::vector<ItemTemplate>& array) const;
   static engine::Vec2 GetMinPosition(const std::vector<ItemTemplate>& array);
   static engine::Vec2 GetMaxPosition(const std::vector<ItemTemplate>& array);
@@ -62,22 +64,30 @@ class BonusItemCombiner {
   level::ItemsTypes GetBonusCombine(const std::vector<ItemTemplate>& itemsFromField,
                                     std::vector<ItemTemplate>& foundItems,
                                     level::ItemsTypes prioritiseItem);
-  bool IsCombineFound(const std::vector<ItemTemplate>& compare, const std::vector<ItemTemplate>& pattern,
-                      const TypeMatrix& typePattern, std::vector<level::ItemsTypes>& types,
+  bool IsCombineFound(const std::vector<ItemTemplate>& compare,
+                      const std::vector<ItemTemplate>& pattern, const TypeMatrix& typePattern,
+                      std::vector<level::ItemsTypes>& types,
                       std::vector<ItemTemplate>& foundItems) const;
-  bool CompareMatrix(const std::vector<ItemTemplate>& compare, const std::vector<ItemTemplate>& pattern,
+  bool CompareMatrix(const std::vector<ItemTemplate>& compare,
+                     const std::vector<ItemTemplate>& pattern,
                      std::vector<ItemTemplate>& foundItems) const;
-  static std::vector<ItemTemplate> GetLinearMatrix(const std::vector<ItemTemplate>& pattern, bool axisX);
+  static std::vector<ItemTemplate> GetLinearMatrix(const std::vector<ItemTemplate>& pattern,
+                                                   bool axisX);
   static level::ItemsTypes GetCombineType(level::ItemsTypes prioritiseItem,
                                           const std::vector<level::ItemsTypes>& types);
 
-  /// A group as a 6 × 6 grid from its top-left member; members beyond are left out.
+  /// A group as a grid from its top-left corner: 6 × 6, or larger when the group is, so that
+  /// every member has its cell.
   std::vector<ItemTemplate> ConvertCombine(const Combine& combine) const;
   /// A same-coloured set anywhere on the field that holds a shape of the kind (any kind with
-  /// NONE): a list of that one group, its `nextType` set; empty when there is none.
-  std::vector<CombinePtr> FindBonusCombine(const level::FieldBoard& field, level::ItemsTypes itemsTypes);
-  /// The field cut into windows of the given size, each window's items grouped by colour.
-  static std::vector<CombinePtr> SplitFieldSegments(const level::FieldBoard& field, engine::Vec2 size);
+  /// NONE): a list of one group holding the shape's candies, its `nextType` set; empty when
+  /// there is none.
+  std::vector<CombinePtr> FindBonusCombine(const level::FieldBoard& field,
+                                           level::ItemsTypes itemsTypes);
+  /// Every place a shape of the given size can stand on the field (every window of that size,
+  /// overlapping), each window's items grouped by colour.
+  static std::vector<CombinePtr> SplitFieldSegments(const level::FieldBoard& field,
+                                                    engine::Vec2 size);
 
   /// Debug dump of a grid ("x" occupied, "0" free); empty unless the debug flag is on or
   /// `showNow` is set.

@@ -15,15 +15,19 @@ using items::Item;
 using level::ItemsTypes;
 
 CombineManager::CombineManager() = default;
-CombineManager::CombineManager(BonusItemCombiner combiner) : bonusItemCombiner(std::move(combiner)) {}
+CombineManager::CombineManager(BonusItemCombiner combiner)
+    : bonusItemCombiner(std::move(combiner)) {}
 
 // --- region search ---
 
-void FindMoreMatches(blocks::Square* square, int c, std::vector<Item*>& order, std::set<const Item*>& counted) {
+void FindMoreMatches(blocks::Square* square, int c, std::vector<Item*>& order,
+                     std::set<const Item*>& counted) {
   if (!square) return;
   Item* item = square->item.get();
-  if (!item || item->destroying || item->falling || item->color() != c || counted.count(item)) return;
-  if (item->currentType == ItemsTypes::MULTICOLOR || item->currentType == ItemsTypes::INGREDIENT) return;
+  if (!item || item->destroying || item->falling || item->color() != c || counted.count(item))
+    return;
+  if (item->currentType == ItemsTypes::MULTICOLOR || item->currentType == ItemsTypes::INGREDIENT)
+    return;
   if (!item->Combinable) return;
   core::LevelManager* lm = core::LevelManager::THIS;
   if (lm && lm->onlyFalling && !item->justCreatedItem) return;
@@ -65,7 +69,8 @@ std::vector<CombinePtr> GetMatchesAround(Item& item) {
 
 // --- field scan ---
 
-void CombineManager::InitializeCombineSearch(const level::FieldBoard& field, ItemsTypes prioritise) {
+void CombineManager::InitializeCombineSearch(const level::FieldBoard& field,
+                                             ItemsTypes prioritise) {
   prioritiseItem = prioritise;
   maxCols = field.fieldData.maxCols;
   maxRows = field.fieldData.maxRows;
@@ -74,7 +79,8 @@ void CombineManager::InitializeCombineSearch(const level::FieldBoard& field, Ite
   dic.clear();
 }
 
-std::vector<CombinePtr> CombineManager::GetCombines(const level::FieldBoard& field, ItemsTypes prioritise) {
+std::vector<CombinePtr> CombineManager::GetCombines(const level::FieldBoard& field,
+                                                    ItemsTypes prioritise) {
   std::vector<CombinePtr>* all = nullptr;
   return GetCombines(field, all, prioritise);
 }
@@ -120,8 +126,9 @@ CombinePtr CombineManager::FindCombineInDic(const Item* item, const ItemMap& d) 
 }
 
 bool CombineManager::CheckColor(const Item* item, const Item* nextItem) {
-  return nextItem && item && item->Combinable && nextItem->Combinable && item->color() == nextItem->color() &&
-         nextItem->currentType != ItemsTypes::INGREDIENT && nextItem->currentType != ItemsTypes::MULTICOLOR;
+  return nextItem && item && item->Combinable && nextItem->Combinable &&
+         item->color() == nextItem->color() && nextItem->currentType != ItemsTypes::INGREDIENT &&
+         nextItem->currentType != ItemsTypes::MULTICOLOR;
 }
 
 void CombineManager::AddItemToCombine(const CombinePtr& combine, Item* item, ItemMap& d,
@@ -136,14 +143,68 @@ void CombineManager::AddItemToCombine(const CombinePtr& combine, Item* item, Ite
 
 // --- acceptance ---
 
-ItemsTypes CombineManager::SetNextItemType(const Combine& combine, std::vector<ItemTemplate>& foundBonusCombine) {
+namespace {
+
+// The longest unbroken line of a group along its longer side (along a row when both sides are
+// equal): members standing side by side in one row, or one above the other in one column. Of
+// equally long lines the one whose first member came first into the group wins. Members that
+// only share a row (or column) with others, with a gap between them, are no line.
+std::vector<engine::Ref<Item>> DominantLine(const Combine& comb) {
+  const bool byRow = comb.vCount <= comb.hCount;
+  struct Member {
+    engine::Ref<Item> item;
+    int line, along;
+    size_t order;
+  };
+  std::vector<Member> members;
+  for (const auto& r : comb.items) {
+    const blocks::Square* s = r ? r->square.get() : nullptr;
+    if (!s ||
+        std::any_of(members.begin(), members.end(), [&](const Member& m) { return m.item == r; }))
+      continue;
+    members.push_back({r, byRow ? s->row : s->col, byRow ? s->col : s->row, members.size()});
+  }
+  std::stable_sort(members.begin(), members.end(), [](const Member& a, const Member& b) {
+    return a.line != b.line ? a.line < b.line : a.along < b.along;
+  });
+  // The best run as [begin, end) of the sorted members.
+  size_t bestBegin = 0, bestEnd = 0, bestFirst = 0;
+  for (size_t i = 0; i < members.size();) {
+    size_t j = i + 1;
+    while (j < members.size() && members[j].line == members[i].line &&
+           members[j].along == members[j - 1].along + 1)
+      ++j;
+    size_t first = members[i].order;
+    for (size_t k = i; k < j; ++k) first = std::min(first, members[k].order);
+    if (j - i > bestEnd - bestBegin || (j - i == bestEnd - bestBegin && first < bestFirst)) {
+      bestBegin = i;
+      bestEnd = j;
+      bestFirst = first;
+    }
+    i = j;
+  }
+  // The line keeps the order in which its members came into the group.
+  std::vector<Member> line(members.begin() + static_cast<std::ptrdiff_t>(bestBegin),
+                           members.begin() + static_cast<std::ptrdiff_t>(bestEnd));
+  std::sort(line.begin(), line.end(),
+            [](const Member& a, const Member& b) { return a.order < b.order; });
+  std::vector<engine::Ref<Item>> out;
+  for (const Member& m : line) out.push_back(m.item);
+  return out;
+}
+
+}  // namespace
+
+ItemsTypes CombineManager::SetNextItemType(const Combine& combine,
+                                           std::vector<ItemTemplate>& foundBonusCombine) {
   foundBonusCombine.clear();
   std::vector<ItemTemplate> grid = bonusItemCombiner.ConvertCombine(combine);
   Matrix crop = bonusItemCombiner.SimplifyArray(grid);
   return bonusItemCombiner.GetBonusCombine(crop.matrix, foundBonusCombine, prioritiseItem);
 }
 
-CombinePtr CombineManager::MergeCombines(CombineManager& m, const CombinePtr& comb1, const CombinePtr& comb2) {
+CombinePtr CombineManager::MergeCombines(CombineManager& m, const CombinePtr& comb1,
+                                         const CombinePtr& comb2) {
   auto merged = std::make_shared<Combine>();
   merged->vCount = comb1->vCount + comb2->vCount - 1;
   merged->hCount = comb1->hCount + comb2->hCount - 1;
@@ -151,8 +212,9 @@ CombinePtr CombineManager::MergeCombines(CombineManager& m, const CombinePtr& co
     for (const auto& r : c->items) {
       merged->items.push_back(r);
       const blocks::Square* s = r ? r->square.get() : nullptr;
-      merged->itemPositions.push_back(s ? engine::Vec2{static_cast<float>(s->col), static_cast<float>(s->row)}
-                                        : engine::Vec2{-1, -1});
+      merged->itemPositions.push_back(
+          s ? engine::Vec2{static_cast<float>(s->col), static_cast<float>(s->row)}
+            : engine::Vec2{-1, -1});
     }
   // The merge keeps the colour of the matched items (both lines share it).
   merged->color = comb1->color;
@@ -202,33 +264,16 @@ std::vector<CombinePtr> CombineManager::CheckCombines(ItemMap& d, std::vector<Co
       continue;
     }
     if (comb->hCount < 3 && comb->vCount < 3) continue;
-    bool byRow = comb->vCount <= comb->hCount;  // equal counts: the row
-    std::vector<std::vector<engine::Ref<Item>>> groups;
-    std::vector<int> keys;
-    for (const auto& r : comb->items) {
-      const blocks::Square* s = r ? r->square.get() : nullptr;
-      if (!s) continue;
-      int k = byRow ? s->row : s->col;
-      auto it = std::find(keys.begin(), keys.end(), k);
-      if (it == keys.end()) {
-        keys.push_back(k);
-        groups.push_back({r});
-      } else {
-        groups[static_cast<size_t>(it - keys.begin())].push_back(r);
-      }
-    }
-    std::vector<engine::Ref<Item>> best;
-    for (auto& g : groups)
-      if (g.size() > best.size()) best = g;
-    comb->items = best;
+    comb->items = DominantLine(*comb);
     if (comb->items.size() < 3) return accepted;  // the whole call ends here
     accepted.push_back(comb);
   }
 
   // Groups sharing an item become one.
   std::vector<CombinePtr> ordered = accepted;
-  std::stable_sort(ordered.begin(), ordered.end(),
-                   [](const CombinePtr& a, const CombinePtr& b) { return a->items.size() > b->items.size(); });
+  std::stable_sort(ordered.begin(), ordered.end(), [](const CombinePtr& a, const CombinePtr& b) {
+    return a->items.size() > b->items.size();
+  });
   std::vector<CombinePtr> result;
   for (const CombinePtr& c : ordered) {
     CombinePtr into;
@@ -247,7 +292,8 @@ std::vector<CombinePtr> CombineManager::CheckCombines(ItemMap& d, std::vector<Co
     for (const auto& it : c->items) into->items.push_back(it);
     std::vector<engine::Ref<Item>> uniqueItems;
     for (const auto& it : into->items)
-      if (std::find(uniqueItems.begin(), uniqueItems.end(), it) == uniqueItems.end()) uniqueItems.push_back(it);
+      if (std::find(uniqueItems.begin(), uniqueItems.end(), it) == uniqueItems.end())
+        uniqueItems.push_back(it);
     into->items = uniqueItems;
     for (const auto& p : c->itemPositions) into->itemPositions.push_back(p);
     std::vector<engine::Vec2> uniquePositions;
@@ -275,13 +321,14 @@ std::vector<CombinePtr> CombineManager::GetCombines(const level::FieldBoard& fie
 }
 
 std::vector<std::vector<Item*>> CombineManager::GetCombinedItems(const level::FieldBoard& field,
-                                                                  bool setNextItemType) {
+                                                                 bool setNextItemType) {
   std::vector<std::vector<Item*>> out;
   core::LevelManager* lm = core::LevelManager::THIS;
   for (const CombinePtr& c : GetCombines(field)) {
     std::vector<Item*> members = c->Items();
     if (c->nextType != ItemsTypes::NONE && !members.empty()) {
-      Item* pick = members[static_cast<size_t>(engine::Random::Shared().Range(0, static_cast<int>(members.size())))];
+      Item* pick = members[static_cast<size_t>(
+          engine::Random::Shared().Range(0, static_cast<int>(members.size())))];
       Item* taken = nullptr;
       if (lm && lm->lastDraggedItem) {
         taken = lm->lastDraggedItem.get();

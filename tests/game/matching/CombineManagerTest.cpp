@@ -2,17 +2,18 @@
 // the pattern-window search, on level 1's field emptied and with items placed by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "blocks/Square.h"
 #include "core/LevelManager.h"
+#include "game/matching/ShapeDrawings.h"
 #include "items/Item.h"
 #include "level/FieldBoard.h"
 #include "matching/CombineManager.h"
 #include "matching/ItemCombineBehaviour.h"
-#include "game/matching/ShapeDrawings.h"
 #include "pool/ObjectPooler.h"
 #include "support/GameHarness.h"
 
@@ -24,7 +25,6 @@ using testing::Shapes;
 using items::Item;
 using level::GameState;
 using level::ItemsTypes;
-
 
 class CombineManagerTest : public ::testing::Test {
  protected:
@@ -97,7 +97,8 @@ TEST_F(CombineManagerTest, ASquareBlockNeedsAPatternToCount) {
   }
   // The region search from one of its items finds the block as a group of four.
   std::vector<std::unique_ptr<ItemCombineBehaviour>> shapes;
-  shapes.push_back(Shapes(ItemsTypes::MARMALADE, 1, {{"xx...", "xx...", ".....", ".....", "....."}}));
+  shapes.push_back(
+      Shapes(ItemsTypes::MARMALADE, 1, {{"xx...", "xx...", ".....", ".....", "....."}}));
   CombineManager m = Manager(std::move(shapes));
   std::vector<Item*> region = FindMatchesAround(*field->GetSquare(1, 1));
   ASSERT_EQ(region.size(), 4u);
@@ -194,7 +195,8 @@ TEST_F(CombineManagerTest, TheRegionAroundAnItemCountsIntoTheCombo) {
 
 TEST_F(CombineManagerTest, ThePatternWindowSearchFindsAShapeAnywhereOrNothing) {
   std::vector<std::unique_ptr<ItemCombineBehaviour>> shapes;
-  shapes.push_back(Shapes(ItemsTypes::MULTICOLOR, 1, {{"xxxxx", ".....", ".....", ".....", "....."}}));
+  shapes.push_back(
+      Shapes(ItemsTypes::MULTICOLOR, 1, {{"xxxxx", ".....", ".....", ".....", "....."}}));
   {
     Lay({"012345", "123450"});
     CombineManager m = Manager();
@@ -203,6 +205,112 @@ TEST_F(CombineManagerTest, ThePatternWindowSearchFindsAShapeAnywhereOrNothing) {
   CombineManager m = Manager(std::move(shapes));
   // Every item its own colour within a row: nothing to find.
   EXPECT_TRUE(m.FindBonusCombines(*field).empty());
+}
+
+// What goes is always whole lines of three or more in a row or a column: never candies that
+// only share a row with a line, never part of a long line. Each field is tried through the
+// region search from one of the line's candies (as after a swap) and through the full-field
+// scan, with the shapes the game ships.
+TEST_F(CombineManagerTest, OnlyWholeLinesGo) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> rows;
+    int fromRow, fromCol;  // where the swap landed
+    std::vector<std::string> taken;
+    ItemsTypes kind;
+  };
+  const Case cases[] = {
+      {"two pairs beside a new row",
+       {"55.55", ".555."},
+       1,
+       2,
+       {".....", ".xxx."},
+       ItemsTypes::NONE},
+      {"two pairs beside a new column",
+       {"5.", "55", ".5", "55", "5."},
+       2,
+       1,
+       {"..", ".x", ".x", ".x", ".."},
+       ItemsTypes::NONE},
+      {"a row of seven", {"5555555"}, 0, 3, {"xxxxxxx"}, ItemsTypes::MULTICOLOR},
+      {"a column of seven",
+       {"5", "5", "5", "5", "5", "5", "5"},
+       3,
+       0,
+       {"x", "x", "x", "x", "x", "x", "x"},
+       ItemsTypes::MULTICOLOR},
+  };
+  CombineManager& shipped = game->levelManager()->GetCombineManager();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (blocks::Square* sq : field->GetSquares())
+      if (sq && sq->item) {
+        pool::ObjectPooler::Instance->PutBack(sq->item->gameObject());
+        sq->item = nullptr;
+      }
+    auto at = Lay(c.rows);
+    std::vector<Item*> expected;
+    for (size_t r = 0; r < c.taken.size(); ++r)
+      for (size_t col = 0; col < c.taken[r].size(); ++col)
+        if (c.taken[r][col] == 'x') expected.push_back(at[r][col]);
+    std::sort(expected.begin(), expected.end());
+
+    std::vector<CombinePtr> around =
+        GetMatchesAround(*at[static_cast<size_t>(c.fromRow)][static_cast<size_t>(c.fromCol)]);
+    ASSERT_EQ(around.size(), 1u);
+    std::vector<Item*> got = around[0]->Items();
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, expected) << "region search";
+    EXPECT_EQ(around[0]->nextType, c.kind);
+
+    std::vector<CombinePtr> scanned = shipped.GetCombines(*field, ItemsTypes::NONE);
+    ASSERT_EQ(scanned.size(), 1u);
+    got = scanned[0]->Items();
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, expected) << "field scan";
+    EXPECT_EQ(scanned[0]->nextType, c.kind);
+  }
+}
+
+// The reshuffle's search for ready-made shapes looks at every place a shape could stand, so a
+// line or square is found wherever it lies on the field.
+TEST_F(CombineManagerTest, ThePatternWindowSearchFindsAShapeWhereverItStands) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> rows;
+    ItemsTypes kind;
+  };
+  const Case cases[] = {
+      {"four in a row", {"..5555"}, ItemsTypes::VERTICAL_STRIPED},
+      {"five in a row", {"...55555"}, ItemsTypes::MULTICOLOR},
+      {"four in a column", {".", ".", "5", "5", "5", "5"}, ItemsTypes::HORIZONTAL_STRIPED},
+      {"five in a column", {".", ".", ".", "5", "5", "5", "5", "5"}, ItemsTypes::MULTICOLOR},
+      {"a square", {".", ".55", ".55"}, ItemsTypes::MARMALADE},
+      {"an L", {"..5", "..5", "..555"}, ItemsTypes::PACKAGE},
+  };
+  CombineManager& shipped = game->levelManager()->GetCombineManager();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (blocks::Square* sq : field->GetSquares())
+      if (sq && sq->item) {
+        pool::ObjectPooler::Instance->PutBack(sq->item->gameObject());
+        sq->item = nullptr;
+      }
+    auto at = Lay(c.rows);
+    std::vector<Item*> laid;
+    for (auto& row : at)
+      for (Item* it : row)
+        if (it) laid.push_back(it);
+    std::sort(laid.begin(), laid.end());
+    std::vector<CombinePtr> found = shipped.FindBonusCombines(*field);
+    EXPECT_EQ(found.size(), 1u);
+    if (found.size() != 1u) continue;
+    EXPECT_EQ(found[0]->nextType, c.kind);
+    std::vector<Item*> got = found[0]->Items();
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, laid);
+    EXPECT_EQ(shipped.GetCombinedItems(*field, false).size(), 1u) << "the reshuffle recolours it";
+  }
 }
 
 }  // namespace

@@ -27,18 +27,12 @@ float RoundEven(float v) {
   return std::nearbyint(v);
 }
 
-// Every template under the folder and its subfolders.
+// Every template under the folder and its subfolders, through the resource store.
 void ListTemplates(const std::string& folder, std::vector<std::string>& out, int depth) {
   if (depth > 8) return;
   for (const std::string& p : engine::Resources::List(folder, {".json"})) out.push_back(p);
-  std::error_code ec;
-  std::filesystem::path dir = engine::Resources::DataRoot() / folder;
-  if (!std::filesystem::is_directory(dir, ec)) return;
-  std::vector<std::string> subs;
-  for (const auto& e : std::filesystem::directory_iterator(dir, ec))
-    if (e.is_directory(ec)) subs.push_back(folder + "/" + e.path().filename().string());
-  std::sort(subs.begin(), subs.end());
-  for (const std::string& s : subs) ListTemplates(s, out, depth + 1);
+  for (const std::string& sub : engine::Resources::ListFolders(folder))
+    ListTemplates(sub, out, depth + 1);
 }
 
 }  // namespace

@@ -167,6 +167,23 @@ std::vector<std::string> Resources::List(std::string_view folder,
   return out;
 }
 
+std::vector<std::string> Resources::ListFolders(std::string_view folder) {
+  std::vector<std::string> out;
+  if (!folder.empty() && !CheckPath(folder)) return out;
+  std::error_code ec;
+  fs::path dir = DataRoot() / std::string(folder);
+  if (!fs::is_directory(dir, ec)) return out;
+  for (const auto& e : fs::directory_iterator(dir, ec)) {
+    if (!e.is_directory(ec)) continue;
+    std::string name = e.path().filename().string();
+    // A folder whose name no resource path may hold is not part of the store.
+    if (!CheckPath(name)) continue;
+    out.push_back(folder.empty() ? name : std::string(folder) + "/" + name);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 const TextAsset* Resources::LoadText(std::string_view path) {
   Store& s = S();
   std::string key(path);

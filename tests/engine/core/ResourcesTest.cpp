@@ -115,6 +115,24 @@ TEST_F(ResourcesFixture, LoadAllListsAFolderInNameOrder) {
   EXPECT_TRUE(Resources::LoadAll<nlohmann::json>("NoSuchFolder").empty());
 }
 
+TEST_F(ResourcesFixture, FoldersOfAFolderAreListedInNameOrder) {
+  fs::create_directories(root / "Items" / "Special");
+  fs::create_directories(root / "Items" / "Bonus" / "Deep");
+  fs::create_directories(root / "Items" / "odd:name");
+  Write("Items/Candy.json", "{}");
+  EXPECT_EQ(Resources::ListFolders("Items"),
+            (std::vector<std::string>{"Items/Bonus", "Items/Special"}))
+      << "files and folders no resource path can name are left out; not recursive";
+  EXPECT_EQ(Resources::ListFolders("Items/Bonus"), (std::vector<std::string>{"Items/Bonus/Deep"}));
+  EXPECT_EQ(Resources::ListFolders(""),
+            (std::vector<std::string>{"Items", "Levels", "Scriptable", "Sprites"}));
+  EXPECT_TRUE(Resources::ListFolders("Items/Candy").empty()) << "a file is no folder";
+  EXPECT_TRUE(Resources::ListFolders("NoSuchFolder").empty());
+  // The folder above the data root holds the root itself, so listing it would not be empty.
+  EXPECT_TRUE(Resources::ListFolders("..").empty());
+  EXPECT_TRUE(Resources::ListFolders("/").empty());
+}
+
 TEST_F(ResourcesFixture, TextAssetsAndSprites) {
   const TextAsset* t = Resources::LoadText("Levels/notes");
   ASSERT_NE(t, nullptr);

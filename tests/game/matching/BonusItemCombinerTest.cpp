@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "game/matching/ShapeDrawings.h"
+#include "gumdrop/engine/Resources.h"
 #include "gumdrop/engine/Template.h"
 #include "gumdrop/engine/World.h"
 #include "matching/BonusItemCombiner.h"
 #include "matching/ItemCombineBehaviour.h"
-#include "game/matching/ShapeDrawings.h"
 
 using namespace gumdrop;
 using level::ItemsTypes;
@@ -33,7 +36,8 @@ std::vector<ItemTemplate> Grid(std::vector<std::string> rows) {
 
 std::vector<std::pair<int, int>> Cells(const std::vector<ItemTemplate>& cells) {
   std::vector<std::pair<int, int>> out;
-  for (auto& c : cells) out.emplace_back(static_cast<int>(c.position.x), static_cast<int>(c.position.y));
+  for (auto& c : cells)
+    out.emplace_back(static_cast<int>(c.position.x), static_cast<int>(c.position.y));
   return out;
 }
 
@@ -60,8 +64,8 @@ TEST(BonusItemCombiner, NoShapeFitsGivesNoneAndNoCells) {
   c.Add(Shapes(ItemsTypes::PACKAGE, 1, {kL}));
   BonusItemCombiner m(c.list);
   std::vector<ItemTemplate> found;
-  EXPECT_EQ(m.GetBonusCombine(Grid({"xxx...", "......", "......", "......", "......", "......"}), found,
-                              ItemsTypes::NONE),
+  EXPECT_EQ(m.GetBonusCombine(Grid({"xxx...", "......", "......", "......", "......", "......"}),
+                              found, ItemsTypes::NONE),
             ItemsTypes::NONE);
   EXPECT_TRUE(found.empty());
 }
@@ -71,10 +75,11 @@ TEST(BonusItemCombiner, ALineOfFourFitsFiveInARowAndTakesTheWholeRun) {
   c.Add(Shapes(ItemsTypes::HORIZONTAL_STRIPED, 3, {kRow4}));
   BonusItemCombiner m(c.list);
   std::vector<ItemTemplate> found;
-  auto kind = m.GetBonusCombine(Grid({"......", ".xxxxx", "......", "......", "......", "......"}), found,
-                                ItemsTypes::NONE);
+  auto kind = m.GetBonusCombine(Grid({"......", ".xxxxx", "......", "......", "......", "......"}),
+                                found, ItemsTypes::NONE);
   EXPECT_EQ(kind, ItemsTypes::HORIZONTAL_STRIPED);
-  EXPECT_EQ(Cells(found), (std::vector<std::pair<int, int>>{{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}}));
+  EXPECT_EQ(Cells(found),
+            (std::vector<std::pair<int, int>>{{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}}));
 }
 
 TEST(BonusItemCombiner, AStripedRowIsTriedOnlyAsARowOtherKindsAlsoAsAColumn) {
@@ -111,7 +116,8 @@ TEST(BonusItemCombiner, AnLShapeIsFoundInEveryOrientation) {
   };
   for (const auto& g : groups) {
     std::vector<ItemTemplate> found;
-    EXPECT_EQ(m.GetBonusCombine(Grid(g), found, ItemsTypes::NONE), ItemsTypes::PACKAGE) << g[0] << "/" << g[1];
+    EXPECT_EQ(m.GetBonusCombine(Grid(g), found, ItemsTypes::NONE), ItemsTypes::PACKAGE)
+        << g[0] << "/" << g[1];
     EXPECT_EQ(found.size(), 5u);
   }
 }
@@ -122,8 +128,8 @@ TEST(BonusItemCombiner, ATShapeNeedsSlidingToFit) {
   BonusItemCombiner m(c.list);
   std::vector<ItemTemplate> found;
   // A T standing lower right in the grid, with a stray extra cell on its bar.
-  auto kind = m.GetBonusCombine(Grid({"......", "......", "..xxxx", "...x..", "...x..", "......"}), found,
-                                ItemsTypes::NONE);
+  auto kind = m.GetBonusCombine(Grid({"......", "......", "..xxxx", "...x..", "...x..", "......"}),
+                                found, ItemsTypes::NONE);
   EXPECT_EQ(kind, ItemsTypes::PACKAGE);
   EXPECT_EQ(found.size(), 5u) << "only the cells the shape covers";
 }
@@ -158,8 +164,8 @@ TEST(BonusItemCombiner, DrawingsWithoutAnyCellAreIgnoredAndOnlyTheFirstOfAGroupC
   BonusItemCombiner m(c.list);
   ASSERT_EQ(m.bonusCombinesPatterns.size(), 1u);
   std::vector<ItemTemplate> found;
-  EXPECT_EQ(m.GetBonusCombine(Grid({"xxxx..", "......", "......", "......", "......", "......"}), found,
-                              ItemsTypes::NONE),
+  EXPECT_EQ(m.GetBonusCombine(Grid({"xxxx..", "......", "......", "......", "......", "......"}),
+                              found, ItemsTypes::NONE),
             ItemsTypes::NONE);
 }
 
@@ -194,8 +200,10 @@ TEST(ItemCombineBehaviour, DrawingsLoadFromATemplateAndBadOnesAreRefused) {
   EXPECT_EQ(b->itemType, ItemsTypes::PACKAGE);
   EXPECT_EQ(b->priority, 2);
   ASSERT_EQ(b->matrix.size(), 1u);
-  EXPECT_TRUE(b->matrix[0].items[static_cast<size_t>(ItemCombineBehaviour::GetPositionArray(2, 2))].item);
-  EXPECT_FALSE(b->matrix[0].items[static_cast<size_t>(ItemCombineBehaviour::GetPositionArray(3, 2))].item);
+  EXPECT_TRUE(
+      b->matrix[0].items[static_cast<size_t>(ItemCombineBehaviour::GetPositionArray(2, 2))].item);
+  EXPECT_FALSE(
+      b->matrix[0].items[static_cast<size_t>(ItemCombineBehaviour::GetPositionArray(3, 2))].item);
 
   struct Case {
     const char* matrix;
@@ -209,14 +217,17 @@ TEST(ItemCombineBehaviour, DrawingsLoadFromATemplateAndBadOnesAreRefused) {
   };
   for (const Case& c : cases) {
     errors.clear();
-    auto j = nlohmann::json::parse(std::string(R"({"components": [{"type": "ItemCombineBehaviour", "itemType": 3, "matrix": )") +
-                                   c.matrix + "}]}");
+    auto j = nlohmann::json::parse(
+        std::string(
+            R"({"components": [{"type": "ItemCombineBehaviour", "itemType": 3, "matrix": )") +
+        c.matrix + "}]}");
     EXPECT_EQ(engine::BuildTemplate(w, j, "t.json", errors), nullptr);
     ASSERT_FALSE(errors.empty());
     EXPECT_NE(errors[0].find(c.expect), std::string::npos) << errors[0];
   }
   errors.clear();
-  auto badKind = nlohmann::json::parse(R"({"components": [{"type": "ItemCombineBehaviour", "itemType": 42}]})");
+  auto badKind = nlohmann::json::parse(
+      R"({"components": [{"type": "ItemCombineBehaviour", "itemType": 42}]})");
   EXPECT_EQ(engine::BuildTemplate(w, badKind, "t.json", errors), nullptr);
   errors.clear();
   auto misspelt = nlohmann::json::parse(
@@ -224,4 +235,41 @@ TEST(ItemCombineBehaviour, DrawingsLoadFromATemplateAndBadOnesAreRefused) {
   EXPECT_EQ(engine::BuildTemplate(w, misspelt, "t.json", errors), nullptr);
   ASSERT_FALSE(errors.empty());
   EXPECT_NE(errors[0].find("matrices: is not a field"), std::string::npos) << errors[0];
+}
+
+// The drawings are read through the resource store, from "Items" and every folder below it.
+TEST(BonusItemCombiner, DrawingsComeFromTheItemsFolderAndItsSubfolders) {
+  namespace fs = std::filesystem;
+  const fs::path root =
+      fs::temp_directory_path() /
+      ("gumdrop-shapes-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  fs::remove_all(root);
+  fs::create_directories(root / "Items" / "Bonus" / "Big");
+  std::ofstream(root / "manifest.json") << "{}";
+  auto drawing = [](int kind, int priority, const char* rows) {
+    return std::string(R"({"components": [{"type": "ItemCombineBehaviour", "itemType": )") +
+           std::to_string(kind) + R"(, "priority": )" + std::to_string(priority) +
+           R"(, "matrix": [)" + rows + "]}]}";
+  };
+  std::ofstream(root / "Items" / "Square.json")
+      << drawing(2, 4, R"(["xx...", "xx...", ".....", ".....", "....."])");
+  std::ofstream(root / "Items" / "Bonus" / "Four.json")
+      << drawing(4, 3, R"(["xxxx.", ".....", ".....", ".....", "....."])");
+  std::ofstream(root / "Items" / "Bonus" / "Big" / "Five.json")
+      << drawing(1, 1, R"(["xxxxx", ".....", ".....", ".....", "....."])");
+  std::ofstream(root / "Items" / "Notes.txt") << "not a template";
+  const fs::path previous = engine::Resources::DataRoot();
+  engine::Resources::SetDataRoot(root);
+  {
+    engine::World w;
+    engine::ComponentFactory::Register<ItemCombineBehaviour>("ItemCombineBehaviour");
+    BonusItemCombiner m;
+    std::vector<ItemsTypes> kinds;
+    for (const auto& tm : m.bonusCombinesPatterns) kinds.push_back(tm.itemType);
+    EXPECT_EQ(kinds, (std::vector<ItemsTypes>{ItemsTypes::MULTICOLOR, ItemsTypes::VERTICAL_STRIPED,
+                                              ItemsTypes::MARMALADE}))
+        << "by priority, from every folder";
+  }
+  engine::Resources::SetDataRoot(previous);
+  fs::remove_all(root);
 }

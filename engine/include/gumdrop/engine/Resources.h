@@ -64,6 +64,9 @@ class Resources {
   /// Resource paths of the files in a folder with one of the extensions, sorted by name.
   static std::vector<std::string> List(std::string_view folder,
                                        std::initializer_list<std::string_view> extensions);
+  /// Resource paths of the folders inside a folder ("" for the data root), sorted by name; empty
+  /// when the folder is missing or its path is refused.
+  static std::vector<std::string> ListFolders(std::string_view folder);
 
   static const TextAsset* LoadText(std::string_view path);
   static const Sprite* LoadSprite(std::string_view path);

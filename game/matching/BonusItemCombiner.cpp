@@ -445,7 +445,10 @@ std::vector<CombinePtr> BonusItemCombiner::FindBonusCombine(const level::FieldBo
     if (itemsTypes != ItemsTypes::NONE && tm.itemType != itemsTypes) continue;
     for (const Matrix& m : tm.matrices) {
       Vec2 size = GetMaxPosition(m.matrix) + Vec2{1, 1};
+      const auto cells = static_cast<size_t>(std::count_if(
+          m.matrix.begin(), m.matrix.end(), [](const ItemTemplate& c) { return c.item; }));
       for (const CombinePtr& group : SplitFieldSegments(field, size)) {
+        if (group->items.size() < cells) continue;  // too few of the colour to hold the shape
         Matrix crop = SimplifyArray(ConvertCombine(*group));
         std::vector<ItemsTypes> types;
         std::vector<ItemTemplate> found;

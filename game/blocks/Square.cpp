@@ -873,6 +873,15 @@ void Square::DestroyBlock(bool destroyTarget) {
   top = GetSubSquare();
   if (top->cannotBeDestroy && !destroyTarget) return;
   if (type == SquareTypes::JellyBlock) return;  // jelly leaves only through the goals
+  // A big block lies on every cell it covers; breaking it from one opens them all.
+  std::vector<engine::Ref<Square>> sharers;
+  if (level::FieldBoard* f = field.get())
+    for (const auto& ref : f->squaresArray)
+      if (Square* s = ref.get(); s && s != this &&
+                                 std::any_of(s->subSquares.begin(), s->subSquares.end(),
+                                             [top](const auto& l) { return l.get() == top; }))
+        sharers.emplace_back(s);
+  Square* anchor = top->mainSquare.get();
   if (!ScoreAndRemoveTop(top)) return;
   // 12.
   Square* newTop = GetSubSquare();
@@ -881,6 +890,17 @@ void Square::DestroyBlock(bool destroyTarget) {
   // 13.
   CheckBigBlockCleared();
   if (!IsNone() && !IsObstacle() && !item) SetItem(nullptr);
+  // The other cells of a big block: the one that holds it takes the kind of what is left on it
+  // (the others never took the block's kind), and each lets items in again.
+  for (const auto& ref : sharers) {
+    Square* s = ref.get();
+    if (!s) continue;
+    std::erase_if(s->subSquares, [](const auto& l) { return !l; });
+    if (s == anchor)
+      s->type = s->GetSubSquare() == s ? SquareTypes::EmptySquare : s->GetSubSquare()->type;
+    s->CheckBigBlockCleared();
+    if (!s->IsNone() && s->CanGoInto() && !s->item) s->SetItem(nullptr);
+  }
 }
 
 bool Square::ScoreAndRemoveTop(Square* top) {
@@ -1241,13 +1261,20 @@ void Square::FirstFrameSetup() {
       CreateArrow(true);
   }
   if (ld && ld->IsTargetByActionExist(level::CollectingTypes::Clear)) {
-    std::string mine = SpriteName(GetSprite());
-    for (const engine::Sprite* s : ld->GetTargetSprites())
-      if (!mine.empty() && SpriteName(s) == mine) {
-        isSquareToClear = true;
-        GetSubSquare()->isSquareToClear = true;
-        break;
-      }
+    // The cell by the picture it shows; each layer by its own, so that a goal picture lying
+    // under another layer is known once that layer has gone.
+    const std::vector<const engine::Sprite*> goals = ld->GetTargetSprites();
+    auto showsGoal = [&goals](const engine::Sprite* shown) {
+      std::string mine = SpriteName(shown);
+      return !mine.empty() && std::any_of(goals.begin(), goals.end(), [&](const engine::Sprite* g) {
+        return SpriteName(g) == mine;
+      });
+    };
+    if (showsGoal(GetSprite())) isSquareToClear = true;
+    for (const auto& l : subSquares) {
+      SpriteRenderer* r = OwnRenderer(l.get());
+      if (l && r && showsGoal(r->sprite)) l->isSquareToClear = true;
+    }
   }
 }
 

@@ -26,6 +26,9 @@
 #include "gumdrop/engine/Math.h"
 #include "gumdrop/engine/Resources.h"
 #include "gumdrop/engine/Task.h"
+#include "items/IField.h"
+#include "items/IMarmaladeTargetable.h"
+#include "items/ISquareItemCommon.h"
 #include "level/SingleSpawn.h"
 #include "level/SquareBlocks.h"
 #include "level/SquareTypeLayer.h"
@@ -54,7 +57,11 @@ namespace gumdrop::blocks {
 
 class TeleportDirector;
 
-class Square : public engine::Component {
+// Squares and items answer the goals, the marmalade and the field through the same interfaces.
+class Square : public engine::Component,
+               public items::ISquareItemCommon,
+               public items::IField,
+               public items::IMarmaladeTargetable {
   GUMDROP_COMPONENT(Square)
  public:
   /// Width of one cell in the cell's own local units (the cell object is scaled down to the
@@ -160,16 +167,19 @@ class Square : public engine::Component {
   bool IsHaveDestroybleObstacle() const;
   bool IsAvailable() const;
   bool IsTypeExist(level::SquareTypes t) const;
-  virtual bool IsBottom() const { return orderInSequence == 0; }
   engine::Vec2 GetPosition() const { return {static_cast<float>(col), static_cast<float>(row)}; }
-  virtual const engine::Sprite* GetSprite();
-  virtual engine::SpriteRenderer* GetSpriteRenderer() const;
-  virtual std::vector<engine::SpriteRenderer*> GetSpriteRenderers() const;
-  virtual level::FieldBoard* GetField() const;
-  virtual engine::SceneObject* GetMarmaladeTarget() const;
-  virtual void SetMarmaladeTarget(engine::SceneObject* target);
-  virtual engine::SceneObject* GetSceneObject() const { return gameObject(); }
-  virtual items::Item* GetItem() const;
+  // ISquareItemCommon: the lowest square of its fall sequence; the top layer's picture.
+  bool IsBottom() const override { return orderInSequence == 0; }
+  const engine::Sprite* GetSprite() override;
+  engine::SpriteRenderer* GetSpriteRenderer() const override;
+  std::vector<engine::SpriteRenderer*> GetSpriteRenderers() const override;
+  // IField.
+  level::FieldBoard* GetField() const override;
+  // IMarmaladeTargetable: the flight aimed at this cell, and the item it would hit.
+  engine::SceneObject* GetMarmaladeTarget() const override;
+  void SetMarmaladeTarget(engine::SceneObject* target) override;
+  engine::SceneObject* GetSceneObject() const override { return gameObject(); }
+  items::Item* GetItem() const override;
 
   // --- neighbours ---
   Square* GetNeighborBottom(bool considerRestrictions = true, bool safe = false) const;

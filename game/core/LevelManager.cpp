@@ -1,6 +1,7 @@
 #include "core/LevelManager.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "ads/AdsPlaceholder.h"
@@ -671,59 +672,18 @@ std::vector<items::Item*> LevelManager::GetColumn(int col) const {
 }
 
 std::vector<blocks::Square*> LevelManager::GetSquaresAroundSquare(const blocks::Square* square) const {
-  std::vector<blocks::Square*> out;
-  if (!square) return out;
-  for (int r = square->row - 1; r <= square->row + 1; ++r)
-    for (int c = square->col - 1; c <= square->col + 1; ++c) out.push_back(GetSquare(c, r, true));
-  return out;
+  level::FieldBoard* f = field();
+  return f ? f->GetSquaresAroundSquare(square) : std::vector<blocks::Square*>{};
 }
 
 std::vector<items::Item*> LevelManager::GetItemsAround8(const blocks::Square* square) const {
-  std::vector<items::Item*> out;
-  if (!square) return out;
-  uint32_t mask = engine::Layers::GetMask({"Item"});
-  engine::World& world = *gameObject()->world();
-  Vec2 from = square->transform().position().xy();
-  for (int r = square->row - 1; r <= square->row + 1; ++r)
-    for (int c = square->col - 1; c <= square->col + 1; ++c) {
-      blocks::Square* target = GetSquare(c, r, true);
-      if (!target) continue;
-      Vec2 to = target->transform().position().xy();
-      Vec2 d = to - from;
-      float len = d.Length();
-      // Up to three hits along the line; a line of no length finds what covers the point.
-      std::array<engine::RaycastHit2D, 3> hits;
-      int n = 0;
-      if (len > 1e-5f) {
-        n = engine::Physics2D::Raycast(world, from, d / len, len, mask, hits);
-      } else if (engine::Collider2D* here = engine::Physics2D::OverlapPoint(world, from, mask)) {
-        hits[0].collider = here;
-        hits[0].point = from;
-        n = 1;
-      }
-      // Of the hits, the one nearest to the target square.
-      items::Item* best = nullptr;
-      float bestD = 0;
-      for (int i = 0; i < n; ++i) {
-        if (!hits[static_cast<size_t>(i)].collider) continue;
-        engine::SceneObject* o = hits[static_cast<size_t>(i)].collider->gameObject();
-        items::Item* it = o ? o->GetComponent<items::Item>() : nullptr;
-        if (!it) continue;
-        float dd = Vec2::Distance(o->transform().position().xy(), to);
-        if (!best || dd < bestD) {
-          best = it;
-          bestD = dd;
-        }
-      }
-      if (best) out.push_back(best);
-    }
-  return out;
+  level::FieldBoard* f = field();
+  return f ? f->GetItemsAround8(square) : std::vector<items::Item*>{};
 }
 
 std::vector<items::Item*> LevelManager::GetItemsAround9(const blocks::Square* square) const {
-  std::vector<items::Item*> out = GetItemsAround8(square);
-  if (square) out.push_back(square->item.get());
-  return out;
+  if (level::FieldBoard* f = field()) return f->GetItemsAround9(square);
+  return square ? std::vector<items::Item*>{square->item.get()} : std::vector<items::Item*>{};
 }
 
 matching::CombineManager& LevelManager::GetCombineManager() {
@@ -734,15 +694,43 @@ matching::CombineManager& LevelManager::GetCombineManager() {
 // --- chocolate spawner registry ---
 
 std::string LevelManager::SubScribeChocoSpread() {
-  std::string key = std::to_string(IfanythrivingBlock.size() + 1);
+  std::string key = std::to_string(++lastChocoSpreadKey);
   IfanythrivingBlock[key] = {};
   return key;
 }
 
 void LevelManager::UnSubscribeChocoSpread(const std::string& key) { IfanythrivingBlock.erase(key); }
 
+namespace {
+// The registered keys in the order the spawners registered (the keys are counted up in
+// decimal, so a shorter key is an earlier one).
+std::vector<std::string> KeysInOrder(
+    const std::map<std::string, std::vector<engine::Ref<blocks::Square>>>& reg) {
+  std::vector<std::string> keys;
+  for (const auto& [key, blocks] : reg) keys.push_back(key);
+  std::stable_sort(keys.begin(), keys.end(), [](const std::string& a, const std::string& b) {
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+  });
+  return keys;
+}
+}  // namespace
+
 void LevelManager::GenerateRandom() {
-  Res = engine::Random::Shared().Range(1, static_cast<int>(IfanythrivingBlock.size()) + 1);
+  std::vector<std::string> keys = KeysInOrder(IfanythrivingBlock);
+  if (keys.empty()) {
+    Res = 0;
+    return;
+  }
+  int pick = engine::Random::Shared().Range(1, static_cast<int>(keys.size()) + 1);
+  const std::string& key = keys[static_cast<size_t>(pick - 1)];
+  int number = 0;
+  std::from_chars(key.data(), key.data() + key.size(), number);
+  Res = number;
+}
+
+bool LevelManager::DrawsChocoSpread(const std::string& key) const {
+  std::vector<std::string> keys = KeysInOrder(IfanythrivingBlock);
+  return !keys.empty() && keys.front() == key;
 }
 
 }  // namespace gumdrop::core

@@ -1,6 +1,7 @@
 #include "level/FieldBoard.h"
 
 #include <algorithm>
+#include <array>
 #include <cfenv>
 #include <cmath>
 #include <limits>
@@ -9,8 +10,11 @@
 
 #include "ai/AI.h"
 #include "core/LevelManager.h"
+#include "gumdrop/engine/Collider2D.h"
 #include "gumdrop/engine/JsonRead.h"
+#include "gumdrop/engine/Layers.h"
 #include "gumdrop/engine/Log.h"
+#include "gumdrop/engine/Physics2D.h"
 #include "gumdrop/engine/Random.h"
 #include "gumdrop/engine/Resources.h"
 #include "gumdrop/engine/SceneObject.h"
@@ -220,7 +224,9 @@ void FieldBoard::GenerateNewItems(bool falling) {
     if (preplaced || olderGoal || noSpawner) IngredientsByEditor = true;
   }
   for (Square* sq : GetSquares()) {
-    if (!sq || sq->IsNone() || !sq->CanGoInto() || sq->item) continue;
+    // A wire lets no item in or out, but it is a cage around one: a wired cell gets its item.
+    const bool wired = sq && sq->GetSubSquare()->type == SquareTypes::WireBlock;
+    if (!sq || sq->IsNone() || (!sq->CanGoInto() && !wired) || sq->item) continue;
     if (falling && sq->IsHaveSolidAbove()) continue;
     const SquareBlocks* cell = fieldData.GetCell(sq->col, sq->row);
     if (!falling && cell && (cell->item.IsPlaced() || !cell->item.Texture.empty())) {
@@ -481,10 +487,8 @@ std::vector<targets::TargetComponent*> FieldBoard::GetTargetObjects() const {
   std::vector<targets::TargetComponent*> out;
   for (auto* t : gameObject()->world()->FindObjectsOfType<targets::TargetComponent>()) {
     SceneObject* o = t->gameObject();
-    const FieldBoard* f = nullptr;
-    if (auto* sq = o->GetComponent<Square>()) f = sq->GetField();
-    else if (auto* it = o->GetComponent<Item>(); it && it->square) f = it->square->GetField();
-    if (f == this) out.push_back(t);
+    const items::IField* in = o->GetComponent<items::IField>();
+    if (in && in->GetField() == this) out.push_back(t);
   }
   return out;
 }
@@ -559,6 +563,134 @@ std::vector<Item*> FieldBoard::GetItemsFromBottomOrder() const {
       if (s && s->item && std::find(out.begin(), out.end(), s->item.get()) == out.end())
         out.push_back(s->item.get());
   return out;
+}
+
+std::vector<std::vector<Item*>> FieldBoard::GetMatches(FindSeparating separating, int matches) {
+  countedSquares.clear();
+  std::vector<std::vector<Item*>> out;
+  for (int col = 0; col < fieldData.maxCols; ++col)
+    for (int row = 0; row < fieldData.maxRows; ++row) {
+      Square* sq = GetSquare(col, row);
+      if (!sq || !sq->item || countedSquares.count(sq->item.get())) continue;
+      std::vector<Item*> region = sq->FindMatchesAround(separating, matches);
+      if (!region.empty() && static_cast<int>(region.size()) >= matches)
+        out.push_back(std::move(region));
+    }
+  return out;
+}
+
+std::vector<std::vector<Item*>> FieldBoard::GetSimpleItemsInRow(int count) const {
+  std::vector<std::vector<Item*>> out;
+  auto plain = [](const Item* it) {
+    return it && it->currentType == ItemsTypes::NONE && it->nextType == ItemsTypes::NONE &&
+           !it->destroying && !it->falling;
+  };
+  for (int row = 0; row < fieldData.maxRows; ++row) {
+    std::vector<Item*> line;
+    auto close = [&] {
+      if (!line.empty() && static_cast<int>(line.size()) >= count) out.push_back(line);
+      line.clear();
+    };
+    for (int col = 0; col < fieldData.maxCols; ++col) {
+      Square* sq = GetSquare(col, row);
+      Item* it = sq ? sq->item.get() : nullptr;
+      // A line runs between neighbours that are not cut apart by a separator or a border.
+      bool joined = !line.empty() && plain(it) && line.back()->color() == it->color() &&
+                    line.back()->square && line.back()->square->GetNeighborRight() == sq;
+      if (!joined) close();
+      if (plain(it)) line.push_back(it);
+    }
+    close();
+  }
+  return out;
+}
+
+std::vector<Square*> FieldBoard::GetFieldSeqment(engine::Rect rect) const {
+  std::vector<Square*> out;
+  if (!std::isfinite(rect.x) || !std::isfinite(rect.y) || !std::isfinite(rect.width) ||
+      !std::isfinite(rect.height) || rect.width < 0 || rect.height < 0)
+    return out;
+  // Far beyond any field, so that the sums below stay small.
+  auto cell = [](float v) { return std::lround(std::clamp(v, -1.0e6f, 1.0e6f)); };
+  const long col0 = std::max(0L, cell(rect.x)), row0 = std::max(0L, cell(rect.y));
+  const long col1 =
+      std::min(static_cast<long>(fieldData.maxCols) - 1, cell(rect.x) + cell(rect.width));
+  const long row1 =
+      std::min(static_cast<long>(fieldData.maxRows) - 1, cell(rect.y) + cell(rect.height));
+  for (long row = row0; row <= row1; ++row)
+    for (long col = col0; col <= col1; ++col)
+      if (Square* s = GetSquare(static_cast<int>(col), static_cast<int>(row))) out.push_back(s);
+  return out;
+}
+
+std::vector<Square*> FieldBoard::GetSquaresAroundSquare(const Square* square) const {
+  std::vector<Square*> out;
+  if (!square) return out;
+  for (int r = square->row - 1; r <= square->row + 1; ++r)
+    for (int c = square->col - 1; c <= square->col + 1; ++c) out.push_back(GetSquare(c, r, true));
+  return out;
+}
+
+std::vector<Item*> FieldBoard::GetItemsAround8(const Square* square) const {
+  std::vector<Item*> out;
+  if (!square || !gameObject()) return out;
+  const uint32_t mask = engine::Layers::GetMask({"Item"});
+  engine::World& world = *gameObject()->world();
+  const Vec2 from = square->transform().position().xy();
+  for (Square* target : GetSquaresAroundSquare(square)) {
+    if (!target) continue;
+    const Vec2 to = target->transform().position().xy();
+    const Vec2 d = to - from;
+    const float len = d.Length();
+    // Up to three hits along the line; a line of no length finds what covers the point.
+    std::array<engine::RaycastHit2D, 3> hits;
+    int n = 0;
+    if (len > 1e-5f) {
+      n = engine::Physics2D::Raycast(world, from, d / len, len, mask, hits);
+    } else if (engine::Collider2D* here = engine::Physics2D::OverlapPoint(world, from, mask)) {
+      hits[0].collider = here;
+      hits[0].point = from;
+      n = 1;
+    }
+    // Of the hits, the one nearest to the target square.
+    Item* best = nullptr;
+    float bestD = 0;
+    for (int i = 0; i < n; ++i) {
+      if (!hits[static_cast<size_t>(i)].collider) continue;
+      SceneObject* o = hits[static_cast<size_t>(i)].collider->gameObject();
+      Item* it = o ? o->GetComponent<Item>() : nullptr;
+      if (!it) continue;
+      const float dd = Vec2::Distance(o->transform().position().xy(), to);
+      if (!best || dd < bestD) {
+        best = it;
+        bestD = dd;
+      }
+    }
+    if (best) out.push_back(best);
+  }
+  return out;
+}
+
+std::vector<Item*> FieldBoard::GetItemsAround9(const Square* square) const {
+  std::vector<Item*> out = GetItemsAround8(square);
+  if (square) out.push_back(square->item.get());
+  return out;
+}
+
+void FieldBoard::DestroyItemsAround(Square* square, Item* item1) {
+  if (!square) return;
+  // Items first (a blast takes what stands there, falling or not), then one layer off each
+  // square; at the field's edge a square counted twice is hit twice.
+  std::vector<Ref<Item>> hit;
+  for (Item* it : GetItemsAround9(square))
+    if (it) hit.emplace_back(it);
+  std::vector<Ref<Square>> squares;
+  for (Square* s : GetSquaresAroundSquare(square)) squares.emplace_back(s);
+  for (const Ref<Item>& ref : hit)
+    if (Item* it = ref.get(); it && (it->Combinable || it->Explodable()))
+      it->DestroyItem(true, true, item1, false);
+  for (const Ref<Square>& ref : squares)
+    if (Square* s = ref.get()) s->DestroyBlock(false);
 }
 
 // --- placement and geometry ---

@@ -99,6 +99,30 @@ class FieldBoard : public engine::Component {
   std::vector<items::Item*> GetDestroyingItems() const;
   bool DestroyingItemsExist() const { return !GetDestroyingItems().empty(); }
   std::vector<items::Item*> GetItemsFromBottomOrder() const;
+  /// Every same-coloured region of at least `matches` resting, combinable items (the match
+  /// search around a square), column by column from the top; an item already found in this
+  /// search starts no second one. `countedSquares` holds the items looked at.
+  std::vector<std::vector<items::Item*>> GetMatches(FindSeparating separating, int matches);
+  /// Every line of at least `count` plain items of one colour standing side by side in a row
+  /// (no bonus item, none pending a conversion, being destroyed or falling), each line whole,
+  /// rows from the top and lines from the left. A separator or border ends a line.
+  std::vector<std::vector<items::Item*>> GetSimpleItemsInRow(int count) const;
+  /// The squares of a block of cells, row by row: `rect.x`, `rect.y` are the column and row of
+  /// its first cell, and it runs `rect.width` columns and `rect.height` rows further, both
+  /// ends included. Cells outside the field are left out; holes are squares too.
+  std::vector<blocks::Square*> GetFieldSeqment(engine::Rect rect) const;
+  /// The nine cells of the 3 x 3 block centred on `square`, row by row; a cell outside the
+  /// field is replaced by the nearest one inside, so at an edge some squares come twice.
+  std::vector<blocks::Square*> GetSquaresAroundSquare(const blocks::Square* square) const;
+  /// For each of those nine cells, the item that a line from the centre to the cell meets
+  /// nearest the cell (items falling between squares included).
+  std::vector<items::Item*> GetItemsAround8(const blocks::Square* square) const;
+  /// The same and then the centre square's own item.
+  std::vector<items::Item*> GetItemsAround9(const blocks::Square* square) const;
+  /// A blast around `square` caused by `item1`: every item around it (GetItemsAround9) that
+  /// matches or can be set off is destroyed with score, `item1` as the cause; then every square
+  /// of the 3 x 3 block loses one layer.
+  void DestroyItemsAround(blocks::Square* square, items::Item* item1);
 
   // --- placement and geometry ---
   engine::Vec2 GetCenter() const;

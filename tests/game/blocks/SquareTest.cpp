@@ -11,8 +11,10 @@
 #include "items/Item.h"
 #include "items/ItemKind.h"
 #include "level/FieldBoard.h"
+#include "level/LevelData.h"
 #include "support/GameHarness.h"
 #include "targets/TargetComponent.h"
+#include "targets/TargetCounter.h"
 
 using namespace gumdrop;
 using blocks::Square;
@@ -47,6 +49,27 @@ std::vector<std::string> Looks(const Square* cell) {
   for (const auto& l : cell->subSquares) out.push_back(FieldFixture::Look(l.get()));
   return out;
 }
+
+// A level in play whose one goal is to uncover the picture `sprite` (a goal of action Clear
+// counted by hand), made the current level record while it lives.
+struct ClearGoalLevel {
+  explicit ClearGoalLevel(const char* sprite) {
+    targets::TargetContainer kind;
+    kind.name = "ClearPicture";
+    kind.collectAction = level::CollectingTypes::Clear;
+    picture = engine::Resources::LoadSprite(sprite);
+    data.TargetCounters.push_back(
+        std::make_shared<targets::TargetCounter>("", 1, std::vector<const engine::Sprite*>{picture},
+                                                 -1, kind, false, targets::TargetObject{}, &data));
+    level::LevelData::THIS = &data;
+  }
+  ~ClearGoalLevel() {
+    if (level::LevelData::THIS == &data) level::LevelData::THIS = nullptr;
+    blocks::SquareGoalReports::CheckClearTarget = nullptr;
+  }
+  level::LevelData data;
+  const engine::Sprite* picture = nullptr;
+};
 
 }  // namespace
 
@@ -370,4 +393,74 @@ TEST(Square, HitGuardInGameTime) {
   game.StepSeconds(0.15f);
   other->DestroyBlock();
   EXPECT_EQ(other->subSquares.size(), layers - 2) << "after 0.2 s the cell takes a hit again";
+}
+
+// A goal picture under another layer is found once that layer is gone: every layer showing a
+// goal picture is marked, not only the one on top when the field opens.
+TEST(Square, AClearGoalPictureUnderAnotherLayerIsCountedOnceUncovered) {
+  FieldFixture f;
+  ClearGoalLevel goal("Sprites/Targets/sugar");
+  ASSERT_NE(goal.picture, nullptr);
+  std::vector<Square*> reported;
+  blocks::SquareGoalReports::CheckClearTarget = [&](targets::TargetCounter&, Square* cell) {
+    reported.push_back(cell);
+  };
+  // Sugar (the goal picture) under a solid block; beside it, sugar on top from the start.
+  level::FieldBoard* field = f.Build(2, 2, [](level::SquareBlocks& c, int col, int row) {
+    if (row != 1) return;
+    c.blocks = {L(SquareTypes::EmptySquare), L(SquareTypes::SugarSquare)};
+    if (col == 0) c.blocks.push_back(L(SquareTypes::SolidBlock));
+  });
+  Square* covered = field->GetSquare(0, 1);
+  Square* open = field->GetSquare(1, 1);
+  ASSERT_EQ(covered->subSquares.size(), 2u);
+  Square* sugar = covered->subSquares[0].get();
+  EXPECT_TRUE(sugar->isSquareToClear) << "the covered goal layer is marked";
+  EXPECT_FALSE(covered->subSquares[1]->isSquareToClear) << "the solid block shows no goal picture";
+  EXPECT_FALSE(covered->isSquareToClear) << "the cell shows the solid block";
+  EXPECT_TRUE(open->isSquareToClear);
+  EXPECT_TRUE(open->GetSubSquare()->isSquareToClear);
+
+  covered->DestroyBlock();
+  ASSERT_EQ(covered->GetSubSquare(), sugar) << "the hit took the solid block away";
+  f.world().RunFrames(100);  // the clear check looks 1.5 s after the hit
+  EXPECT_EQ(reported, (std::vector<Square*>{covered})) << "the uncovered picture is counted";
+  EXPECT_TRUE(covered->subSquares.empty()) << "and leaves the field";
+  EXPECT_EQ(covered->type, SquareTypes::EmptySquare);
+}
+
+// Breaking a big block from any cell it covers leaves every one of them as it was under it; the
+// cell that holds the block (its anchor) too, and an emptied entry among them asks for items.
+TEST(Square, ABigBlockBrokenFromAnotherCellLeavesItsAnchorEmpty) {
+  for (auto [hitCol, hitRow] : {std::pair{1, 1}, {0, 0}, {1, 0}}) {
+    SCOPED_TRACE(testing::Message() << "hit at " << hitCol << "," << hitRow);
+    FieldFixture f;
+    level::FieldBoard* field = f.Build(3, 3, [](level::SquareBlocks& c, int col, int row) {
+      if (col > 1 || row > 1) return;
+      c.blocks = {L(SquareTypes::EmptySquare)};
+      level::SquareTypeLayer big = L(SquareTypes::BigBlock);
+      if (col != 0 || row != 0) {
+        big.anotherSquare = true;
+        big.originalPos = {0, 0};
+      }
+      c.blocks.push_back(big);
+    });
+    Square* anchor = field->GetSquare(0, 0);
+    ASSERT_EQ(anchor->type, SquareTypes::BigBlock);
+    std::vector<Square*> cells{anchor, field->GetSquare(1, 0), field->GetSquare(0, 1),
+                               field->GetSquare(1, 1)};
+    std::vector<int> refills;
+    for (Square* s : cells) refills.push_back(s->refillRequests);
+
+    field->GetSquare(hitCol, hitRow)->DestroyBlock();
+    for (size_t i = 0; i < cells.size(); ++i) {
+      Square* s = cells[i];
+      EXPECT_EQ(s->type, SquareTypes::EmptySquare) << s->ToString();
+      EXPECT_EQ(s->GetSubSquare(), s) << s->ToString();
+      EXPECT_TRUE(s->IsFree()) << s->ToString();
+      if (s->isEnterPoint) {
+        EXPECT_GT(s->refillRequests, refills[i]) << s->ToString() << ": an emptied entry refills";
+      }
+    }
+  }
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 
 #include "ads/AdsPlaceholder.h"
 #include "blocks/Square.h"
@@ -500,13 +501,38 @@ TEST(LevelManager, ChocolateSpawnerRegistry) {
   LevelManager* lm = game.levelManager();
   EXPECT_EQ(lm->SubScribeChocoSpread(), "1");
   EXPECT_EQ(lm->SubScribeChocoSpread(), "2");
+  EXPECT_TRUE(lm->DrawsChocoSpread("1")) << "the first spawner draws each turn's spawner";
+  EXPECT_FALSE(lm->DrawsChocoSpread("2"));
+  // The second spawner has grown a block; then the first one is broken.
+  auto* grown = game.world().CreateObject("grown")->AddComponent<blocks::Square>();
+  lm->IfanythrivingBlock["2"].emplace_back(grown);
   lm->UnSubscribeChocoSpread("1");
   lm->UnSubscribeChocoSpread("nope");
   EXPECT_EQ(lm->IfanythrivingBlock.size(), 1u);
+  EXPECT_TRUE(lm->DrawsChocoSpread("2")) << "the draw passes to a spawner still there";
+  EXPECT_FALSE(lm->DrawsChocoSpread("1"));
   for (int i = 0; i < 20; ++i) {
     lm->GenerateRandom();
-    EXPECT_EQ(lm->Getint(), 1) << "a draw in [1, entries + 1)";
+    EXPECT_EQ(lm->Getint(), 2) << "a draw names a spawner still there";
   }
+  // A spawner registered later never takes the key of one still there.
+  EXPECT_EQ(lm->SubScribeChocoSpread(), "3");
+  ASSERT_EQ(lm->IfanythrivingBlock["2"].size(), 1u) << "the second spawner keeps its blocks";
+  EXPECT_EQ(lm->IfanythrivingBlock["2"][0].get(), grown);
+  EXPECT_TRUE(lm->DrawsChocoSpread("2"));
+  std::set<int> drawn;
+  for (int i = 0; i < 50; ++i) {
+    lm->GenerateRandom();
+    drawn.insert(lm->Getint());
+  }
+  EXPECT_EQ(drawn, (std::set<int>{2, 3}))
+      << "each spawner still there can be drawn, and only those";
+  lm->UnSubscribeChocoSpread("2");
+  lm->UnSubscribeChocoSpread("3");
+  EXPECT_FALSE(lm->DrawsChocoSpread("3"));
+  lm->GenerateRandom();
+  EXPECT_EQ(lm->Getint(), 0) << "no spawner, no draw";
+  EXPECT_EQ(lm->SubScribeChocoSpread(), "4");
 }
 
 TEST(LevelManager, DelayedCallWaitsGameTime) {

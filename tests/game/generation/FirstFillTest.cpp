@@ -115,6 +115,50 @@ TEST(FirstFill, PrePlacedItemsAreKeptThroughTheCleanUp) {
   for (int col = 0; col <= 2; ++col) EXPECT_EQ(field->GetSquare(col, 2)->item->color(), 1);
 }
 
+// A wire is a cage around a candy: the first fill puts one in every wired cell, the designer's
+// own where one is placed, and the candy stays in its cage until the wire is broken.
+TEST(FirstFill, AWiredCellHoldsItsCandy) {
+  GenerationFixture g(true, 21);
+  g.Level(5);
+  auto wire = [](level::SquareBlocks& cell, int col, int row) {
+    if (row != 3 || col > 1) return;
+    cell.blocks = {level::SquareTypeLayer{level::SquareTypes::EmptySquare, false, {}, false, {}},
+                   level::SquareTypeLayer{level::SquareTypes::WireBlock, false, {}, false, {}}};
+    if (col == 0) {
+      cell.item.Color = 3;
+      cell.item.Item = "Items/Item";
+    }
+  };
+  level::FieldBoard* field = g.Build(5, 5, wire);
+  ASSERT_TRUE(g.Settle(field));
+  Square* placed = field->GetSquare(0, 3);
+  Square* random = field->GetSquare(1, 3);
+  for (Square* sq : {placed, random}) {
+    ASSERT_EQ(sq->type, level::SquareTypes::WireBlock);
+    ASSERT_NE(sq->item, nullptr) << sq->ToString() << ": a wire holds its candy";
+    EXPECT_EQ(sq->item->square.get(), sq);
+    EXPECT_EQ(sq->item->currentType, ItemsTypes::NONE);
+  }
+  EXPECT_TRUE(placed->item->tutorialItem);
+  EXPECT_EQ(placed->item->color(), 3) << "the designer's candy as placed";
+  EXPECT_FALSE(random->item->tutorialItem);
+
+  // The caged candy does not fall out, even with the squares below it emptied.
+  Item* caged = random->item.get();
+  Square* below = field->GetSquare(1, 4);
+  pool::ObjectPooler::Instance->PutBack(below->item->gameObject());
+  below->SetItem(nullptr);
+  g.f.world().RunFrames(30);
+  EXPECT_EQ(random->item.get(), caged);
+  EXPECT_EQ(below->item, nullptr) << "nothing gets past the wire";
+
+  // Destroying it breaks the wire first; the candy stays, free now.
+  caged->DestroyItem(false, true, nullptr, false);
+  EXPECT_EQ(random->type, level::SquareTypes::EmptySquare);
+  EXPECT_EQ(random->item.get(), caged);
+  EXPECT_FALSE(caged->destroying);
+}
+
 TEST(FirstFill, TheStartingMarmaladeIsOneRandomPlainCandy) {
   GenerationFixture g(true, 11);
   g.Level(5);

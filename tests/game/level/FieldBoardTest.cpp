@@ -3,13 +3,17 @@
 #include <algorithm>
 
 #include "blocks/TeleportDirector.h"
+#include "core/LevelManager.h"
+#include "game/generation/GenerationFixture.h"
 #include "game/level/FieldFixture.h"
 #include "gumdrop/engine/Random.h"
+#include "items/IField.h"
+#include "items/IMarmaladeTargetable.h"
+#include "items/ISquareItemCommon.h"
 #include "items/Item.h"
 #include "items/ItemKind.h"
 #include "level/FieldBoard.h"
 #include "support/GameHarness.h"
-#include "core/LevelManager.h"
 
 using namespace gumdrop;
 using blocks::Square;
@@ -409,4 +413,203 @@ TEST(FieldBoard, EveryShippedLevelBuildsItsFields) {
           << "solid and sugar layers carry a goal marker";
     }
   }
+}
+
+// The goals, the marmalade and the field ask a square what they ask an item, through the same
+// interfaces, without knowing which of the two they hold.
+TEST(FieldBoard, ASquareAnswersAsSquaresAndItemsDo) {
+  FieldFixture f;
+  level::FieldBoard* field = f.Build(2, 2, [](level::SquareBlocks& c, int col, int row) {
+    if (col == 1 && row == 1)
+      c.blocks = {level::SquareTypeLayer{SquareTypes::EmptySquare, false, {}, false, {}},
+                  level::SquareTypeLayer{SquareTypes::SugarSquare, false, {}, false, {}}};
+  });
+  Square* cell = field->GetSquare(1, 1);
+  Square* layer = cell->GetSubSquare();
+  ASSERT_NE(layer, cell);
+  for (Square* s : {cell, layer}) {
+    engine::SceneObject* obj = s->gameObject();
+    auto* common = obj->GetComponent<items::ISquareItemCommon>();
+    auto* inField = obj->GetComponent<items::IField>();
+    auto* target = obj->GetComponent<items::IMarmaladeTargetable>();
+    ASSERT_NE(common, nullptr);
+    ASSERT_NE(inField, nullptr);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(inField->GetField(), field);
+    EXPECT_EQ(common->GetSprite(), s->GetSprite());
+    EXPECT_EQ(common->GetSpriteRenderer(), s->GetSpriteRenderer());
+    EXPECT_EQ(target->GetSceneObject(), obj);
+  }
+  auto* common = cell->gameObject()->GetComponent<items::ISquareItemCommon>();
+  EXPECT_EQ(FieldFixture::Look(cell), "Sprites/Targets/sugar") << "a cell shows its top layer";
+  EXPECT_TRUE(common->IsBottom()) << "the lowest square of its column";
+  EXPECT_FALSE(
+      field->GetSquare(1, 0)->gameObject()->GetComponent<items::ISquareItemCommon>()->IsBottom());
+
+  auto* target = cell->gameObject()->GetComponent<items::IMarmaladeTargetable>();
+  EXPECT_EQ(target->GetItem(), nullptr);
+  items::Item* it = PutItem(f.world(), cell);
+  EXPECT_EQ(target->GetItem(), it);
+  engine::SceneObject* flight = f.world().CreateObject("flight");
+  target->SetMarmaladeTarget(flight);
+  EXPECT_EQ(cell->marmaladeTarget.get(), flight);
+  EXPECT_EQ(target->GetMarmaladeTarget(), flight);
+}
+
+namespace {
+
+// A field of hand-placed candies, one row of colours per text row ('.' leaves a square empty).
+level::FieldBoard* Paint(gentest::GenerationFixture& g, const std::vector<std::string>& rows) {
+  int cols = static_cast<int>(rows.front().size()), n = static_cast<int>(rows.size());
+  level::FieldBoard* field = g.Build(cols, n);
+  for (int row = 0; row < n; ++row)
+    for (int col = 0; col < cols; ++col)
+      if (char c = rows[static_cast<size_t>(row)][static_cast<size_t>(col)]; c != '.')
+        g.Put(field->GetSquare(col, row), c - '0');
+  return field;
+}
+
+using Cells = std::vector<std::pair<int, int>>;
+
+// The cells of a list of items, in the list's order.
+Cells At(const std::vector<items::Item*>& list) {
+  Cells out;
+  for (const items::Item* it : list) out.emplace_back(it->square->col, it->square->row);
+  return out;
+}
+
+Cells Sorted(Cells c) {
+  std::sort(c.begin(), c.end());
+  return c;
+}
+
+const std::vector<std::string> kPainted = {
+    "00012",  //
+    "12312",  //
+    "12314",  //
+    "33444",  //
+};
+
+}  // namespace
+
+// Every same-coloured region of at least `matches` candies, each found once, column by column.
+TEST(FieldBoard, GetMatchesFindsEveryRegionOnce) {
+  gentest::GenerationFixture g(false);
+  level::FieldBoard* field = Paint(g, kPainted);
+  struct Case {
+    int matches;
+    std::vector<Cells> groups;
+  };
+  const Case cases[] = {
+      {3, {{{0, 0}, {1, 0}, {2, 0}}, {{2, 3}, {3, 3}, {4, 2}, {4, 3}}, {{3, 0}, {3, 1}, {3, 2}}}},
+      {4, {{{2, 3}, {3, 3}, {4, 2}, {4, 3}}}},
+      {5, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::vector<items::Item*>> found =
+        field->GetMatches(level::FindSeparating::NONE, c.matches);
+    ASSERT_EQ(found.size(), c.groups.size()) << "at least " << c.matches;
+    for (size_t i = 0; i < found.size(); ++i)
+      EXPECT_EQ(Sorted(At(found[i])), Sorted(c.groups[i]))
+          << "at least " << c.matches << ", group " << i;
+  }
+  // A candy on its way out belongs to no region.
+  field->GetSquare(1, 0)->item->destroying = true;
+  std::vector<std::vector<items::Item*>> found = field->GetMatches(level::FindSeparating::NONE, 3);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(Sorted(At(found[0])), Sorted(Cells{{2, 3}, {3, 3}, {4, 2}, {4, 3}}));
+}
+
+// Lines of plain candies of one colour side by side in a row, each line whole.
+TEST(FieldBoard, GetSimpleItemsInRowFindsWholeLinesOfPlainCandies) {
+  gentest::GenerationFixture g(false);
+  level::FieldBoard* field = Paint(g, {"00012", "12312", "1.314", "33444", "2222."});
+  struct Case {
+    int count;
+    std::vector<Cells> lines;
+  };
+  const Case cases[] = {
+      {3, {{{0, 0}, {1, 0}, {2, 0}}, {{2, 3}, {3, 3}, {4, 3}}, {{0, 4}, {1, 4}, {2, 4}, {3, 4}}}},
+      {2,
+       {{{0, 0}, {1, 0}, {2, 0}},
+        {{0, 3}, {1, 3}},
+        {{2, 3}, {3, 3}, {4, 3}},
+        {{0, 4}, {1, 4}, {2, 4}, {3, 4}}}},
+      {4, {{{0, 4}, {1, 4}, {2, 4}, {3, 4}}}},
+      {5, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::vector<items::Item*>> lines = field->GetSimpleItemsInRow(c.count);
+    ASSERT_EQ(lines.size(), c.lines.size()) << "count " << c.count;
+    for (size_t i = 0; i < lines.size(); ++i)
+      EXPECT_EQ(At(lines[i]), c.lines[i]) << "count " << c.count;
+  }
+  // A bonus item, a candy being destroyed or one that still falls breaks a line.
+  Square* end = field->GetSquare(4, 3);
+  items::Item* striped = g.Put(end, 4, "Items/HORIZONTAL_STRIPED");
+  ASSERT_EQ(striped->currentType, level::ItemsTypes::HORIZONTAL_STRIPED);
+  field->GetSquare(1, 0)->item->destroying = true;
+  field->GetSquare(2, 4)->item->falling = true;
+  EXPECT_TRUE(field->GetSimpleItemsInRow(3).empty());
+}
+
+// The squares of a block of cells: from the rectangle's first cell (x = column, y = row) over
+// its extent, both ends included, clipped to the field; holes are squares too.
+TEST(FieldBoard, GetFieldSeqmentTakesTheSquaresOfABlockOfCells) {
+  FieldFixture f;
+  level::FieldBoard* field = f.Build(5, 4, [](level::SquareBlocks& c, int col, int row) {
+    if (col == 2 && row == 2) c.block = SquareTypes::NONE;
+  });
+  struct Case {
+    engine::Rect rect;
+    Cells cells;
+  };
+  const Case cases[] = {
+      {{1, 1, 2, 1}, {{1, 1}, {2, 1}, {3, 1}, {1, 2}, {2, 2}, {3, 2}}},
+      {{0, 0, 0, 0}, {{0, 0}}},
+      {{3, 2, 5, 5}, {{3, 2}, {4, 2}, {3, 3}, {4, 3}}},
+      {{-1, -1, 1, 1}, {{0, 0}}},
+      {{5, 0, 2, 2}, {}},
+      {{1, 1, -1, 1}, {}},
+  };
+  for (const Case& c : cases) {
+    Cells got;
+    for (Square* s : field->GetFieldSeqment(c.rect)) got.emplace_back(s->col, s->row);
+    EXPECT_EQ(got, c.cells) << "rect " << c.rect.x << "," << c.rect.y << " " << c.rect.width << "x"
+                            << c.rect.height;
+  }
+}
+
+// A blast around a square: the candies of the 3 x 3 block that can go, with the blast's item as
+// their cause, and one layer off every square of the block (clamped at the field's edge).
+TEST(FieldBoard, DestroyItemsAroundTakesTheNineSquaresAroundACentre) {
+  gentest::GenerationFixture g(true, 31);
+  g.Level(5);
+  level::FieldBoard* field = g.Build(4, 4, [](level::SquareBlocks& c, int col, int row) {
+    if ((col == 1 && row == 1) || (col == 3 && row == 3))
+      c.blocks = {level::SquareTypeLayer{SquareTypes::EmptySquare, false, {}, false, {}},
+                  level::SquareTypeLayer{SquareTypes::SugarSquare, false, {}, false, {}}};
+  });
+  ASSERT_TRUE(g.Settle(field));
+  items::Item* cause = field->GetSquare(3, 0)->item.get();
+  // An ingredient that no blast sets off stays where it is.
+  Square* kept = field->GetSquare(0, 1);
+  pool::ObjectPooler::Instance->PutBack(kept->item->gameObject());
+  items::Item* ingredient = g.Put(kept, -1, "Items/Ingredient");
+  ingredient->transform().SetPosition(kept->transform().position());
+  ingredient->SetExplodable(false);
+  ASSERT_FALSE(ingredient->Combinable);
+
+  field->DestroyItemsAround(field->GetSquare(0, 0), cause);
+  for (auto [col, row] : Cells{{0, 0}, {1, 0}, {1, 1}}) {
+    items::Item* it = field->GetSquare(col, row)->item.get();
+    ASSERT_NE(it, nullptr);
+    EXPECT_TRUE(it->destroying) << col << "," << row;
+    EXPECT_EQ(it->explodedItem.get(), cause) << col << "," << row;
+  }
+  EXPECT_FALSE(ingredient->destroying);
+  for (auto [col, row] : Cells{{2, 0}, {2, 1}, {0, 2}, {2, 2}, {3, 0}})
+    EXPECT_FALSE(field->GetSquare(col, row)->item->destroying) << col << "," << row;
+  EXPECT_EQ(field->GetSquare(1, 1)->type, SquareTypes::EmptySquare) << "a layer inside the block";
+  EXPECT_EQ(field->GetSquare(3, 3)->type, SquareTypes::SugarSquare) << "outside it";
 }

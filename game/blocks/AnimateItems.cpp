@@ -54,6 +54,7 @@ engine::Task AnimateItems::Fly() {
     transform().SetPosition({start.x, start.y + kRise * k, start.z});
     if (r) r->color.a = 1.0f - k;
   }
+  if (std::function<void()> landed = std::move(onLanded)) landed();
   gameObject()->world()->Destroy(gameObject());
 }
 

@@ -3,6 +3,7 @@
 // second hit on that cell in the meantime is dropped rather than counted again.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "gumdrop/engine/Component.h"
@@ -23,7 +24,10 @@ class AnimateItems : public engine::Component {
   static constexpr float kRise = 1.5f;  // world units the picture rises while it fades
 
   int linkHash = 0;
+  /// A goal picture on its way to the goal panel (the turn waits for these).
   bool targetFlyOff = false;
+  /// Runs once when the picture arrives (a goal counts it then); not when it is cut short.
+  std::function<void()> onLanded;
 
   /// Starts a fly-off of `sprite` at `from` (world) linked to the cell with `linkHash`.
   static AnimateItems* Launch(engine::World& world, const engine::Sprite* sprite, engine::Vec3 from,

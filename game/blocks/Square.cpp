@@ -10,6 +10,7 @@
 #include "blocks/SquareGoalReports.h"
 #include "blocks/TeleportDirector.h"
 #include "core/LevelManager.h"
+#include "core/SoundBase.h"
 #include "gumdrop/engine/Animator.h"
 #include "gumdrop/engine/JsonRead.h"
 #include "gumdrop/engine/Log.h"
@@ -21,6 +22,7 @@
 #include "items/ColorGenerator.h"
 #include "items/Item.h"
 #include "items/ItemKind.h"
+#include "items/ScorePopup.h"
 #include "level/FieldBoard.h"
 #include "level/LevelData.h"
 #include "matching/CombineManager.h"
@@ -908,6 +910,7 @@ bool Square::ScoreAndRemoveTop(Square* top) {
   int cellHash = gameObject()->GetInstanceID();
   // 8. A layer that is no goal flies off; while its fly-off runs the cell takes no more hits.
   if (!top->gameObject()->GetComponent<targets::TargetComponent>()) {
+    core::SoundBase::PlayOneShot("block_destroy");
     if (AnimateItems::IsLinked(cellHash)) return false;
     SpriteRenderer* r = OwnRenderer(top);
     AnimateItems::Launch(*w, r ? r->sprite : nullptr, top->transform().position(),
@@ -915,7 +918,9 @@ bool Square::ScoreAndRemoveTop(Square* top) {
   }
   // 9.
   if (SquareGoalReports::CheckSquare) SquareGoalReports::CheckSquare({top});
-  // 10. The points are the cell's own (authored equal to what its layers show).
+  // 10. The pop-up shows the layer's points; the points added are the cell's own (authored
+  // equal to what its layers show).
+  items::ScorePopup::ShowAt(top->score, transform().position(), 0, this);
   core::LevelManager::Score += score;
   // 11. Layers are not pooled. A big block leaves every cell it covers at once.
   engine::Ref<Square> removed(top);

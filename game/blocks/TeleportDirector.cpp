@@ -2,7 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/SoundBase.h"
 #include "gumdrop/engine/Template.h"
+#include "gumdrop/engine/Tweens.h"
 
 namespace gumdrop::blocks {
 
@@ -10,6 +12,18 @@ void TeleportDirector::SetTeleport(bool enter) {
   isEnter = enter;
   if (enterLook) enterLook->SetActive(enter);
   if (exitLook) exitLook->SetActive(!enter);
+}
+
+void TeleportDirector::TeleportationEffect(items::Item*) {
+  ++played;
+  core::SoundBase::PlayOneShot("teleport");
+  engine::SceneObject* look = (isEnter ? enterLook : exitLook).get();
+  if (!look) return;
+  // A pulse that ends where it began; one still running is finished first, so items passing
+  // close behind each other never leave the picture grown.
+  engine::Tweens::Kill(look, true);
+  engine::Tweens::Scale(look, look->transform().localScale * kPulse, kPulseSeconds)
+      .SetLoops(2, engine::LoopType::Yoyo);
 }
 
 bool TeleportDirector::Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx,

@@ -238,6 +238,7 @@ void LevelManager::EnterState(GameState state) {
     case GameState::Win:
       OnMenuComplete.Raise();
       gui::MenuReference::Show("MenuComplete");
+      SoundBase::PlayFromList("complete", 1);  // the second clip: the fanfare of a won level
       if (winRewardAmount >= 1 && InitScript::Instance)
         InitScript::Instance->ShowGemsReward(winRewardAmount);
       OnWin.Raise();

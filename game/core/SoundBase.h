@@ -1,4 +1,6 @@
-// The sound bank: game code asks for its sounds by name ("click", "explosion", ...).
+// The sound bank: game code asks for its sounds by name ("click", "explosion", ...). Some names
+// are lists of clips ("destroy" holds several crunches): a request names the list and which
+// clip, or lets the player pick any.
 //
 // No sound files ship yet, so a request is counted by name (tests and the simulator read the
 // counts); the audio mixer takes the requests once the clips exist.
@@ -12,17 +14,40 @@ namespace gumdrop::core {
 
 class SoundBase {
  public:
-  static void PlayOneShot(std::string_view clip) { ++Requests()[std::string(clip)]; }
+  /// Any clip of a list will do (the player picks one, without touching the game's random
+  /// numbers, so a sound never changes how a level plays).
+  static constexpr int kAnyClip = -1;
+
+  static void PlayOneShot(std::string_view clip) { PlayFromList(clip, kAnyClip); }
+  /// Clip `index` (0 the first) of the list `list`, or any of them.
+  static void PlayFromList(std::string_view list, int index = kAnyClip) {
+    Request& r = Requests()[std::string(list)];
+    ++r.count;
+    r.lastClip = index;
+  }
   static int Count(std::string_view clip) {
-    auto& r = Requests();
-    auto it = r.find(std::string(clip));
-    return it == r.end() ? 0 : it->second;
+    const Request* r = Find(clip);
+    return r ? r->count : 0;
+  }
+  /// The clip the last request of `list` asked for; kAnyClip also when none was made.
+  static int LastClip(std::string_view list) {
+    const Request* r = Find(list);
+    return r ? r->lastClip : kAnyClip;
   }
   static void Reset() { Requests().clear(); }
 
  private:
-  static std::map<std::string, int>& Requests() {
-    static std::map<std::string, int> requests;
+  struct Request {
+    int count = 0;
+    int lastClip = kAnyClip;
+  };
+  static const Request* Find(std::string_view name) {
+    auto& r = Requests();
+    auto it = r.find(std::string(name));
+    return it == r.end() ? nullptr : &it->second;
+  }
+  static std::map<std::string, Request>& Requests() {
+    static std::map<std::string, Request> requests;
     return requests;
   }
 };

@@ -3,6 +3,7 @@
 #include "core/CrosssceneData.h"
 #include "core/InitScript.h"
 #include "core/LevelManager.h"
+#include "core/SoundBase.h"
 #include "gui/BoostIcon.h"
 #include "gui/Menu.h"
 #include "gui/MenuReference.h"
@@ -46,8 +47,11 @@ void MenuLayer::OnOpened(Menu& menu) {
   LevelManager* lm = LevelManager::THIS;
   const std::string& name = menu.menuName();
   if (name == "PrePlay") {
-    // The start menu has shown the goals: play begins through the tutorial state.
+    // The start menu has shown the goals: play begins through the tutorial state, and a level
+    // against the clock starts its timer sound.
     menu.Close();
+    if (lm && lm->levelData && lm->levelData->limitType == level::LIMIT::TIME)
+      core::SoundBase::PlayOneShot("timer");
     if (lm) lm->SetGameStatus(GameState::Tutorial);
   } else if (name == "MenuPause") {
     if (lm && lm->gameStatus() == GameState::Playing) lm->SetGameStatus(GameState::Pause);

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "gumdrop/engine/Object.h"
+#include "items/ItemUse.h"
 #include "level/Delays.h"
 
 namespace gumdrop::items {
@@ -16,8 +16,9 @@ class DestroyBunch {
  public:
   DestroyBunch(const std::vector<Item*>& list, std::function<void()> onDone, level::Delays waits);
 
-  /// A copy of the list given when queued; an item gone since reads null and is skipped.
-  std::vector<engine::Ref<Item>> items;
+  /// A copy of the list given when queued. An item that left the field since (back in the
+  /// pool, even if the pool has made a new candy of it meanwhile) reads null and is skipped.
+  std::vector<ItemUse> items;
   std::function<void()> callback;  // may be empty
   level::Delays delays;
   /// Given to every item of the bunch as its `combinationID`; differs between bunches.

@@ -50,12 +50,12 @@ engine::Task DestroyingPipeline::PipelineTask() {
     DestroyBunch bunch = pipeline.front();
     if (!bunch.items.empty() && checkSquares) {
       std::vector<blocks::Square*> squares;
-      for (const engine::Ref<Item>& r : bunch.items)
+      for (const ItemUse& r : bunch.items)
         if (Item* it = r.get(); it && it->square) squares.push_back(it->square->GetSubSquare());
       checkSquares(squares);
     }
     if (std::shared_ptr<engine::WaitCondition> w = bunch.delays.before) co_await *w;
-    for (const engine::Ref<Item>& r : bunch.items) {
+    for (const ItemUse& r : bunch.items) {
       if (bunch.delays.beforeevery) {
         std::shared_ptr<engine::WaitCondition> w = system::RenewableWait::FreshOf(bunch.delays.beforeevery);
         co_await *w;

@@ -4,6 +4,7 @@
 
 #include "blocks/Square.h"
 #include "core/LevelManager.h"
+#include "core/SoundBase.h"
 #include "gumdrop/engine/Animator.h"
 #include "gumdrop/engine/Random.h"
 #include "gumdrop/engine/Resources.h"
@@ -127,6 +128,9 @@ void Item::InitItem() {
   }
   marmaladeTarget = nullptr;
   combinationID = -1;
+  // The bomb that destroyed the candy this object was last time must not make the next candy's
+  // conversion look like an explosion's.
+  explodedItem = nullptr;
   if (displaced && a) {
     a->SetEnabled(false);
     StartTask(AnimAwake());
@@ -232,7 +236,8 @@ void Item::ChangeType(Callback callback, bool dontDestroy, bool destroyBlock) {
 
 engine::Task Item::ChangeTypeCor(Callback callback, bool dontDestroy, bool destroyBlock) {
   if (nextType == ItemsTypes::NONE) co_return;
-  // (The conversion sound comes with the game's sound player.)
+  // Bonuses made while the level is being prepared (the pre-level boosters) appear quietly.
+  if (State() != GameState::PrepareGame) core::SoundBase::PlayOneShot("appearStipedColorBomb");
   blocks::Square* sq = square.get();
   Item* made = sq ? sq->GenItem(false, nextType, color()) : nullptr;
   if (made) {
@@ -250,6 +255,10 @@ engine::Task Item::ChangeTypeCor(Callback callback, bool dontDestroy, bool destr
     if (sq->item == this) sq->SetItem(nullptr);
   }
   if (!destroying) {
+    // Leaving the field by a conversion unties the candy as a destruction does: its square
+    // links, the swap in progress and a plus-five-seconds marker (given back, not collected)
+    // must not follow the object to the next candy the pool makes of it.
+    OnDestroyItem(this);
     if (pool::ObjectPooler* pool = pool::ObjectPooler::Instance.get())
       pool->PutBack(gameObject());
     else
@@ -300,7 +309,7 @@ engine::Task Item::DestroyCor(bool showScore, bool particles, engine::Ref<Item> 
                               bool explEffect) {
   destroyTaskStarted = true;
   if (exploded) switchItem = exploded;
-  // (The destroy sound comes with the game's sound player.)
+  core::SoundBase::PlayFromList("destroy");
   if (explEffect || globalExplEffect) PlaceEffect("Replace", "Prefabs/Effects/Replace", 1.0f);
   const bool spiral = currentType == ItemsTypes::SPIRAL;
   if (particles && ((currentType == ItemsTypes::NONE && nextType == ItemsTypes::NONE) || spiral)) {
@@ -318,7 +327,8 @@ engine::Task Item::DestroyCor(bool showScore, bool particles, engine::Ref<Item> 
   if (showScore) ShowPopupScore(scoreForItem, transform().position(), color());
   core::LevelManager::Score += scoreForItem;
   CheckStars();
-  if (reportedToGoals) reportedToGoals({this});
+  if (lm && lm->levelData)
+    if (targets::Target* goals = lm->levelData->GetTargetObject()) goals->CheckItems({this});
   // The animated part may carry an animator of its own (never the item's, which the pool
   // reuses); it must not fight the pool's reset.
   if (SceneObject* part = itemAnimTransform.get(); part && part != gameObject())
@@ -512,13 +522,7 @@ SceneObject* Item::PlaceEffect(const char* tag, const char* templatePath, float 
 }
 
 void Item::ShowPopupScore(int value, Vec3 position, int c) {
-  // The level controller's score pop-up, until the end-of-level issue gives it its own: a
-  // pooled number at the item, in the item's colour.
-  pool::ObjectPooler* pool = pool::ObjectPooler::Instance.get();
-  SceneObject* popup = pool ? pool->GetPooledObject("ScorePopup", this) : nullptr;
-  if (!popup) return;
-  popup->transform().SetPosition({position.x, position.y, position.z - 1});
-  if (auto* p = popup->GetComponent<ScorePopup>()) p->Show(value, c);
+  ScorePopup::ShowAt(value, position, c, this);
 }
 
 // --- template and messages ---

@@ -84,9 +84,6 @@ class Item : public ItemBehaviour,
   /// The two items of the swap in progress.
   static inline engine::Ref<Item> usedItem;
   static inline engine::Ref<Item> usedItemSecond;
-  /// Hears every item reported to the level's goals when it is destroyed. The goals issue turns
-  /// the report into the goal object's CheckItems; until then this is how the report is seen.
-  static inline std::function<void(const std::vector<Item*>&)> reportedToGoals;
 
   int instanceID = 0;
   bool Combinable = true;
@@ -140,6 +137,10 @@ class Item : public ItemBehaviour,
   engine::Quat defaultTransformRotation;
   engine::Ref<IColorableComponent> colorableComponent;
   int combinationID = -1;  // hash code of the explosion that made this item; -1 for none
+  /// Which use of this pooled object the item is: the pool counts it on when it hands the
+  /// object out and when it takes it back, so a handle on one candy (ItemUse) never reaches
+  /// the next candy the pool makes of the same object.
+  int poolGeneration = 0;
   /// Game time until which a landed item may still find groups (its landing check comes a
   /// little after it arrives); the turn counts the field as moving until then.
   double settleUntil = 0;

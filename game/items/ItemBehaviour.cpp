@@ -5,6 +5,7 @@
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/World.h"
 #include "items/Item.h"
+#include "items/PlusFiveBonus.h"
 #include "level/FieldBoard.h"
 #include "pool/ObjectPooler.h"
 
@@ -74,11 +75,11 @@ void ItemBehaviour::OnDestroyItem(Item* item) {
   // of the swap in progress, or the new candy would never fall while the turn runs.
   if (Item::usedItem.get() == item) Item::usedItem.Reset();
   if (Item::usedItemSecond.get() == item) Item::usedItemSecond.Reset();
-  // A marker still on the item goes with it; a recycled candy never shows a stale one.
+  // A marker still on the item goes back with it, out of the item, so a recycled candy never
+  // carries (or counts as carrying) a stale one.
   if (engine::SceneObject* marker = item->plusTimeObj.get()) {
-    if (pool::ObjectPooler* pool = pool::ObjectPooler::Instance.get();
-        pool && marker->GetComponent<pool::PoolBehaviour>())
-      pool->PutBack(marker);
+    if (auto* bonus = marker->GetComponent<PlusFiveBonus>())
+      bonus->GiveBack();
     else
       marker->world()->Destroy(marker);
     item->plusTimeObj = nullptr;

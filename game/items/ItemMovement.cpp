@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "blocks/Square.h"
+#include "blocks/TeleportDirector.h"
 #include "core/LevelManager.h"
 #include "gumdrop/engine/Animator.h"
 #include "gumdrop/engine/Collider2D.h"
@@ -436,8 +437,9 @@ engine::Task Item::FallingCor(std::vector<Waypoint> waypoints, bool animate, std
     }
     startTime = now();
     float fracJourney = 0;
-    // (Passing a teleport end plays its effect; the effect's pictures are authored data the
-    // teleport's look does not carry yet.)
+    // Passing a teleport end plays its effect.
+    if (Square* sq = waypoint.square.get(); sq && (sq->teleportDestination || sq->teleportOrigin))
+      if (blocks::TeleportDirector* td = sq->teleport.get()) td->TeleportationEffect(this);
     while (fracJourney < 0.9f) {
       if (StopFall()) {
         fallStopped = true;

@@ -42,13 +42,24 @@ void PlusFiveBonus::Destroy() {
   StartTask(RemoveLater());
 }
 
-engine::Task PlusFiveBonus::RemoveLater() {
-  co_await engine::Seconds(1.0f);
+void PlusFiveBonus::GiveBack() {
+  transform().SetParent(home_ ? &home_->transform() : nullptr, true);
+  if (engine::SceneObject* s = sprite.get())
+    if (auto* link = s->GetComponent<SortingOrderLink>()) link->SetEnabled(false);
+  Remove();
+}
+
+void PlusFiveBonus::Remove() {
   pool::ObjectPooler* pool = pool::ObjectPooler::Instance.get();
   if (pool && GetComponent<pool::PoolBehaviour>())
     pool->PutBack(gameObject());
   else
     gameObject()->world()->Destroy(gameObject());
+}
+
+engine::Task PlusFiveBonus::RemoveLater() {
+  co_await engine::Seconds(1.0f);
+  Remove();
 }
 
 bool PlusFiveBonus::Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx,

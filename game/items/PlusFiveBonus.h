@@ -28,6 +28,9 @@ class PlusFiveBonus : public engine::Component {
   void BindTo(engine::SpriteRenderer* target);
   /// Collects the marker (see the class comment).
   void Destroy();
+  /// The candy left the field without being destroyed (a conversion, a quiet removal): the
+  /// marker goes back where it lives at once, collecting nothing.
+  void GiveBack();
 
   bool Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx,
             std::string& error) override;
@@ -37,6 +40,8 @@ class PlusFiveBonus : public engine::Component {
 
  private:
   engine::Task RemoveLater();
+  /// Back to the pool (or freed when it did not come from one).
+  void Remove();
   engine::Ref<engine::SceneObject> home_;  // where the marker lives while it is not on a candy
 };
 

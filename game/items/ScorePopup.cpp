@@ -5,6 +5,7 @@
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/TextLabel.h"
 #include "items/TemplateFields.h"
+#include "pool/ObjectPooler.h"
 
 namespace gumdrop::items {
 
@@ -16,6 +17,15 @@ void ScorePopup::Show(int value, int color) {
     label->color = scoresColors[static_cast<size_t>(color)];
   if (color >= 0 && color < static_cast<int>(scoresColorsOutline.size()))
     label->outlineColor = scoresColorsOutline[static_cast<size_t>(color)];
+}
+
+void ScorePopup::ShowAt(int value, engine::Vec3 position, int color,
+                        const engine::Object* requester) {
+  pool::ObjectPooler* pool = pool::ObjectPooler::Instance.get();
+  engine::SceneObject* popup = pool ? pool->GetPooledObject("ScorePopup", requester) : nullptr;
+  if (!popup) return;
+  popup->transform().SetPosition({position.x, position.y, position.z - 1});  // over the field
+  if (auto* p = popup->GetComponent<ScorePopup>()) p->Show(value, color);
 }
 
 bool ScorePopup::Load(const nlohmann::json& json, engine::TemplateLoadContext&,

@@ -18,6 +18,10 @@ class ScorePopup : public engine::Component {
   std::vector<engine::Color> scoresColorsOutline;
 
   void Show(int value, int color);
+  /// The level's score pop-up: a pooled number showing `value` at `position` (world), in
+  /// colour `color` (items pass their own colour, blocks 0). Nothing when the pool has none.
+  static void ShowAt(int value, engine::Vec3 position, int color,
+                     const engine::Object* requester = nullptr);
 
   bool Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx,
             std::string& error) override;

@@ -95,7 +95,8 @@ SceneObject* ObjectPooler::GetPooledObject(std::string_view tag, const engine::O
     PoolBehaviour* p = ref.get();
     if (!p) continue;
     SceneObject* obj = p->gameObject();
-    if ((obj->activeInHierarchy() && !canBeActive) || p->name != tag) continue;
+    // In use is active itself: a candy under a field that is switched off is still in use.
+    if ((obj->activeSelf() && !canBeActive) || p->name != tag) continue;
     // An item whose package animation still moves its transform must not be handed out yet.
     if (const auto* item = obj->GetComponent<items::Item>(); item && !item->canBePooled) continue;
     taken = obj;
@@ -113,6 +114,7 @@ SceneObject* ObjectPooler::GetPooledObject(std::string_view tag, const engine::O
   if (FallingLogOn())
     engine::Log::Debug("Falling", TextForm(taken) + " unpooled by " + TextForm(activatedBy));
   if (!taken) return nullptr;
+  if (auto* item = taken->GetComponent<items::Item>()) ++item->poolGeneration;
   taken->SetActive(active);
   return taken;
 }
@@ -123,6 +125,7 @@ void ObjectPooler::PutBack(SceneObject* obj) {
   obj->SetActive(false);
   // Undo what a destroy animation did to the item's animated part.
   if (auto* item = obj->GetComponent<items::Item>()) {
+    ++item->poolGeneration;
     engine::Transform& t = item->gameObject()->transform();
     if (t.childCount() > 0) t.GetChild(0)->localScale = {1, 1, 1};
   }

@@ -16,6 +16,9 @@
 namespace gumdrop::level {
 class LevelData;
 }
+namespace gumdrop::items {
+class Item;
+}
 
 namespace gumdrop::targets {
 
@@ -35,6 +38,10 @@ class Target {
 
   /// Takes the goal's amounts from the level (called when the level has sub-goals).
   virtual void InitTarget(level::LevelData& levelData) = 0;
+
+  /// Destroyed items, reported to every goal counter of the level in play (each counts the ones
+  /// that show its pictures).
+  void CheckItems(const std::vector<items::Item*>& items);
 
   virtual bool IsTargetReachedSublevel() const { return amount < 1; }
   virtual bool IsTotalTargetReached() const { return amount < 1; }

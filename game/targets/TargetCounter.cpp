@@ -3,6 +3,14 @@
 #include <algorithm>
 #include <climits>
 
+#include "blocks/AnimateItems.h"
+#include "blocks/Square.h"
+#include "core/LevelManager.h"
+#include "gumdrop/engine/SceneObject.h"
+#include "gumdrop/engine/SpriteRenderer.h"
+#include "gumdrop/engine/World.h"
+#include "items/ISquareItemCommon.h"
+#include "items/Item.h"
 #include "level/LevelData.h"
 #include "targets/FieldGoalCounter.h"
 
@@ -60,6 +68,54 @@ void TargetCounter::changeCount(int32_t i) {
   int64_t next = static_cast<int64_t>(count) + i;
   count = static_cast<int32_t>(std::clamp<int64_t>(next, 0, INT32_MAX));
   preCount = count;
+}
+
+void TargetCounter::CheckTarget(const std::vector<items::Item*>& items) {
+  for (items::Item* it : items)
+    if (it && it->gameObject()) OnCheckTarget(it->gameObject(), it->GetSprite());
+}
+
+void TargetCounter::OnCheckTarget(engine::SceneObject* obj, const engine::Sprite*) {
+  if (!obj) return;
+  core::LevelManager* lm = core::LevelManager::THIS;
+  auto* common = obj->GetComponent<items::ISquareItemCommon>();
+  if (common && (collectingAction != CollectingTypes::ReachBottom || common->IsBottom())) {
+    engine::SpriteRenderer* top = nullptr;
+    for (engine::SpriteRenderer* r : common->GetSpriteRenderers()) {
+      if (!r->sprite ||
+          std::find(extraObjects.begin(), extraObjects.end(), r->sprite) == extraObjects.end())
+        continue;
+      if (!top || r->sortingOrder > top->sortingOrder) top = r;
+    }
+    if (top && count > 0) {
+      // A block layer counts for its field cell (a layer carries the cell's hash code; the cell
+      // itself by its object's instance id): while that cell's picture flies, it is counting.
+      // Items are linked to no cell.
+      const auto* cell = top->gameObject()->GetComponent<blocks::Square>();
+      const int link = !cell            ? 0
+                       : cell->hashCode ? cell->hashCode
+                                        : cell->gameObject()->GetInstanceID();
+      const bool cellCounting =
+          link && lm &&
+          std::any_of(lm->animateItems.begin(), lm->animateItems.end(),
+                      [link](const auto& r) { return r && r->linkHash == link; });
+      if (!cellCounting) {
+        blocks::AnimateItems* flight =
+            blocks::AnimateItems::Launch(*obj->world(), top->sprite, top->transform().position(),
+                                         obj->transform().localScale, link);
+        flight->targetFlyOff = true;
+        std::weak_ptr<TargetCounter> self = weak_from_this();
+        flight->onLanded = [self] {
+          if (std::shared_ptr<TargetCounter> c = self.lock()) c->changeCount(-1);
+        };
+        if (lm) lm->animateItems.emplace_back(flight);
+      }
+    }
+  }
+  if (IsTargetStars()) {
+    const int32_t reached = showScores ? core::LevelManager::Score : (lm ? lm->stars : 0);
+    count = std::max(Savecount - reached, 0);
+  }
 }
 
 int32_t TargetCounter::GetCountForSquares(bool subLevel) {

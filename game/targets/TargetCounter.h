@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,18 @@
 namespace gumdrop::level {
 class LevelData;
 }
+namespace gumdrop::engine {
+class SceneObject;
+}
+namespace gumdrop::items {
+class Item;
+}
 
 namespace gumdrop::targets {
 
-class TargetCounter {
+// Counters live in the level's shared list; a goal picture in flight holds the counter weakly
+// and counts it down when it lands.
+class TargetCounter : public std::enable_shared_from_this<TargetCounter> {
  public:
   /// `targetTemplate` is the goal's template path ("" for none); `extra` the pictures that
   /// identify its objects; `levelData` gives the star thresholds of a stars goal counted in score.
@@ -48,6 +57,14 @@ class TargetCounter {
 
   /// Adds i to `count`, never below 0; `preCount` follows.
   void changeCount(int32_t i);
+
+  /// Destroyed items: each one that exists is looked at by OnCheckTarget.
+  void CheckTarget(const std::vector<items::Item*>& items);
+  /// Recognises one object of the field by the pictures it shows. While the goal is open, one
+  /// of its pictures flies to the goal panel and the count goes down by one when it lands; a
+  /// block layer whose cell already has a picture in flight is not counted again meanwhile.
+  /// (`sprite` is the picture the caller saw; the object's own renderers decide.)
+  void OnCheckTarget(engine::SceneObject* obj, const engine::Sprite* sprite);
 
   int32_t GetCountForSquares(bool subLevel);
   int32_t GetSquareTargetCount(bool subLevel) const;

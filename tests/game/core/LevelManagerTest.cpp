@@ -12,12 +12,13 @@
 #include "core/LevelManager.h"
 #include "core/OrientationGameCameraHandle.h"
 #include "core/RestartLevel.h"
+#include "core/SoundBase.h"
 #include "gui/Menu.h"
 #include "gui/MenuReference.h"
 #include "gumdrop/engine/BoxCollider2D.h"
 #include "gumdrop/engine/Camera.h"
-#include "gumdrop/engine/Layers.h"
 #include "gumdrop/engine/Input.h"
+#include "gumdrop/engine/Layers.h"
 #include "gumdrop/engine/Resources.h"
 #include "gumdrop/engine/Settings.h"
 #include "items/Item.h"
@@ -116,6 +117,7 @@ TEST(LevelManager, ALevelFromTheMapToPlayAndBackWithEventsInOrder) {
   ASSERT_NE(debug, nullptr);
   ASSERT_TRUE(debug->enableHotkeys);
   int ads = ads::AdsPlaceholder::interstitialsRequested;
+  core::SoundBase::Reset();
   PressKey(game, debug->Win);
   EXPECT_EQ(lm->stars, 1);
   ASSERT_TRUE(game.StepUntilState(GameState::Win));
@@ -123,6 +125,8 @@ TEST(LevelManager, ALevelFromTheMapToPlayAndBackWithEventsInOrder) {
   EXPECT_TRUE(game.MenuShowing("MenuComplete"));
   EXPECT_EQ(ads::AdsPlaceholder::interstitialsRequested, ads + 1);
   EXPECT_EQ(core::InitScript::Instance->lastGemsReward, lm->winRewardAmount);
+  EXPECT_EQ(core::SoundBase::Count("complete"), 1);
+  EXPECT_EQ(core::SoundBase::LastClip("complete"), 1) << "the second clip of the list";
 
   engine::Ref<LevelManager> old(lm);
   ASSERT_TRUE(game.PressClose("MenuComplete"));
@@ -133,6 +137,19 @@ TEST(LevelManager, ALevelFromTheMapToPlayAndBackWithEventsInOrder) {
   ASSERT_NE(game.levelManager(), nullptr);
   EXPECT_EQ(game.state(), GameState::Map);
   EXPECT_EQ(core::CrosssceneData::passLevelCounter, 1) << "carried across the reload";
+}
+
+// The start menu's end begins play; a level against the clock starts with its timer sound.
+TEST(LevelManager, OnlyATimedLevelSoundsItsTimerWhenPlayBegins) {
+  for (int level : {1, 2}) {
+    SCOPED_TRACE(level);
+    GameHarness game;
+    core::SoundBase::Reset();
+    PlayLevel(game, level);
+    const bool timed = game.levelManager()->levelData->limitType == level::LIMIT::TIME;
+    EXPECT_EQ(timed, level == 2);
+    EXPECT_EQ(core::SoundBase::Count("timer"), timed ? 1 : 0);
+  }
 }
 
 TEST(LevelManager, AForcedLossEndsOnTheMap) {
@@ -418,7 +435,7 @@ TEST(LevelManager, PreLevelBoostersConvertRandomPlainItems) {
   level::FieldBoard* f = lm->field();
   EmptyField(f);
   // A hand-made row of plain items on the emptied field.
-  std::vector<items::Item*> made;
+  std::vector<blocks::Square*> squares;
   for (int c = 0; c < 5; ++c) {
     auto* sq = game.world().CreateObject("sq", f->gameObject())->AddComponent<blocks::Square>();
     sq->col = c;
@@ -427,15 +444,16 @@ TEST(LevelManager, PreLevelBoostersConvertRandomPlainItems) {
     it->square = sq;
     sq->item = it;
     f->squaresArray[static_cast<size_t>(c)] = sq;
-    made.push_back(it);
+    squares.push_back(sq);
   }
   lm->BoostPackage = 2;
   lm->BoostStriped = 2;
   lm->SetPreBoosts();
-  // A conversion puts a new item of the bonus kind on the square; count what the squares hold.
+  // A conversion puts a new item of the bonus kind on the square (the converted candy leaves
+  // it); count what the squares hold.
   int packages = 0, striped = 0;
-  for (items::Item* old : made) {
-    items::Item* it = old->square ? old->square->item.get() : nullptr;
+  for (blocks::Square* sq : squares) {
+    items::Item* it = sq->item.get();
     ASSERT_NE(it, nullptr);
     packages += it->currentType == level::ItemsTypes::PACKAGE;
     striped += it->currentType == level::ItemsTypes::VERTICAL_STRIPED ||

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/LevelManager.h"
+#include "core/SoundBase.h"
 #include "gui/BoostIcon.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/TextLabel.h"
@@ -89,8 +90,11 @@ TEST_F(PreLevelBoostTest, TheCountShowsAndAKindNotOwnedOffersTheShop) {
 
 TEST_F(PreLevelBoostTest, ATickedBoosterTurnsCandiesIntoBonusesWhenTheLevelStartsAndIsSpent) {
   Button(BoostType::Stripes)->ActivateBoost();
+  core::SoundBase::Reset();
   ASSERT_TRUE(game.PressPlay("MenuPlay"));
   ASSERT_TRUE(game.StepUntilState(GameState::Playing));
+  EXPECT_EQ(core::SoundBase::Count("appearStipedColorBomb"), 0)
+      << "bonuses made while the level is prepared appear without the sound";
   auto isStriped = [](ItemsTypes t) {
     return t == ItemsTypes::HORIZONTAL_STRIPED || t == ItemsTypes::VERTICAL_STRIPED;
   };

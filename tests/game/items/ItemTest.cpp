@@ -2,12 +2,16 @@
 // with score and goal report, converted into bonus kinds, and given back to the pool.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 
+#include "blocks/AnimateItems.h"
 #include "blocks/Square.h"
 #include "core/LevelManager.h"
+#include "core/SoundBase.h"
 #include "gumdrop/engine/Animator.h"
+#include "gumdrop/engine/Resources.h"
 #include "gumdrop/engine/SpriteRenderer.h"
 #include "gumdrop/engine/TextLabel.h"
 #include "gumdrop/engine/World.h"
@@ -20,6 +24,7 @@
 #include "level/LevelData.h"
 #include "pool/ObjectPooler.h"
 #include "support/GameHarness.h"
+#include "targets/TargetCounter.h"
 
 namespace gumdrop::items {
 namespace {
@@ -45,16 +50,27 @@ class ItemTest : public ::testing::Test {
     lm->_stopFall.emplace_back(holdFalls);
     ASSERT_NE(field, nullptr);
     ASSERT_NE(pool, nullptr);
-    Item::reportedToGoals = [this](const std::vector<Item*>& list) {
-      for (Item* i : list) reported.push_back(i);
-    };
     ItemBehaviour::finishBonusCounter = 0;
     core::LevelManager::Score = 0;
+    core::SoundBase::Reset();
+    ASSERT_NE(Goal(kRed), nullptr) << "level 1 asks for red candies";
+    ASSERT_NE(Goal(kBlue), nullptr) << "and for blue ones";
+    redAtStart = Goal(kRed)->count;
   }
-  void TearDown() override {
-    Item::reportedToGoals = nullptr;
-    game.reset();
+  void TearDown() override { game.reset(); }
+
+  // Level 1's goals: red and blue candies, each counter knowing the candy by its picture.
+  static constexpr int kRed = 0, kGreen = 1, kBlue = 2;
+  targets::TargetCounter* Goal(int colour) const {
+    const engine::Sprite* look =
+        engine::Resources::LoadSprite("Sprites/Items/candy_" + std::to_string(colour));
+    for (targets::TargetCounter* c : lm->levelData->GetTargetCounters())
+      if (std::find(c->extraObjects.begin(), c->extraObjects.end(), look) != c->extraObjects.end())
+        return c;
+    return nullptr;
   }
+  // Goal pictures fly to the panel before they count.
+  void LetGoalsLand() { game->StepSeconds(blocks::AnimateItems::kDuration + 0.2f); }
 
   // Gives the item on a square back to the pool: the level's own fill stands on every square.
   void Vacate(Square* sq) {
@@ -77,13 +93,39 @@ class ItemTest : public ::testing::Test {
     SceneObject* o = pool->GetPooledObject(tag, nullptr);
     EXPECT_NE(o, nullptr) << "no free " << tag << " in the pool";
     if (!o) return nullptr;
-    Item* it = o->GetComponent<Item>();
+    return Stand(o->GetComponent<Item>(), sq, color);
+  }
+  // The pool hands out `obj` again (the free instances before it are taken and given back), and
+  // it stands on (col, row) as a new candy.
+  Item* Reuse(SceneObject* obj, int col, int row, int color = 0) {
+    Square* sq = field->GetSquare(col, row);
+    Vacate(sq);
+    std::vector<SceneObject*> before;
+    SceneObject* o = nullptr;
+    while ((o = pool->GetPooledObject("Item", nullptr)) && o != obj) before.push_back(o);
+    for (SceneObject* b : before) pool->PutBack(b);
+    EXPECT_EQ(o, obj) << "the pool never handed the candy out again";
+    return o == obj ? Stand(o->GetComponent<Item>(), sq, color) : nullptr;
+  }
+  Item* Stand(Item* it, Square* sq, int color) {
     it->square = sq;
     it->field = field;
     sq->SetItem(it);
-    o->transform().SetPosition(sq->transform().position());
+    it->transform().SetPosition(sq->transform().position());
     it->SetColor(color);
     return it;
+  }
+  // Goal pictures in flight.
+  int FlyingToGoals() const {
+    int n = 0;
+    for (const auto& r : lm->animateItems) n += r && r->targetFlyOff;
+    return n;
+  }
+  std::vector<SceneObject*> ActiveOf(const char* tag) const {
+    std::vector<SceneObject*> out;
+    for (const auto& p : pool->pooledObjects)
+      if (p && p->name == tag && p->gameObject()->activeSelf()) out.push_back(p->gameObject());
+    return out;
   }
   // Runs the destroy task's two frames (score, then the kind's effect and the return).
   void Settle(int frames = 3) { game->Step(frames); }
@@ -92,7 +134,7 @@ class ItemTest : public ::testing::Test {
   core::LevelManager* lm = nullptr;
   level::FieldBoard* field = nullptr;
   pool::ObjectPooler* pool = nullptr;
-  std::vector<Item*> reported;
+  int redAtStart = 0;
   SceneObject* holdFalls = nullptr;
 };
 
@@ -126,8 +168,8 @@ TEST_F(ItemTest, DestroyingTwiceInOneFrameScoresAndReportsOnce) {
   it->DestroyItem(false, true, other, false);  // even hit by an explosion as well
   Settle();
   EXPECT_EQ(core::LevelManager::Score, it->scoreForItem);
-  ASSERT_EQ(reported.size(), 1u);
-  EXPECT_EQ(reported[0], it);
+  LetGoalsLand();
+  EXPECT_EQ(Goal(kRed)->count, redAtStart - 1) << "the red candy counted once";
 }
 
 TEST_F(ItemTest, AnItemHeldByWireLosesTheWireInstead) {
@@ -143,7 +185,8 @@ TEST_F(ItemTest, AnItemHeldByWireLosesTheWireInstead) {
   EXPECT_EQ(sq->item.get(), it) << "the item stays";
   EXPECT_TRUE(it->gameObject()->activeSelf());
   EXPECT_EQ(core::LevelManager::Score, wireScore) << "the wire scores, the item does not";
-  EXPECT_TRUE(reported.empty());
+  LetGoalsLand();
+  EXPECT_EQ(Goal(kRed)->count, redAtStart) << "nor does it count for its goal";
 }
 
 TEST_F(ItemTest, AnItemOnItsWayIsDestroyedOnlyByAnExplosion) {
@@ -354,7 +397,8 @@ TEST_F(ItemTest, SmoothDestroyRemovesWithoutScoreOrGoals) {
   EXPECT_EQ(sq->item, nullptr);
   EXPECT_FALSE(it->gameObject()->activeSelf());
   EXPECT_EQ(core::LevelManager::Score, 0);
-  EXPECT_TRUE(reported.empty());
+  LetGoalsLand();
+  EXPECT_EQ(Goal(kRed)->count, redAtStart);
 }
 
 TEST_F(ItemTest, TheDisappearClipEndsInTheQuietRemoval) {
@@ -368,7 +412,8 @@ TEST_F(ItemTest, TheDisappearClipEndsInTheQuietRemoval) {
   EXPECT_EQ(sq->item, nullptr);
   EXPECT_FALSE(it->gameObject()->activeSelf());
   EXPECT_EQ(core::LevelManager::Score, 0);
-  EXPECT_TRUE(reported.empty());
+  LetGoalsLand();
+  EXPECT_EQ(Goal(kRed)->count, redAtStart);
 }
 
 TEST_F(ItemTest, AnIngredientIsDestroyedOnlyAtTheEndOfItsPath) {
@@ -434,19 +479,13 @@ TEST_F(ItemTest, DestructionShowsItsSplashScoreAndReplaceEffectFromThePool) {
       {"SPIRAL", false, true, false, "FireworkSplashSpiral", 0},
       {"PACKAGE", true, true, false, "", 0},  // a bonus kind shows its own effect later
   };
-  auto activeOf = [&](const char* tag) {
-    std::vector<SceneObject*> out;
-    for (const auto& p : pool->pooledObjects)
-      if (p && p->name == tag && p->gameObject()->activeSelf()) out.push_back(p->gameObject());
-    return out;
-  };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.tag) + (c.particles ? " with particles" : ""));
     Item* it = Place(c.tag, 3, 3, 4);
     const engine::Vec3 at = it->transform().position();
     it->DestroyItem(c.showScore, c.particles, nullptr, c.explEffect);
     for (const char* splash : {"FireworkSplash", "FireworkSplashSpiral"}) {
-      auto shown = activeOf(splash);
+      auto shown = ActiveOf(splash);
       ASSERT_EQ(shown.size(), std::string(c.splash) == splash ? 1u : 0u) << splash;
       if (shown.empty()) continue;
       EXPECT_FLOAT_EQ(shown[0]->transform().position().x, at.x);
@@ -456,17 +495,17 @@ TEST_F(ItemTest, DestructionShowsItsSplashScoreAndReplaceEffectFromThePool) {
         EXPECT_EQ(colour->color, c.splashColour);
       }
     }
-    auto popups = activeOf("ScorePopup");
+    auto popups = ActiveOf("ScorePopup");
     ASSERT_EQ(popups.size(), c.showScore ? 1u : 0u);
     if (c.showScore) {
       auto* label = popups[0]->GetComponentInChildren<engine::TextLabel>();
       ASSERT_NE(label, nullptr);
       EXPECT_EQ(label->text, std::to_string(it->scoreForItem));
     }
-    EXPECT_EQ(activeOf("Replace").size(), c.explEffect ? 1u : 0u);
+    EXPECT_EQ(ActiveOf("Replace").size(), c.explEffect ? 1u : 0u);
     game->StepSeconds(1.2f);
     for (const char* tag : {"FireworkSplash", "FireworkSplashSpiral", "ScorePopup", "Replace"})
-      EXPECT_TRUE(activeOf(tag).empty()) << tag << " went back to the pool";
+      EXPECT_TRUE(ActiveOf(tag).empty()) << tag << " went back to the pool";
   }
 }
 
@@ -488,6 +527,112 @@ TEST_F(ItemTest, ThePreviewFillPutsAPooledCandyOnEveryFreeSquare) {
     EXPECT_NE(it->gameObject()->GetComponent<pool::PoolBehaviour>(), nullptr) << "from the pool";
   }
   EXPECT_EQ(DebugFieldFill::Fill(field), 0) << "a full field takes nothing more";
+}
+
+// Each destroyed candy is reported to the level's goals; a goal that knows the candy's picture
+// counts it once the picture has flown to the goal panel.
+TEST_F(ItemTest, ADestroyedCandyCountsForTheGoalOfItsPictureWhenThePictureLands) {
+  targets::TargetCounter* red = Goal(kRed);
+  targets::TargetCounter* blue = Goal(kBlue);
+  const int blueAtStart = blue->count;
+  Place("Item", 3, 3, kRed)->DestroyItem(true, true, nullptr, false);
+  EXPECT_EQ(FlyingToGoals(), 1) << "the red candy's picture leaves for the goal";
+  EXPECT_EQ(red->count, redAtStart) << "not counted before it lands";
+  LetGoalsLand();
+  EXPECT_EQ(FlyingToGoals(), 0);
+  EXPECT_EQ(red->count, redAtStart - 1);
+  EXPECT_EQ(blue->count, blueAtStart);
+
+  // A candy no goal asks for, and a goal already met, count nothing.
+  Place("Item", 4, 3, kGreen)->DestroyItem(true, true, nullptr, false);
+  red->count = 0;
+  Place("Item", 5, 3, kRed)->DestroyItem(true, true, nullptr, false);
+  EXPECT_EQ(FlyingToGoals(), 0);
+  LetGoalsLand();
+  EXPECT_EQ(red->count, 0);
+  EXPECT_EQ(blue->count, blueAtStart);
+}
+
+TEST_F(ItemTest, AReusedCandyForgetsTheBombThatDestroyedIt) {
+  Item* bomb = Place("PACKAGE", 4, 3);
+  Item* candy = Place("Item", 3, 3, kGreen);
+  SceneObject* obj = candy->gameObject();
+  candy->DestroyItem(true, true, bomb, false);
+  Settle();
+  ASSERT_FALSE(obj->activeSelf());
+  ASSERT_TRUE(bomb->gameObject()->activeSelf()) << "the bomb is still on the field";
+  Item* again = Reuse(obj, 3, 3, kGreen);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->explodedItem, nullptr);
+  // A plain conversion of the new candy makes no explosion's bonus.
+  again->SetNextType(ItemsTypes::HORIZONTAL_STRIPED);
+  again->ChangeType(nullptr, false, false);
+  Item* made = field->GetSquare(3, 3)->item.get();
+  ASSERT_NE(made, nullptr);
+  ASSERT_NE(made, again);
+  EXPECT_EQ(made->combinationID, -1);
+}
+
+// A candy converted without being destroyed leaves the field as a destroyed one does: its
+// plus-five-seconds marker goes back to the pool (collecting nothing) rather than riding along
+// to the next candy the pool makes of it.
+TEST_F(ItemTest, ConvertingAMarkedCandyGivesItsMarkerBackWithoutTheExtraTime) {
+  lm->levelData->limitType = level::LIMIT::TIME;
+  Item* candy = Place("Item", 3, 3, kGreen);
+  for (int i = 0; i < 1000 && !candy->plusTimeObj; ++i) candy->CheckPlusFive();
+  ASSERT_NE(candy->plusTimeObj, nullptr);
+  SceneObject* marker = candy->plusTimeObj.get();
+  const int limit = lm->levelData->limit;
+  candy->SetType(ItemsTypes::PACKAGE, nullptr, false);
+  ASSERT_FALSE(candy->gameObject()->activeSelf())
+      << "not being destroyed: back in the pool at once";
+  EXPECT_EQ(candy->plusTimeObj, nullptr);
+  EXPECT_FALSE(marker->transform().IsChildOf(&candy->transform())) << "the marker left the candy";
+  EXPECT_FALSE(marker->activeSelf()) << "and went back to the pool";
+  EXPECT_EQ(lm->levelData->limit, limit) << "a conversion collects no time";
+
+  Item* again = Reuse(candy->gameObject(), 4, 3, kGreen);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->gameObject()->GetComponentInChildren<PlusFiveBonus>(), nullptr);
+  EXPECT_EQ(again->plusTimeObj, nullptr);
+  Item* other = Place("Item", 5, 3, kGreen);
+  for (int i = 0; i < 1000 && !other->plusTimeObj; ++i) other->CheckPlusFive();
+  ASSERT_NE(other->plusTimeObj, nullptr);
+  EXPECT_TRUE(other->plusTimeObj->transform().IsChildOf(&other->transform()));
+  EXPECT_EQ(again->gameObject()->GetComponentInChildren<PlusFiveBonus>(), nullptr)
+      << "the marker went to the other candy only";
+}
+
+TEST_F(ItemTest, DestructionAndConversionAskForTheirSounds) {
+  Item* candy = Place("Item", 3, 3, kGreen);
+  candy->DestroyItem(false, true, nullptr, false);
+  candy->DestroyItem(false, true, nullptr, false);
+  EXPECT_EQ(core::SoundBase::Count("destroy"), 1) << "one clip of the destroy list per destruction";
+  EXPECT_EQ(core::SoundBase::LastClip("destroy"), core::SoundBase::kAnyClip)
+      << "any clip of the list";
+  Place("Item", 4, 3, kGreen)->SetType(ItemsTypes::PACKAGE, nullptr, false);
+  EXPECT_EQ(core::SoundBase::Count("appearStipedColorBomb"), 1);
+  EXPECT_EQ(core::SoundBase::Count("destroy"), 1) << "a conversion destroys nothing";
+}
+
+// A hit on a block layer that is no goal sounds, and shows the layer's score at the cell.
+TEST_F(ItemTest, AHitBlockSoundsAndShowsItsScoreAtTheCell) {
+  Square* sq = field->GetSquare(3, 3);
+  Vacate(sq);
+  sq->CreateObstacle(SquareTypes::SolidBlock, 1);
+  ASSERT_EQ(sq->type, SquareTypes::SolidBlock);
+  const int layerScore = sq->GetSubSquare()->score;
+  ASSERT_TRUE(ActiveOf("ScorePopup").empty());
+  sq->DestroyBlock(false);
+  EXPECT_NE(sq->type, SquareTypes::SolidBlock);
+  EXPECT_EQ(core::SoundBase::Count("block_destroy"), 1);
+  auto popups = ActiveOf("ScorePopup");
+  ASSERT_EQ(popups.size(), 1u);
+  EXPECT_FLOAT_EQ(popups[0]->transform().position().x, sq->transform().position().x);
+  EXPECT_FLOAT_EQ(popups[0]->transform().position().y, sq->transform().position().y);
+  auto* label = popups[0]->GetComponentInChildren<engine::TextLabel>();
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text, std::to_string(layerScore));
 }
 
 }  // namespace

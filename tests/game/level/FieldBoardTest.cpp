@@ -4,6 +4,7 @@
 
 #include "blocks/TeleportDirector.h"
 #include "core/LevelManager.h"
+#include "core/SoundBase.h"
 #include "game/generation/GenerationFixture.h"
 #include "game/level/FieldFixture.h"
 #include "gumdrop/engine/Random.h"
@@ -18,8 +19,8 @@
 using namespace gumdrop;
 using blocks::Square;
 using engine::Vec2;
-using level::SquareTypes;
 using fieldtest::FieldFixture;
+using level::SquareTypes;
 
 namespace {
 
@@ -274,6 +275,36 @@ TEST(FieldBoard, TeleportsLinkTheirEndsWhateverTheDirection) {
   EXPECT_FALSE(path[1].instant);
   EXPECT_TRUE(path[2].instant);
   EXPECT_EQ(field->GetWaypoints(exit, exit, {}).size(), 0u);
+}
+
+// An item falling through a teleport plays the effect of each end it passes.
+TEST(FieldBoard, AnItemFallingThroughATeleportPlaysTheEffectOfBothEnds) {
+  core::SoundBase::Reset();
+  FieldFixture f;
+  level::FieldBoard* field = f.Build(3, 4, [](level::SquareBlocks& c, int col, int row) {
+    if (col == 0 && row == 1) {
+      c.teleportCoordinatesLinked = {2, 3};
+      c.isEnterTeleport = true;
+    }
+  });
+  Square* top = field->GetSquare(0, 0);
+  Square* entry = field->GetSquare(0, 1);
+  Square* exit = field->GetSquare(2, 3);
+  ASSERT_NE(entry->teleport, nullptr);
+  ASSERT_NE(exit->teleport, nullptr);
+  items::Item* it = PutItem(f.world(), exit);
+  it->field = field;
+  it->transform().SetPosition(top->transform().position());
+  it->needFall = true;
+  it->StartFallingTo(field->GetWaypoints(top, exit, {}));
+  for (int i = 0; i < 600 && (it->falling || it->needFall); ++i) f.world().Step();
+  ASSERT_FALSE(it->falling);
+  EXPECT_NEAR(it->transform().position().x, exit->transform().position().x, 0.05f);
+  EXPECT_NEAR(it->transform().position().y, exit->transform().position().y, 0.05f);
+  EXPECT_EQ(entry->teleport->played, 1) << "the way in";
+  EXPECT_GE(exit->teleport->played, 1) << "the way out";
+  EXPECT_EQ(core::SoundBase::Count("teleport"), entry->teleport->played + exit->teleport->played);
+  EXPECT_EQ(field->GetSquare(1, 1)->teleport, nullptr) << "a square that is no teleport has none";
 }
 
 TEST(FieldBoard, ArrowsMarkExitsWhenIngredientsOrSideFlowsNeedThem) {

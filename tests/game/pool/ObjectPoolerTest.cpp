@@ -127,6 +127,44 @@ TEST_F(PoolTest, CanBeActiveHandsOutAnInstanceInUse) {
       << "with canBeActive the first instance with the tag qualifies even in use";
 }
 
+// An instance in use is one that is active itself, wherever it stands: a candy moved under a
+// field that is switched off (or an effect under a hidden panel) is still taken.
+TEST_F(PoolTest, AnInstanceInUseUnderAnInactiveParentIsNotHandedOutAgain) {
+  Row(Template("Item"), "Items", 2, false);
+  Start();
+  SceneObject* hidden = world->CreateObject("HiddenField");
+  hidden->SetActive(false);
+  SceneObject* a = pool->GetPooledObject("Item");
+  ASSERT_NE(a, nullptr);
+  a->transform().SetParent(&hidden->transform(), false);
+  ASSERT_FALSE(a->activeInHierarchy());
+  SceneObject* b = pool->GetPooledObject("Item");
+  EXPECT_NE(b, a) << "the candy under the hidden field is still in use";
+  EXPECT_NE(b, nullptr);
+  EXPECT_EQ(pool->GetPooledObject("Item"), nullptr) << "both are in use";
+  // A whole group switched off keeps its free instances free and its used ones used.
+  pool->PutBack(b);
+  b->transform().parent()->gameObject()->SetActive(false);
+  EXPECT_EQ(pool->GetPooledObject("Item"), b) << "a free instance of an inactive group is free";
+}
+
+// Each time the pool hands an item out, or takes it back, the item begins a new use; a handle on
+// the old use can tell.
+TEST_F(PoolTest, HandingOutAndGivingBackAnItemStartsANewUse) {
+  Row(Template("Item", true, true), "Items", 1, false);
+  Start();
+  SceneObject* o = pool->GetPooledObject("Item");
+  auto* item = o->GetComponent<items::Item>();
+  ASSERT_NE(item, nullptr);
+  const int first = item->poolGeneration;
+  pool->PutBack(o);
+  const int back = item->poolGeneration;
+  EXPECT_NE(back, first) << "given back: the use is over";
+  ASSERT_EQ(pool->GetPooledObject("Item"), o);
+  EXPECT_NE(item->poolGeneration, back) << "handed out again: a new use";
+  EXPECT_NE(item->poolGeneration, first);
+}
+
 TEST_F(PoolTest, ExpandableRowGrowsByOnePerRequest) {
   Row(Template("Item"), "Items", 1, true);
   Row(Template("Splash"), "Effects", 1, false);

@@ -68,7 +68,7 @@ TEST(Golden, TheSameSeedAndSwapsGiveTheSameGame) {
     int level;
     uint64_t hash;
   };
-  const Case cases[] = {{1, 0xd0817d7469001d51ull}, {2, 0x235043036142c028ull}};
+  const Case cases[] = {{1, 0x7391285948323eeeull}, {2, 0x235043036142c028ull}};
   for (const Case& c : cases) {
     Outcome a = Play(c.level, 3);
     EXPECT_EQ(a.swaps, 3) << "level " << c.level;

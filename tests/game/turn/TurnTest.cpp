@@ -319,6 +319,54 @@ TEST_F(TurnTest, TwoBunchesQueuedInOneFrameKeepTheirOrder) {
   EXPECT_TRUE(secondUntouched) << "the second bunch waits for the first one's callback";
 }
 
+// A wait the test opens by hand.
+struct Gate : engine::WaitCondition {
+  bool open = false;
+  bool keepWaiting() override { return !open; }
+};
+
+// A candy queued for destruction that leaves the field before its bunch comes up is skipped,
+// even once the pool has handed the same object out again as a new candy elsewhere.
+TEST_F(TurnTest, AQueuedCandyThatWasPooledAndReusedIsNotDestroyedInItsNewPlace) {
+  items::DestroyingPipeline* p = items::DestroyingPipeline::THIS;
+  ASSERT_NE(p, nullptr);
+  Item* queued = At(4, 4);
+  Item* stays = At(6, 4);
+  auto gate = std::make_shared<Gate>();
+  level::Delays delays;
+  delays.before = gate;
+  bool done = false, reusedDestroyed = false, staysDestroyed = false;
+  p->DestroyItems({queued, stays}, delays, [&] {
+    done = true;
+    reusedDestroyed = queued->destroying;
+    staysDestroyed = stays->destroying;
+  });
+  engine::SceneObject* obj = queued->gameObject();
+  queued->DestroyItem(false, true, nullptr, false);
+  ASSERT_TRUE(game->StepUntil([&] { return !obj->activeSelf(); }, 60)) << "gone by another way";
+
+  // The pool makes a new candy of the same object, on a square far from the old one.
+  Square* far = field->GetSquare(1, 7);
+  pool->PutBack(far->item->gameObject());
+  far->item = nullptr;
+  std::vector<engine::SceneObject*> before;
+  engine::SceneObject* o = nullptr;
+  while ((o = pool->GetPooledObject("Item", nullptr)) && o != obj) before.push_back(o);
+  for (engine::SceneObject* b : before) pool->PutBack(b);
+  ASSERT_EQ(o, obj);
+  queued->square = far;
+  queued->field = field;
+  far->SetItem(queued);
+  queued->transform().SetPosition(far->transform().position());
+  queued->SetColor(BaseColor(1, 7));
+
+  gate->open = true;
+  ASSERT_TRUE(game->StepUntil([&] { return done; }, 60));
+  EXPECT_FALSE(reusedDestroyed) << "the new candy is not the one that was queued";
+  EXPECT_TRUE(staysDestroyed) << "the rest of the bunch is destroyed as queued";
+  EXPECT_NE(queued->combinationID, stays->combinationID) << "nor marked as one of the bunch";
+}
+
 TEST_F(TurnTest, AnItemStuckInDestructionIsDestroyedAgainAfterASecond) {
   Item* stuck = At(4, 4);
   stuck->destroying = true;  // a destruction whose task was lost

@@ -33,6 +33,9 @@ class AI : public engine::Component {
   int checksStarted = 0;  // how often the level controller asked for a check
   /// Direction in which the hinted item must be dragged (screen axes: x right, y up).
   engine::Vec3 vDirection;
+  /// The hint may be shown: the search sets it once it has waited its first second; a move that
+  /// begins clears it.
+  bool allowShowTip = false;
 
   engine::Task CheckPossibleCombines();
 

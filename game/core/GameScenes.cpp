@@ -23,6 +23,7 @@
 #include "gui/Menu.h"
 #include "gui/MenuReference.h"
 #include "gui/MovesLabel.h"
+#include "gui/Notice.h"
 #include "gumdrop/engine/Animator.h"
 #include "gumdrop/engine/AnimatorController.h"
 #include "gumdrop/engine/Button.h"
@@ -86,6 +87,7 @@ void RegisterGameTypes() {
   ComponentFactory::Register<gui::BoostShop>("BoostShop");
   ComponentFactory::Register<gui::Counter_>("Counter_");
   ComponentFactory::Register<gui::MovesLabel>("MovesLabel");
+  ComponentFactory::Register<gui::Notice>("Notice");
   ComponentFactory::Register<OrientationGameCameraHandle>("OrientationGameCameraHandle");
   ComponentFactory::Register<RestartLevel>("RestartLevel");
   ComponentFactory::Register<TutorialManager>("TutorialManager");
@@ -166,7 +168,8 @@ const char* MenuTitle(std::string_view name) {
       {"CancelAccount", "Cancel account"},
       {"MenuGameOver", "Game over"},
       {"MenuPreGameOver", "Keep playing?"},
-      {"MenuPause", "Paused"}};
+      {"MenuPause", "Paused"},
+      {"MenuLevelError", "Level can't be opened"}};
   for (auto& [n, t] : kTitles)
     if (name == n) return t;
   return "";
@@ -207,11 +210,14 @@ SceneObject* MakeMenu(World& world, SceneObject* canvas, std::string_view name) 
   ui->sizeDelta = {600, 640};
   AddUiSprite(m, "Sprites/UI/panel");
   // While a window is up the field behind it takes no touches: an invisible catcher as big as
-  // any screen, under everything else of the window.
-  SceneObject* catcher = MakeUiChild(world, m, "TouchCatcher");
-  auto* cui = catcher->GetComponent<engine::UIElement>();
-  cui->sizeDelta = {8000, 8000};
-  catcher->AddComponent<engine::Button>();
+  // any screen, under everything else of the window. The tutorial's window is the exception:
+  // its candies are to be touched through it, and the pause button beside it must still work.
+  if (name != "Tutorials") {
+    SceneObject* catcher = MakeUiChild(world, m, "TouchCatcher");
+    auto* cui = catcher->GetComponent<engine::UIElement>();
+    cui->sizeDelta = {8000, 8000};
+    catcher->AddComponent<engine::Button>();
+  }
   // The opening clip: the start menu stays up long enough to read the level's goals.
   auto* anim = m->AddComponent<engine::Animator>();
   anim->SetController(engine::Resources::Load<engine::AnimatorController>(
@@ -239,6 +245,8 @@ SceneObject* MakeMenu(World& world, SceneObject* canvas, std::string_view name) 
   if (name == "PrePlay") buttons.clear();  // it closes by itself once the goals have been read
   // Buying arrives with the gems economy: until then the shop only shows its offer.
   if (name == "BoostShop") buttons.erase(buttons.begin());
+  // A level that can't be opened is only explained: the window closes to the map.
+  if (name == "MenuLevelError") buttons.erase(buttons.begin());
   // The pause menu goes back to the level or leaves it for the map.
   if (name == "MenuPause")
     buttons = {{"Play", "OnPlayPressed", "Sprites/UI/button_play", "Resume"},
@@ -422,7 +430,8 @@ std::vector<engine::Ref<gui::BoostIcon>> BuildLevelInterface(World& world, Scene
   SceneObject* pause =
       MakeUiPicture(world, top, "Pause", "Sprites/UI/button_pause", {1, 0.5f}, {-80, 0}, {96, 96});
   pause->AddComponent<engine::Button>()->AddListener([] {
-    if (LevelManager::GetGameStatus() == level::GameState::Playing)
+    const level::GameState s = LevelManager::GetGameStatus();
+    if (s == level::GameState::Playing || s == level::GameState::Tutorial)
       gui::MenuReference::ShowByPath("CanvasGlobal/MenuPause");
   });
 
@@ -443,6 +452,53 @@ std::vector<engine::Ref<gui::BoostIcon>> BuildLevelInterface(World& world, Scene
   for (const Slot& slot : slots)
     icons.emplace_back(MakeBoostIcon(world, bar, slot.type, {0.5f, 0.5f}, {slot.x, 0}));
   return icons;
+}
+
+// A word over the middle of the field that shows for a while and hides itself.
+SceneObject* MakeNotice(World& world, SceneObject* parent, const char* name,
+                        const std::string& text, int fontSize, float seconds) {
+  SceneObject* o =
+      MakeUiText(world, parent, name, text, fontSize, {0.5f, 0.5f}, {0, 160}, {680, 120});
+  o->GetComponent<engine::UIElement>()->raycastTarget = false;
+  auto* label = o->GetComponent<engine::TextLabel>();
+  label->outlineWidth = 5;
+  label->color = {1, 0.93f, 0.45f, 1};
+  o->AddComponent<gui::Notice>()->seconds = seconds;
+  o->SetActive(false);
+  return o;
+}
+
+// The level screen's praise words (one is shown after a big cascade) and the notice that no
+// move is left before the field is reshuffled.
+void AddLevelNotices(World& world, SceneObject* levelUi, LevelManager& lm) {
+  SceneObject* canvas = levelUi->Find("LevelCanvas");
+  if (!canvas) return;
+  for (const char* word : {"Sweet!", "Tasty!", "Delicious!", "Divine!"})
+    lm.gratzWords.emplace_back(
+        MakeNotice(world, canvas, (std::string("Gratz ") + word).c_str(), word, 96, 1.2f));
+  lm.NoMoreMatches = MakeNotice(world, canvas, "NoMoreMatches", "No more matches", 64, 2.0f);
+}
+
+// The text of a window, dark on its white panel.
+SceneObject* AddMessage(World& world, SceneObject* menu, const std::string& text, int fontSize) {
+  SceneObject* msg =
+      MakeUiText(world, menu, "Message", text, fontSize, {0.5f, 0.5f}, {0, 20}, {560, 380});
+  msg->GetComponent<engine::UIElement>()->raycastTarget = false;
+  auto* label = msg->GetComponent<engine::TextLabel>();
+  label->outlineWidth = 0;
+  label->color = {0.35f, 0.05f, 0.25f, 1};
+  return msg;
+}
+
+// The window that tells the player a level can't be opened, and why (the level controller
+// writes its message).
+void AddLevelErrorMessage(World& world, SceneObject* menu) {
+  AddMessage(world, menu, "", 30);
+}
+
+// What the tutorial asks of the player.
+void AddTutorialMessage(World& world, SceneObject* menu) {
+  AddMessage(world, menu, "Drag a candy onto its neighbour\nto line up three of a colour.", 34);
 }
 
 }  // namespace
@@ -501,12 +557,14 @@ void BuildGameScene(World& world) {
     SceneObject* menu = MakeMenu(world, canvas, name);
     if (name == "MenuPlay") AddPreLevelBoosts(world, menu);
     if (name == "BoostShop") AddBoostShop(world, menu);
+    if (name == "Tutorials") AddTutorialMessage(world, menu);
   }
   MakeMenu(world, canvas, "MenuGameOver");
   MakeMenu(world, canvas, "MenuPreGameOver");
   menus->BindChildren(canvas);
   SceneObject* global = MakeCanvas(world, "CanvasGlobal", 20);
   MakeMenu(world, global, "MenuPause");
+  AddLevelErrorMessage(world, MakeMenu(world, global, "MenuLevelError"));
   MakeCanvas(world, "CanvasBack", 0);
   SceneObject* failedWord = world.CreateObject("FailedWord", levelUi);
   failedWord->SetActive(false);
@@ -534,6 +592,7 @@ void BuildGameScene(World& world) {
   lm->FailedWord = failedWord;
   lm->orientationGameCameraHandle = handle;
   lm->InGameBoosts = std::move(boosterBar);
+  AddLevelNotices(world, levelUi, *lm);
   lmObj->AddComponent<ItemChanger>();
 }
 

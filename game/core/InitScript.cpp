@@ -63,12 +63,18 @@ void InitScript::ShowRate() { ++rateRequests; }
 void InitScript::OpenMenuPlay(int num) {
   Settings::SetInt("OpenLevel", num);
   Settings::Save();
+  openLevel = num;
+  CrosssceneData::openNextLevel = false;
   if (LevelManager* lm = LevelManager::THIS) {
     lm->MenuPlayEvent();
     lm->LoadLevel();
+    // A level that can't be loaded has no goals to show and can't be played: the player is
+    // told why instead of being offered it.
+    if (!lm->levelData) {
+      lm->ShowLevelError(num, lm->levelLoadError);
+      return;
+    }
   }
-  openLevel = num;
-  CrosssceneData::openNextLevel = false;
   gui::MenuReference::Show("MenuPlay");
 }
 

@@ -12,6 +12,7 @@
 #include "core/OrientationGameCameraHandle.h"
 #include "core/RestartLevel.h"
 #include "gui/BoostIcon.h"
+#include "gui/Menu.h"
 #include "gui/MenuReference.h"
 #include "core/BoostAnimation.h"
 #include "core/ItemChanger.h"
@@ -27,6 +28,7 @@
 #include "gumdrop/engine/Random.h"
 #include "gumdrop/engine/Resources.h"
 #include "gumdrop/engine/Settings.h"
+#include "gumdrop/engine/TextLabel.h"
 #include "gumdrop/engine/Tweens.h"
 #include "gumdrop/engine/World.h"
 #include "blocks/AnimateItems.h"
@@ -42,8 +44,10 @@
 #include "level/FieldBoard.h"
 #include "level/LoadingManager.h"
 #include "matching/CombineManager.h"
+#include "pool/ObjectPooler.h"
 #include "system/AdditionalSettings.h"
 #include "system/DebugSettings.h"
+#include "targets/TargetCounter.h"
 
 namespace gumdrop::core {
 
@@ -156,7 +160,7 @@ void LevelManager::HandleHotKeys() {
   if (DebugSettings->Back != 0 && input.GetKeyUp(static_cast<engine::KeyCode>(DebugSettings->Back))) {
     if (GameStatus == GameState::Map) {
       gameObject()->world()->RequestQuit();
-    } else if (GameStatus == GameState::Playing) {
+    } else if (GameStatus == GameState::Playing || GameStatus == GameState::Tutorial) {
       gui::MenuReference::ShowByPath("CanvasGlobal/MenuPause");
     }
   }
@@ -191,6 +195,8 @@ void LevelManager::EnterState(GameState state) {
         OnMapState.Raise();
       } else {
         SetGameStatus(GameState::PrepareGame);
+        // A level that could not be opened has already shown the map, in full.
+        if (GameStatus == GameState::Map) break;
         if (!testByPlay) Settings::SetInt("OpenLevelTest", 0);
         Settings::Save();
       }
@@ -204,6 +210,9 @@ void LevelManager::EnterState(GameState state) {
       break;
     }
     case GameState::PrepareGame:
+      // A level whose file can't be read is not started: the player is told and is back on
+      // the map.
+      if (!CheckLevelOpens()) break;
       if (ai::AI::THIS) ai::AI::THIS->StartTask(ai::AI::THIS->CheckPossibleCombines());
       CrosssceneData::passLevelCounter += 1;
       PrepareGame();
@@ -294,17 +303,21 @@ level::FieldBoard* LevelManager::field() const {
   return FieldOf(fieldBoards[static_cast<size_t>(i)]);
 }
 
+int LevelManager::ChosenLevel() {
+  const int n = Settings::GetInt("OpenLevel", 0);
+  return n == 0 ? 1 : n;
+}
+
 void LevelManager::LoadLevel() {
-  int n = Settings::GetInt("OpenLevel", 0);
-  if (n == 0) n = 1;
-  currentLevel = n;
-  LoadLevel(n);
+  currentLevel = ChosenLevel();
+  LoadLevel(currentLevel);
 }
 
 void LevelManager::LoadLevel(int n) {
   levelLoaded = false;
-  levelData = level::LoadingManager::LoadForPlay(n);
-  if (!levelData) return;  // LoadForPlay said which file was missing or broken
+  levelLoadError.clear();
+  levelData = level::LoadingManager::LoadForPlay(n, &levelLoadError);
+  if (!levelData) return;  // LoadForPlay has logged which file was missing or broken
   if (GameStatus == GameState::Map) return;  // the start menu only needs the description
   engine::World& world = *gameObject()->world();
   for (const level::FieldData& fd : levelData->fields) {
@@ -316,6 +329,82 @@ void LevelManager::LoadLevel(int n) {
     fb->squaresArray.assign(static_cast<size_t>(std::max(0, fd.maxRows * fd.maxCols)), {});
     fieldBoards.emplace_back(fb);
   }
+}
+
+bool LevelManager::CheckLevelOpens() {
+  const int n = ChosenLevel();
+  std::string why;
+  std::shared_ptr<level::LevelData> data = level::LoadingManager::LoadForPlay(n, &why);
+  if (data) {
+    currentLevel = n;
+    levelData = std::move(data);
+    levelLoadError.clear();
+    return true;
+  }
+  levelLoadError = why;
+  ShowLevelError(n, why);
+  if (GameStatus != GameState::Map) {
+    // Nothing of the level was built. The request to open it is answered (or the map would
+    // try again at once), and the map comes back.
+    Settings::SetInt("OpenLevelTest", 0);
+    Settings::Save();
+    SetGameStatus(GameState::Map);
+  }
+  return false;
+}
+
+namespace {
+
+// Breaks a text into lines of at most `width` characters, at spaces where it can and inside a
+// long word (a file path) where it must.
+std::string Wrap(const std::string& text, size_t width) {
+  std::string out, line;
+  auto flush = [&] {
+    if (line.empty()) return;
+    if (!out.empty()) out += '\n';
+    out += line;
+    line.clear();
+  };
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t end = text.find(' ', i);
+    std::string word = text.substr(i, end == std::string::npos ? std::string::npos : end - i);
+    i = end == std::string::npos ? text.size() : end + 1;
+    while (word.size() > width) {
+      flush();
+      out += (out.empty() ? "" : "\n") + word.substr(0, width);
+      word.erase(0, width);
+    }
+    if (!line.empty() && line.size() + 1 + word.size() > width) flush();
+    line += (line.empty() ? "" : " ") + word;
+  }
+  flush();
+  return out;
+}
+
+}  // namespace
+
+void LevelManager::ShowLevelError(int n, const std::string& why) {
+  // "Levels/Level_7.json: levelData.limit: ..." reads as the file, then what is wrong in it.
+  std::string file = why, problem;
+  if (size_t colon = why.find(": "); colon != std::string::npos) {
+    file = why.substr(0, colon);
+    problem = why.substr(colon + 2);
+    if (problem.rfind("(root): ", 0) == 0) problem.erase(0, 8);
+  }
+  constexpr size_t kWidth = 34;
+  std::string text = "Level " + std::to_string(n) + " can't be opened.\n\n" + Wrap(file, kWidth);
+  if (!problem.empty()) text += "\n" + Wrap(problem, kWidth);
+  gui::Menu* menu = gui::MenuReference::Find(kLevelErrorMenu);
+  engine::SceneObject* message = menu ? menu->gameObject()->Find("Message") : nullptr;
+  auto* label = message ? message->GetComponent<engine::TextLabel>() : nullptr;
+  if (!label) {
+    engine::Log::Warning("Level", "no " + std::string(kLevelErrorMenu) +
+                                      " with a Message to tell the player: " + text);
+    return;
+  }
+  label->text = text;
+  menu->Show();
 }
 
 void LevelManager::PrepareGame() {
@@ -485,8 +574,28 @@ void LevelManager::EnableMap(bool enable) {
     Vec2 off = orientationGameCameraHandle ? orientationGameCameraHandle->fieldOffset : Vec2{};
     main->transform().SetPosition({-off.x, -off.y, -10});
   }
+  if (enable) ReturnLevelToPool();
   for (auto& f : fieldBoards)
     if (f) world.Destroy(f->gameObject());
+}
+
+void LevelManager::ReturnLevelToPool() {
+  // The fields go, and with them every candy and effect the level took from the pool: the map
+  // shows none of them, and the next level starts from a pool with everything free.
+  pool::ObjectPooler* pool = pool::ObjectPooler::Instance.get();
+  if (!pool) return;
+  // Each candy first lets go of its square and whatever marker it carries, as a destroyed one
+  // does; then everything still out goes back.
+  for (items::Item* it : gameObject()->world()->FindObjectsOfType<items::Item>(false))
+    it->OnDestroyItem(it);
+  for (const auto& ref : pool->pooledObjects)
+    if (pool::PoolBehaviour* p = ref.get(); p && p->gameObject()->activeSelf())
+      pool->PutBack(p->gameObject());
+  items::Item::usedItem.Reset();
+  items::Item::usedItemSecond.Reset();
+  lastDraggedItem.Reset();
+  lastSwitchedItem.Reset();
+  lastTouchedItem.Reset();
 }
 
 void LevelManager::MenuPlayEvent() { OnMenuPlay.Raise(); }
@@ -774,9 +883,11 @@ engine::Task LevelManager::FindMatchesCor() {
   findMatchesStarted = true;
   thrivingBlockDestroyed = false;
   combo = 0;  // groups counted during the swap do not count
-  // (The move finder's hint is switched off here once the move finder exists.)
+  if (ai::AI::THIS) ai::AI::THIS->allowShowTip = false;  // no hint while the move resolves
   level::FieldBoard* f = field();
-  // (The items' animators have no recorded playback to stop: they only play their clips.)
+  // A hint's pulse still playing (or just asked for) on a candy stops as the move begins.
+  if (f)
+    for (items::Item* it : f->GetItems(false, {}, true)) StopHintPulse(*it);
   destLoopIterations = 1;
 
   std::vector<items::Item*> marked;
@@ -810,8 +921,11 @@ engine::Task LevelManager::FindMatchesCor() {
     quietFrames = FieldBusy() ? 0 : quietFrames + 1;
   }
 
-  // (With no goal picture in flight the goal counters refresh here; the counters come with the
-  // goals.)
+  // With no goal picture in flight, every goal counts again what the fields show now.
+  std::erase_if(animateItems, [](const engine::Ref<blocks::AnimateItems>& r) { return !r; });
+  if (animateItems.empty() && levelData)
+    for (const auto& goal : levelData->TargetCounters)
+      if (goal) goal->GetCountForSquares(false);
   CheckBigBlocksCleared();
   if (combo > 2 && GameStatus == GameState::Playing) {
     if (!gratzWords.empty()) {
@@ -833,6 +947,17 @@ engine::Task LevelManager::FindMatchesCor() {
     });
   OnTurnEnd.Raise();
   if (THIS) THIS->CheckWinLose();
+}
+
+void LevelManager::StopHintPulse(items::Item& item) {
+  engine::Animator* a = item.anim.get();
+  if (!a) return;
+  a->ResetTrigger("tip");
+  if (!a->IsInState("Tip")) return;
+  a->Play("Idle");
+  // The pulse's clip scaled the candy's picture; back to its resting size.
+  if (engine::SceneObject* sprite = item.gameObject()->Find("Sprite"))
+    sprite->transform().localScale = {1, 1, 1};
 }
 
 void LevelManager::NoMatches() {

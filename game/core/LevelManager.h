@@ -99,6 +99,8 @@ class LevelManager : public engine::Component {
   /// The state machine: stores the state, then runs its entry actions.
   void SetGameStatus(level::GameState state);
   static level::GameState GetGameStatus();
+  /// The state a pause goes back to: `Playing`, or `Tutorial` when the tutorial was paused.
+  level::GameState pausedFrom = level::GameState::Playing;
 
   // --- continue offer ---
   int FailedCost = 12;
@@ -211,8 +213,17 @@ class LevelManager : public engine::Component {
   bool testByPlay = false;
 
   // --- life cycle of a level ---
+  /// The window that tells the player a level can't be opened (its text is the "Message" child).
+  static constexpr const char* kLevelErrorMenu = "CanvasGlobal/MenuLevelError";
+  /// Why the last level asked for could not be loaded: its file and the problem ("" when it was).
+  std::string levelLoadError;
   void LoadLevel();
   void LoadLevel(int level);
+  /// Whether the level chosen on the map ("OpenLevel") can be loaded. When not, the player is
+  /// told which file and why, and outside the map the map comes back. Nothing is spent either way.
+  bool CheckLevelOpens();
+  /// Tells the player (in the level error window) that level `n` can't be opened and why.
+  void ShowLevelError(int n, const std::string& why);
   void PrepareGame();
   void GenerateLevel(items::ColorGenerator* colorGenerator);
   void SetPreBoosts();
@@ -220,6 +231,8 @@ class LevelManager : public engine::Component {
   void ChangeSubLevel();
   engine::Task AnimateField(engine::Vec3 destination, float cameraSize);
   void GameStart();
+  /// Shows the map (`enable`) or the level. Showing the map ends the level on screen: its
+  /// fields go and every candy and effect it took from the pool goes back.
   void EnableMap(bool enable);
   void MenuPlayEvent();
   void RestartLevel();
@@ -269,15 +282,21 @@ class LevelManager : public engine::Component {
  private:
   void EnterState(level::GameState state);
   bool RestartMarkerExists() const;
+  /// The level chosen on the map: "OpenLevel", where 0 (or nothing) means level 1.
+  static int ChosenLevel();
   engine::Task ResetBlock(int forMove);
   engine::Task IdleDirectionHint();
   engine::Task DelayedCallTask(float seconds, std::function<void()> callback);
   engine::Task PreWinTask();
   engine::Task FindMatchesCor();
+  /// Ends the hint's pulse on a candy, and one asked for that has not begun.
+  static void StopHintPulse(items::Item& item);
   engine::Task NoMatchesCor();
   /// Something on the field still moves, is being destroyed or waits in the pipeline.
   bool FieldBusy() const;
   void HandleHotKeys();
+  /// Gives back to the pool everything the level took from it.
+  void ReturnLevelToPool();
 
   level::GameState GameStatus = level::GameState::Map;
   const system::DebugSettings* DebugSettings = nullptr;

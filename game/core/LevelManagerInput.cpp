@@ -76,8 +76,11 @@ BoostType LevelManager::ActivatedBoostType() const {
 void LevelManager::SetActivatedBoost(gui::BoostIcon* value) {
   if (value && value->type == BoostType::None) value = nullptr;  // the empty icon is "none"
   gui::BoostIcon* waiting = activatedBoost.get();
-  if (!value && waiting && GameStatus == GameState::Playing) {
-    InitScript::SpendBoost(waiting->type);
+  if (!value && waiting) {
+    // Used in play, it is spent; cleared in any other state (a level lost or left with a booster
+    // armed, the next level being prepared) it is kept. Either way nothing waits any more, so
+    // no button stays locked.
+    if (GameStatus == GameState::Playing) InitScript::SpendBoost(waiting->type);
     activatedBoost = nullptr;
     UnLockBoosts();
   }
@@ -161,12 +164,6 @@ void LevelManager::MouseDown(Vec2 pos) {
   }
   items::Item* item = ItemOf(hit);
   if (!item) return;
-  // A drag that was let go over the interface never heard its release: it ends now, so the old
-  // item does not swap along with the new one.
-  if (items::Item* previous = lastTouchedItem.get(); previous && previous != item) {
-    previous->dragThis = false;
-    previous->switchDirection = {};
-  }
   lastTouchedItem = item;
   if ((tutorialTime && !item->tutorialUsableItem) || DragBlocked()) return;
 
@@ -192,8 +189,8 @@ void LevelManager::MouseDown(Vec2 pos) {
 }
 
 void LevelManager::MouseUp(Vec2) {
-  if (!InPlay(GameStatus)) return;
-  if (OverInterface(*gameObject()->world(), GameStatus)) return;
+  // The finger has left the screen, wherever it was: over the booster bar as much as over the
+  // field. A drag that stayed alive would swap its candy at the next slide of any touch.
   if (items::Item* item = lastTouchedItem.get()) {
     item->dragThis = false;
     item->switchDirection = {};

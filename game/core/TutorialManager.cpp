@@ -3,6 +3,8 @@
 #include "core/LevelManager.h"
 #include "gui/Menu.h"
 #include "gui/MenuReference.h"
+#include "items/Item.h"
+#include "level/FieldBoard.h"
 
 namespace gumdrop::core {
 
@@ -45,8 +47,23 @@ void TutorialManager::Decide() {
     return;
   }
   showing = true;
-  lm->tutorialTime = true;
+  // The tutorial's candies are the ones the designer placed: only they take a touch until the
+  // player has touched one. A tutorial without such candies holds nothing back, or no candy at
+  // all could be touched and the tutorial would never end.
+  lm->tutorialTime = MarkUsable(true) > 0;
   gui::MenuReference::Show("Tutorials");
+}
+
+int TutorialManager::MarkUsable(bool tutorialRunning) {
+  LevelManager* lm = LevelManager::THIS;
+  level::FieldBoard* f = lm ? lm->field() : nullptr;
+  if (!f) return 0;
+  int usable = 0;
+  for (items::Item* it : f->GetItems()) {
+    it->tutorialUsableItem = tutorialRunning && it->tutorialItem;
+    usable += it->tutorialUsableItem;
+  }
+  return usable;
 }
 
 void TutorialManager::OnMove() {
@@ -55,6 +72,7 @@ void TutorialManager::OnMove() {
   LevelManager* lm = LevelManager::THIS;
   if (!lm) return;
   lm->tutorialTime = false;
+  MarkUsable(false);
   if (gui::Menu* m = gui::MenuReference::Find("Tutorials")) m->Close();
   if (lm->gameStatus() == GameState::Tutorial) lm->SetGameStatus(GameState::Playing);
 }

@@ -54,7 +54,11 @@ void MenuLayer::OnOpened(Menu& menu) {
       core::SoundBase::PlayOneShot("timer");
     if (lm) lm->SetGameStatus(GameState::Tutorial);
   } else if (name == "MenuPause") {
-    if (lm && lm->gameStatus() == GameState::Playing) lm->SetGameStatus(GameState::Pause);
+    // A tutorial pauses as play does, and the pause gives it back.
+    if (lm && (lm->gameStatus() == GameState::Playing || lm->gameStatus() == GameState::Tutorial)) {
+      lm->pausedFrom = lm->gameStatus();
+      lm->SetGameStatus(GameState::Pause);
+    }
   }
 }
 
@@ -93,6 +97,11 @@ void MenuLayer::OnPlayPressed(Menu& menu) {
   core::InitScript* purse = core::InitScript::Instance;
   const std::string& name = menu.menuName();
   if (name == "MenuPlay") {
+    // A level that can't be loaded costs no life: the player reads why instead.
+    if (lm && !lm->CheckLevelOpens()) {
+      menu.Close();
+      return;
+    }
     bool ai = lm && lm->debugSettings() && lm->debugSettings()->AI;
     if (core::InitScript::GetLife() > 0 || ai) {
       if (purse) purse->SpendLife(1);
@@ -103,7 +112,7 @@ void MenuLayer::OnPlayPressed(Menu& menu) {
     }
   } else if (name == "MenuPause") {
     menu.Close();  // passes through WaitAfterClose
-    if (lm) lm->SetGameStatus(GameState::Playing);
+    if (lm) lm->SetGameStatus(lm->pausedFrom);
   } else if (name == "MenuFailed") {
     menu.Close();
     if (lm && lm->gameStatus() == GameState::GameOver) lm->SetGameStatus(GameState::Map);

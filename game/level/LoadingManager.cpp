@@ -10,32 +10,34 @@ namespace gumdrop::level {
 
 namespace {
 
-std::shared_ptr<LevelData> Refuse(int32_t level, const std::string& why) {
+std::shared_ptr<LevelData> Refuse(int32_t level, const std::string& why, std::string* out) {
   engine::Log::Error("Level", "level " + std::to_string(level) + " can't be opened: " + why);
+  if (out) *out = why;
   return nullptr;
 }
 
 }  // namespace
 
-std::shared_ptr<LevelData> LoadingManager::LoadForPlay(int32_t currentLevel) {
+std::shared_ptr<LevelData> LoadingManager::LoadForPlay(int32_t currentLevel, std::string* why) {
   LevelAssets::Register();
   LevelData announce(true, currentLevel);
   if (!announce.targetEditorObject) {
     std::string path(targets::TargetEditorScriptable::kPath);
     auto problems = engine::Resources::LastErrors(path);
     return Refuse(currentLevel,
-                  problems.empty() ? path + ".json: (root): missing" : problems.front());
+                  problems.empty() ? path + ".json: (root): missing" : problems.front(), why);
   }
   std::string error;
   std::shared_ptr<LevelData> loaded = LoadlLevel(currentLevel, LevelContainer::kPathPrefix, &error);
-  if (!loaded) return Refuse(currentLevel, error);
+  if (!loaded) return Refuse(currentLevel, error, why);
   if (loaded->fields.empty())
-    return Refuse(currentLevel, LevelContainer::PathFor(currentLevel) + ".json: fields: is empty");
+    return Refuse(currentLevel, LevelContainer::PathFor(currentLevel) + ".json: fields: is empty",
+                  why);
   std::shared_ptr<LevelData> play = loaded->DeepCopyForPlay(currentLevel);
   play->LoadTargetObject();
   if (!play->InitTargetObjects(true, &error)) {
     if (LevelData::THIS == play.get()) LevelData::THIS = nullptr;
-    return Refuse(currentLevel, error);
+    return Refuse(currentLevel, error, why);
   }
   return play;
 }

@@ -16,7 +16,8 @@ namespace gumdrop::level {
 class LoadingManager {
  public:
   /// The copy the level controller plays, with its live goals; it becomes LevelData::THIS.
-  static std::shared_ptr<LevelData> LoadForPlay(int32_t currentLevel);
+  /// When it can't be loaded, `why` (if given) receives the file and the problem.
+  static std::shared_ptr<LevelData> LoadForPlay(int32_t currentLevel, std::string* why = nullptr);
   /// The level's description with layers converted and the catalogue loaded (no live goals).
   static std::shared_ptr<LevelData> LoadlLevel(int32_t currentLevel, std::string_view path,
                                                std::string* error = nullptr);

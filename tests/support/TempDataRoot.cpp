@@ -40,4 +40,9 @@ void TempDataRoot::CopyFromGameData(const std::string& relativePath) {
   engine::Resources::ClearCache();
 }
 
+void TempDataRoot::CopyAllGameData() {
+  fs::copy(previous_, dir_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  engine::Resources::ClearCache();
+}
+
 }  // namespace gumdrop::support

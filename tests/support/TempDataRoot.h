@@ -20,6 +20,9 @@ class TempDataRoot {
   void Write(const std::string& relativePath, const std::string& text);
   /// Copies a file of the game's data folder into this one, under the same relative path.
   void CopyFromGameData(const std::string& relativePath);
+  /// Copies the whole of the game's data folder, so that a few files written over it make a
+  /// game that differs from the shipped one only there (a level of the test's own, ...).
+  void CopyAllGameData();
 
  private:
   std::filesystem::path dir_;

@@ -54,7 +54,9 @@ class LevelData {
   LIMIT limitType = LIMIT::MOVES;
   std::array<int32_t, 2> ingrCountTarget{0, 0};
   int32_t limit = 25;
-  int32_t colorLimit = 5;
+  /// Item colours a level may use: the items' pictures come in this many colours.
+  static constexpr int32_t kMaxColors = 6;
+  int32_t colorLimit = 5;  // 1 to kMaxColors
   int32_t star1 = 100;
   int32_t star2 = 300;
   int32_t star3 = 500;

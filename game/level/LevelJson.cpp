@@ -171,7 +171,7 @@ void LevelJson::Read(const Reader& r, LevelData& out, Refs* refs) {
     if (out.ingrCountTarget[i] < 0)
       r.Child("ingrCountTarget").Element(i).Error("a required count can't be negative");
   J::GetInt(r, "limit", out.limit, 1);
-  J::GetInt(r, "colorLimit", out.colorLimit, 1);
+  J::GetInt(r, "colorLimit", out.colorLimit, 1, LevelData::kMaxColors);
   J::GetInt(r, "star1", out.star1, 0);
   J::GetInt(r, "star2", out.star2, 0);
   J::GetInt(r, "star3", out.star3, 0);

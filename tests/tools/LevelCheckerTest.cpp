@@ -7,6 +7,7 @@
 
 #include "LevelChecker.h"
 #include "gumdrop/engine/Resources.h"
+#include "level/LevelData.h"
 #include "level/Vocabulary.h"
 #include "support/TempDataRoot.h"
 
@@ -94,6 +95,12 @@ TEST(LevelChecker, EachProblemIsReportedOnceWithItsPath) {
         "range (from 0 to 20)",
         "Levels/Level_1.json: levelData.fields[0].levelSquares[0].obstacleLayer: value -1 is out "
         "of range (from 0 to 20)"}},
+      {"Levels/Level_1.json",
+       R"({"levelData": {"colorLimit": 1000000, "fields": [{"maxRows": 1, "maxCols": 1, "levelSquares": [{}]}]}})",
+       {"Levels/Level_1.json: levelData.colorLimit: value 1000000 is out of range (from 1 to 6)"}},
+      {"Levels/Level_1.json",
+       R"({"levelData": {"colorLimit": 0, "fields": [{"maxRows": 1, "maxCols": 1, "levelSquares": [{}]}]}})",
+       {"Levels/Level_1.json: levelData.colorLimit: value 0 is out of range (from 1 to 6)"}},
       {"Levels/Level_1.json",
        R"({"levelData": {"currentSublevelIndex": 1, "fields": [{"maxRows": 1, "maxCols": 1, "levelSquares": [{}]}]}})",
        {"Levels/Level_1.json: levelData.currentSublevelIndex: value 1 is not a field of the level "
@@ -254,4 +261,6 @@ TEST(LevelChecker, SchemasAgreeWithTheLoaders) {
   EXPECT_EQ(values("CollectingTypes"), expected(EnumTable<CollectingTypes>::kMembers));
   EXPECT_EQ(values("SetCount"), expected(EnumTable<SetCount>::kMembers));
   EXPECT_EQ(defs["SquareBlocks"]["properties"]["blockLayer"]["maximum"], 20);
+  EXPECT_EQ(defs["LevelData"]["properties"]["colorLimit"]["minimum"], 1);
+  EXPECT_EQ(defs["LevelData"]["properties"]["colorLimit"]["maximum"], LevelData::kMaxColors);
 }

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 #include "gumdrop/desktop/InputFeeder.h"
 #include "gumdrop/desktop/Letterbox.h"
+#include "gumdrop/desktop/ScriptFile.h"
 #include "gumdrop/engine/Log.h"
 
 namespace gumdrop::desktop {
@@ -95,12 +95,13 @@ engine::Result<PointerScript> PointerScript::Parse(const std::string& text, int 
 }
 
 engine::Result<PointerScript> PointerScript::Load(const std::string& path, int width, int height) {
-  std::ifstream in(path);
-  if (!in) return engine::Result<PointerScript>::Fail(path + ": can't be read");
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  auto r = Parse(ss.str(), width, height);
-  if (!r) return engine::Result<PointerScript>::Fail(path + ": " + r.error());
+  using R = engine::Result<PointerScript>;
+  auto text = ReadScriptFile(path);
+  if (!text) return R::Fail(text.error());
+  auto r = Parse(*text, width, height);
+  if (!r) return R::Fail(path + ": " + r.error());
+  if (r->steps().empty())
+    return R::Fail(path + ": holds no pointer lines (lines \"<frame> down|move|up|right x y\")");
   return r;
 }
 

@@ -1,11 +1,11 @@
 #include "gumdrop/desktop/Replay.h"
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 
 #include "core/LevelManager.h"
 #include "core/ScriptedSwap.h"
+#include "gumdrop/desktop/ScriptFile.h"
 #include "gumdrop/engine/Log.h"
 
 namespace gumdrop::desktop {
@@ -36,12 +36,15 @@ engine::Result<Replay> Replay::Parse(const std::string& text) {
       s.automatic = true;
     } else if (verb == "swap") {
       if (!(words >> s.col1 >> s.row1 >> s.col2 >> s.row2))
-        return R::Fail("line " + std::to_string(n) + ": \"swap\" needs four whole numbers: col row col row");
+        return R::Fail("line " + std::to_string(n) +
+                       ": \"swap\" needs four whole numbers: col row col row");
     } else {
-      return R::Fail("line " + std::to_string(n) + ": \"" + verb + "\" is neither \"swap\" nor \"auto\"");
+      return R::Fail("line " + std::to_string(n) + ": \"" + verb +
+                     "\" is neither \"swap\" nor \"auto\"");
     }
     std::string extra;
-    if (words >> extra) return R::Fail("line " + std::to_string(n) + ": unexpected \"" + extra + "\"");
+    if (words >> extra)
+      return R::Fail("line " + std::to_string(n) + ": unexpected \"" + extra + "\"");
     r.steps_.push_back(s);
   }
   std::stable_sort(r.steps_.begin(), r.steps_.end(),
@@ -50,12 +53,13 @@ engine::Result<Replay> Replay::Parse(const std::string& text) {
 }
 
 engine::Result<Replay> Replay::Load(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) return engine::Result<Replay>::Fail(path + ": can't be read");
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  auto r = Parse(ss.str());
-  if (!r) return engine::Result<Replay>::Fail(path + ": " + r.error());
+  using R = engine::Result<Replay>;
+  auto text = ReadScriptFile(path);
+  if (!text) return R::Fail(text.error());
+  auto r = Parse(*text);
+  if (!r) return R::Fail(path + ": " + r.error());
+  if (r->steps().empty())
+    return R::Fail(path + ": holds no swaps (lines \"<frame> swap c r c r\" or \"<frame> auto\")");
   return r;
 }
 
@@ -75,8 +79,9 @@ int Replay::Apply(int frame) {
       ++taken_;
       engine::Log::Info("Replay", "frame " + std::to_string(frame) + ": swap " + what);
     } else {
-      engine::Log::Warning("Replay", "frame " + std::to_string(frame) + ": swap " + what +
-                                         " not taken (no level in play, a turn resolving, or no move)");
+      engine::Log::Warning("Replay",
+                           "frame " + std::to_string(frame) + ": swap " + what +
+                               " not taken (no level in play, a turn resolving, or no move)");
     }
   }
   return made;

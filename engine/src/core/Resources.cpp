@@ -1,12 +1,12 @@
 #include "gumdrop/engine/Resources.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <sstream>
-#include <unistd.h>
 
 #include "gumdrop/engine/Log.h"
 #include "gumdrop/engine/Service.h"
@@ -22,6 +22,7 @@ namespace {
 struct Store {
   fs::path root;
   bool rootSet = false;
+  fs::path realRoot;  // the root with every link resolved; empty until needed
   std::map<std::type_index, Resources::LoaderFn> loaders;
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> assets;
   std::map<std::string, std::unique_ptr<TextAsset>> texts;
@@ -54,6 +55,26 @@ class TemplateCache : public WorldService {
   std::map<std::string, bool> failed;
 };
 
+// Where an existing file or folder really is, once every link on the way is followed; empty
+// when it is outside the data root (or can't be resolved).
+fs::path RealPathInside(const fs::path& p) {
+  Store& s = S();
+  std::error_code ec;
+  if (s.realRoot.empty()) {
+    s.realRoot = fs::canonical(Resources::DataRoot(), ec);
+    if (ec) {
+      s.realRoot.clear();
+      return {};
+    }
+  }
+  fs::path real = fs::canonical(p, ec);
+  if (ec) return {};
+  auto [rootEnd, realAt] =
+      std::mismatch(s.realRoot.begin(), s.realRoot.end(), real.begin(), real.end());
+  (void)realAt;
+  return rootEnd == s.realRoot.end() ? real : fs::path();
+}
+
 void Fail(const std::string& path, std::vector<std::string> problems) {
   for (const auto& p : problems) Log::Error("Resources", p);
   S().errors[path] = std::move(problems);
@@ -73,6 +94,7 @@ const fs::path& Resources::DataRoot() {
 void Resources::SetDataRoot(const fs::path& root) {
   S().root = root;
   S().rootSet = true;
+  S().realRoot.clear();
   ClearCache();
 }
 
@@ -92,21 +114,24 @@ void Resources::ClearCache() {
 
 Status Resources::CheckPath(std::string_view path) {
   if (path.empty()) return Status::Fail("empty resource path");
-  if (path.front() == '/') return Status::Fail("resource path \"" + std::string(path) + "\" is absolute");
+  if (path.front() == '/')
+    return Status::Fail("resource path \"" + std::string(path) + "\" is absolute");
   size_t start = 0;
   while (start <= path.size()) {
     size_t slash = path.find('/', start);
-    std::string_view part =
-        path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    std::string_view part = path.substr(
+        start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
     if (part.empty() || part == "." || part == "..")
-      return Status::Fail("resource path \"" + std::string(path) + "\" has an empty or relative part");
+      return Status::Fail("resource path \"" + std::string(path) +
+                          "\" has an empty or relative part");
     if (slash == std::string_view::npos) break;
     start = slash + 1;
   }
   for (char c : path) {
     auto u = static_cast<unsigned char>(c);
     if (u < 0x20 || c == '\\' || c == ':' || u == 0x7f)
-      return Status::Fail("resource path \"" + std::string(path) + "\" holds a character not allowed");
+      return Status::Fail("resource path \"" + std::string(path) +
+                          "\" holds a character not allowed");
   }
   return Status::Ok();
 }
@@ -117,10 +142,17 @@ Result<fs::path> Resources::Locate(std::string_view path,
   std::error_code ec;
   for (std::string_view ext : extensions) {
     fs::path p = DataRoot() / (std::string(path) + std::string(ext));
-    if (fs::is_regular_file(p, ec)) return p;
+    if (!fs::is_regular_file(p, ec)) continue;
+    // A link may sit inside the data folder; what it leads to must too.
+    if (RealPathInside(p).empty())
+      return Result<fs::path>::Fail(std::string(path) + std::string(ext) +
+                                    ": leads outside the data folder " + DataRoot().string() +
+                                    " (through a link); not read");
+    return p;
   }
   std::string tried;
-  for (std::string_view ext : extensions) tried += (tried.empty() ? "" : " or ") + std::string(path) + std::string(ext);
+  for (std::string_view ext : extensions)
+    tried += (tried.empty() ? "" : " or ") + std::string(path) + std::string(ext);
   return Result<fs::path>::Fail(tried + ": no such file under " + DataRoot().string());
 }
 
@@ -154,13 +186,25 @@ std::vector<std::string> Resources::List(std::string_view folder,
   std::error_code ec;
   fs::path dir = DataRoot() / std::string(folder);
   if (!fs::is_directory(dir, ec)) return out;
+  if (RealPathInside(dir).empty()) {
+    Log::Warning("Resources", std::string(folder) +
+                                  ": leads outside the data folder (through a link); not listed");
+    return out;
+  }
   for (const auto& e : fs::directory_iterator(dir, ec)) {
     if (!e.is_regular_file(ec)) continue;
     std::string ext = e.path().extension().string();
     for (std::string_view want : extensions)
       if (ext == want) {
         std::string stem = e.path().stem().string();
-        out.push_back(folder.empty() ? stem : std::string(folder) + "/" + stem);
+        std::string path = folder.empty() ? stem : std::string(folder) + "/" + stem;
+        if (e.is_symlink(ec) && RealPathInside(e.path()).empty()) {
+          Log::Warning("Resources", path + ext +
+                                        ": leads outside the data folder (through a link); "
+                                        "skipped");
+          continue;
+        }
+        out.push_back(std::move(path));
       }
   }
   std::sort(out.begin(), out.end());
@@ -173,11 +217,14 @@ std::vector<std::string> Resources::ListFolders(std::string_view folder) {
   std::error_code ec;
   fs::path dir = DataRoot() / std::string(folder);
   if (!fs::is_directory(dir, ec)) return out;
+  if (RealPathInside(dir).empty()) return out;  // a linked folder that leads outside
   for (const auto& e : fs::directory_iterator(dir, ec)) {
     if (!e.is_directory(ec)) continue;
     std::string name = e.path().filename().string();
     // A folder whose name no resource path may hold is not part of the store.
     if (!CheckPath(name)) continue;
+    // Nor is a linked folder that leads outside the data root.
+    if (e.is_symlink(ec) && RealPathInside(e.path()).empty()) continue;
     out.push_back(folder.empty() ? name : std::string(folder) + "/" + name);
   }
   std::sort(out.begin(), out.end());
@@ -262,7 +309,9 @@ void Resources::RegisterLoaderRaw(std::type_index type, LoaderFn fn) {
   S().loaders[type] = std::move(fn);
 }
 
-bool Resources::HasLoader(std::type_index type) { return S().loaders.count(type) != 0; }
+bool Resources::HasLoader(std::type_index type) {
+  return S().loaders.count(type) != 0;
+}
 
 const void* Resources::LoadRaw(std::type_index type, std::string_view path) {
   Store& s = S();

@@ -50,6 +50,9 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   }
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  // Moved under a dying object: it dies with it (handles read null at once, hooks at release).
+  if (parent_ && parent_->owner_->destroyed_ && !owner_->destroyed_)
+    owner_->world_->MarkDestroyed(owner_);
   if (keepWorld) {
     SetPosition(wp);
     SetRotation(wr);
@@ -151,6 +154,16 @@ Component* SceneObject::Attach(std::unique_ptr<Component> c) {
   raw->owner_ = this;
   components_.push_back(std::move(c));
   world_->RegisterBehaviour(raw);
+  if (destroyed_) {
+    // Added to a dying object: it goes with it, and its OnDestroy runs at the release.
+    raw->destroyed_ = true;
+    ObjectRegistry::Invalidate(raw);
+    if (hooksRun_) {
+      hooksRun_ = false;
+      world_->dying_.push_back(this);
+    }
+    return raw;
+  }
   if (!isTemplate_ && !destroyed_ && activeInHierarchy()) {
     raw->awoken_ = true;
     raw->Awake();
@@ -168,8 +181,7 @@ bool SceneObject::SendMessage(std::string_view method, const std::string& arg) {
     Component* c = components_[i].get();
     if (!c->destroyed_ && c->OnMessage(method, arg)) handled = true;
   }
-  if (!handled)
-    Log::Warning("Engine", "\"" + name + "\" has no handler " + std::string(method));
+  if (!handled) Log::Warning("Engine", "\"" + name + "\" has no handler " + std::string(method));
   return handled;
 }
 

@@ -29,10 +29,32 @@ std::coroutine_handle<> Task::promise_type::FinalAwaiter::await_suspend(
   return std::noop_coroutine();
 }
 
+namespace {
+
+// Why a component's task can't run now, or "" when it can.
+std::string WhyNotRunnable(const Component* owner) {
+  if (!owner) return "";
+  if (!owner->IsAlive()) return "its component is destroyed";
+  if (!owner->gameObject()->activeInHierarchy())
+    return "its object \"" + owner->gameObject()->name + "\" is inactive";
+  return "";
+}
+
+}  // namespace
+
 std::coroutine_handle<> Task::await_suspend(Handle parent) noexcept {
   promise_type& child = h_.promise();
   TaskRecord* root = parent.promise().root;
+  if (root) {
+    if (std::string why = WhyNotRunnable(child.owner); !why.empty()) {
+      // Not run at all; the awaiting task goes on next frame, as when the owner goes mid-wait.
+      Log::Warning("Tasks", "an awaited task is not run: " + why);
+      detail::SuspendOn(parent, WaitKind::NextFrame, 0, nullptr, nullptr);
+      return std::noop_coroutine();
+    }
+  }
   child.continuation = parent;
+  child.awaitedBy = this;
   child.root = root;
   if (root) {
     root->leaf = h_;
@@ -64,12 +86,18 @@ void SuspendOn(Task::Handle h, WaitKind kind, double wakeTime, bool (*poll)(void
   if (kind == WaitKind::FixedStep) rec->waitFrame = w.FixedStepCount();
 }
 
-double Now() { return World::Current().clock.time; }
-double NowUnscaled() { return World::Current().clock.unscaledTime; }
+double Now() {
+  return World::Current().clock.time;
+}
+double NowUnscaled() {
+  return World::Current().clock.unscaledTime;
+}
 
 }  // namespace detail
 
-TaskScheduler::~TaskScheduler() { StopAll(); }
+TaskScheduler::~TaskScheduler() {
+  StopAll();
+}
 
 TaskHandle TaskScheduler::Start(Task task, Component* owner) {
   if (!task.valid()) return {};
@@ -77,6 +105,12 @@ TaskHandle TaskScheduler::Start(Task task, Component* owner) {
     Log::Warning("Tasks", "a task can't be started on the inactive object \"" +
                               owner->gameObject()->name + "\"");
     return {};
+  }
+  if (Component* of = task.owner(); of && of != owner) {
+    if (std::string why = WhyNotRunnable(of); !why.empty()) {
+      Log::Warning("Tasks", "a task can't be started: " + why);
+      return {};
+    }
   }
   uint32_t slot;
   if (!free_.empty()) {
@@ -109,7 +143,42 @@ void TaskScheduler::Resume(TaskRecord& rec) {
   rec.running = false;
   if (rec.killed || rec.top.promise().done) {
     Free(rec.slot);
+    return;
   }
+  if (rec.cutPending) {
+    rec.cutPending = false;
+    // A frame whose owner went while it ran ends at this wait (unless it already ended).
+    if (Task::Handle cut = HighestCut(rec)) {
+      if (cut == rec.top)
+        Free(rec.slot);
+      else
+        Cut(rec, cut);
+    }
+  }
+}
+
+Task::Handle TaskScheduler::HighestCut(const TaskRecord& rec) {
+  Task::Handle found;
+  for (Task::Handle f = rec.leaf; f; f = f.promise().continuation)
+    if (f.promise().cut) found = f;
+  return found;
+}
+
+void TaskScheduler::Cut(TaskRecord& rec, Task::Handle frame) {
+  if (rec.running) {
+    frame.promise().cut = true;
+    rec.cutPending = true;
+    return;
+  }
+  Task::Handle parent = frame.promise().continuation;
+  // The parent's Task object lets go first, so the frame is destroyed exactly once.
+  if (Task* holder = frame.promise().awaitedBy) holder->h_ = {};
+  frame.destroy();  // with every task it awaits
+  rec.leaf = parent;
+  rec.kind = WaitKind::NextFrame;
+  rec.poll = nullptr;
+  rec.pollCtx = nullptr;
+  rec.waitFrame = World::Current().clock.frameCount;
 }
 
 void TaskScheduler::Free(uint32_t slot) {
@@ -142,7 +211,21 @@ void TaskScheduler::Stop(TaskHandle handle) {
 void TaskScheduler::StopAllOf(const Component* owner) {
   for (uint32_t slot : active_) {
     TaskRecord& rec = *records_[slot];
-    if (rec.inUse && rec.ownerRaw == owner) Kill(rec);
+    if (!rec.inUse || rec.killed) continue;
+    if (rec.ownerRaw == owner) {
+      Kill(rec);
+      continue;
+    }
+    // Frames of this component inside another component's task: the outermost one goes, with
+    // everything it awaits.
+    Task::Handle outermost;
+    for (Task::Handle f = rec.leaf; f; f = f.promise().continuation)
+      if (f.promise().owner == owner) outermost = f;
+    if (!outermost) continue;
+    if (outermost == rec.top)
+      Kill(rec);
+    else
+      Cut(rec, outermost);
   }
 }
 
@@ -195,11 +278,16 @@ void TaskScheduler::ResumeFrame() {
   ResumeWhere([&](TaskRecord& r) {
     if (r.waitFrame >= f) return false;
     switch (r.kind) {
-      case WaitKind::GameTime: return c.time + kTimeEpsilon >= r.wake;
-      case WaitKind::RealTime: return c.unscaledTime + kTimeEpsilon >= r.wake;
-      case WaitKind::NextFrame: return true;
-      case WaitKind::Poll: return !r.poll(r.pollCtx);
-      default: return false;
+      case WaitKind::GameTime:
+        return c.time + kTimeEpsilon >= r.wake;
+      case WaitKind::RealTime:
+        return c.unscaledTime + kTimeEpsilon >= r.wake;
+      case WaitKind::NextFrame:
+        return true;
+      case WaitKind::Poll:
+        return !r.poll(r.pollCtx);
+      default:
+        return false;
     }
   });
 }

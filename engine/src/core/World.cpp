@@ -1,6 +1,7 @@
 #include "gumdrop/engine/World.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "gumdrop/engine/Log.h"
 
@@ -18,10 +19,10 @@ World::World() {
 World::~World() {
   tasks.StopAll();
   // Tear down every object, calling OnDisable/OnDestroy as on a quit.
-  for (auto& o : objects_)
-    if (!o->transform_.parent_ && !o->destroyed_) MarkDestroyed(o.get());
-  for (auto& o : objects_)
-    if (!o->transform_.parent_) pendingDestroy_.push_back(o.get());
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    SceneObject* o = objects_[i].get();
+    if (!o->transform_.parent_ && !o->destroyed_) MarkDestroyed(o);
+  }
   ReleaseDestroyed();
   objects_.clear();
   services_.clear();
@@ -37,7 +38,9 @@ World& World::Current() {
   return *g_current;
 }
 
-World* World::CurrentOrNull() { return g_current; }
+World* World::CurrentOrNull() {
+  return g_current;
+}
 
 // --- objects ---
 
@@ -49,6 +52,7 @@ SceneObject* World::CreateObject(std::string name, SceneObject* parent) {
     raw->isTemplate_ = parent->isTemplate_;
     raw->transform_.parent_ = &parent->transform_;
     parent->transform_.children_.push_back(&raw->transform_);
+    if (parent->destroyed_) MarkDestroyed(raw);  // joins a dying subtree: dies with it
   }
   return raw;
 }
@@ -72,12 +76,13 @@ void World::ReserveIds(const SceneObject* src, ObjectRegistry::RemapTable& remap
     if (!ch->owner_->destroyed_) ReserveIds(ch->owner_, remap);
 }
 
-SceneObject* World::CloneTree(const SceneObject* src, SceneObject* parent,
+SceneObject* World::CloneTree(const SceneObject* src, SceneObject* parent, bool asTemplate,
                               ObjectRegistry::RemapTable& remap) {
   ObjectRegistry::BindNextObject(remap.map.at(src->Id().Packed()));
   auto obj = std::make_unique<SceneObject>(this, src->name);
   SceneObject* o = obj.get();
   objects_.push_back(std::move(obj));
+  o->isTemplate_ = asTemplate;  // before the components join, so a template's never run
   o->tag = src->tag;
   o->layer = src->layer;
   o->activeSelf_ = src->activeSelf_;
@@ -85,7 +90,6 @@ SceneObject* World::CloneTree(const SceneObject* src, SceneObject* parent,
   o->transform_.localRotation = src->transform_.localRotation;
   o->transform_.localScale = src->transform_.localScale;
   if (parent) {
-    o->isTemplate_ = parent->isTemplate_;
     o->transform_.parent_ = &parent->transform_;
     parent->transform_.children_.push_back(&o->transform_);
   }
@@ -94,13 +98,13 @@ SceneObject* World::CloneTree(const SceneObject* src, SceneObject* parent,
     ObjectRegistry::BindNextObject(remap.map.at(c->Id().Packed()));
     std::unique_ptr<Component> copy = c->Clone();
     copy->owner_ = o;
-    copy->awoken_ = copy->started_ = copy->live_ = copy->destroyed_ = false;
+    copy->awoken_ = copy->started_ = copy->live_ = copy->destroyed_ = copy->released_ = false;
     Component* raw = copy.get();
     o->components_.push_back(std::move(copy));
     RegisterBehaviour(raw);
   }
   for (Transform* ch : src->transform_.children_)
-    if (!ch->owner_->destroyed_) CloneTree(ch->owner_, o, remap);
+    if (!ch->owner_->destroyed_) CloneTree(ch->owner_, o, asTemplate, remap);
   return o;
 }
 
@@ -112,21 +116,13 @@ SceneObject* World::Instantiate(const SceneObject* source, SceneObject* parent) 
   ObjectRegistry::RemapTable remap;
   ReserveIds(source, remap);
   ObjectRegistry::SetRemap(&remap);
-  SceneObject* clone = CloneTree(source, nullptr, remap);
+  // A clone of a template is a live object, unless it is made inside another template.
+  SceneObject* clone = CloneTree(source, nullptr, parent && parent->isTemplate_, remap);
   ObjectRegistry::SetRemap(nullptr);
-  clone->isTemplate_ = false;
   if (parent) {
     clone->transform_.parent_ = &parent->transform_;
     parent->transform_.children_.push_back(&clone->transform_);
-    clone->isTemplate_ = parent->isTemplate_;
-  }
-  // Children of a template clone are live objects too.
-  std::vector<SceneObject*> stack{clone};
-  while (!stack.empty()) {
-    SceneObject* s = stack.back();
-    stack.pop_back();
-    s->isTemplate_ = clone->isTemplate_;
-    for (Transform* ch : s->transform_.children_) stack.push_back(ch->owner_);
+    if (parent->destroyed_) MarkDestroyed(clone);  // joins a dying subtree: dies with it
   }
   if (clone->activeInHierarchy()) Activate(clone);
   return clone;
@@ -191,6 +187,7 @@ void World::Deactivate(SceneObject* root, bool stopTasks) {
 
 void World::MarkDestroyed(SceneObject* obj) {
   obj->destroyed_ = true;
+  dying_.push_back(obj);
   for (auto& c : obj->components_) {
     if (!c->destroyed_) {
       c->destroyed_ = true;
@@ -209,7 +206,6 @@ void World::Destroy(SceneObject* obj) {
     Log::Warning("Engine", "template \"" + obj->name + "\" destroyed");
   }
   MarkDestroyed(obj);
-  pendingDestroy_.push_back(obj);
 }
 
 void World::Destroy(SceneObject* obj, float delaySeconds) {
@@ -232,76 +228,142 @@ void World::Destroy(Component* c) {
 void World::DestroyImmediate(SceneObject* obj) {
   if (!obj) return;
   if (!obj->destroyed_) MarkDestroyed(obj);
-  pendingDestroy_.push_back(obj);
-  ReleaseDestroyed();
+  if (releasing_) return;  // the release under way frees it with the rest
+  releasing_ = true;
+  // Hooks of the subtree, again for whatever joins it meanwhile (it dies too).
+  for (;;) {
+    std::vector<SceneObject*> batch;
+    std::vector<SceneObject*> walk{obj};
+    for (size_t i = 0; i < walk.size(); ++i) {
+      SceneObject* o = walk[i];
+      if (!o->destroyed_) MarkDestroyed(o);
+      if (!o->hooksRun_) {
+        o->hooksRun_ = true;
+        batch.push_back(o);
+      }
+      for (Transform* ch : o->transform_.children_) walk.push_back(ch->owner_);
+    }
+    if (batch.empty()) break;
+    RunReleaseHooks(batch);
+  }
+  std::vector<SceneObject*> walk{obj};
+  for (size_t i = 0; i < walk.size(); ++i) {
+    walk[i]->freeing_ = true;
+    for (Transform* ch : walk[i]->transform_.children_) walk.push_back(ch->owner_);
+  }
+  FreeMarked();
+  releasing_ = false;
 }
 
-void World::ReleaseDestroyed() {
-  // OnDestroy may destroy more; go until nothing is pending.
-  while (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()) {
-    std::vector<Component*> comps;
-    comps.swap(pendingComponentDestroy_);
-    for (Component* c : comps) {
-      SceneObject* o = c->owner_;
-      if (o->destroyed_) continue;  // goes with its object below
+void World::RunReleaseHooks(const std::vector<SceneObject*>& batch) {
+  // Templates never ran: their components get no hooks.
+  for (SceneObject* o : batch) {
+    if (o->isTemplate_) continue;
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component* c = o->components_[i].get();
       if (c->live_) {
         c->live_ = false;
         c->OnDisable();
       }
-      c->OnDestroy();
-      auto bit = std::find(behaviours_.begin(), behaviours_.end(), c);
-      if (bit != behaviours_.end()) *bit = nullptr;
-      behavioursDirty_ = true;
-      auto& v = o->components_;
-      v.erase(std::remove_if(v.begin(), v.end(), [&](auto& p) { return p.get() == c; }), v.end());
     }
-    std::vector<SceneObject*> roots;
-    roots.swap(pendingDestroy_);
-    if (roots.empty()) continue;
-    // Hooks first, for the whole subtree, children after parents.
-    std::vector<SceneObject*> all;
-    for (SceneObject* r : roots) {
-      if (std::find(all.begin(), all.end(), r) != all.end()) continue;
-      size_t start = all.size();
-      all.push_back(r);
-      for (size_t i = start; i < all.size(); ++i)
-        for (Transform* ch : all[i]->transform_.children_) all.push_back(ch->owner_);
-    }
-    for (SceneObject* o : all)
-      for (size_t i = 0; i < o->components_.size(); ++i) {
-        Component* c = o->components_[i].get();
-        if (c->live_) {
-          c->live_ = false;
-          c->OnDisable();
-        }
-      }
-    for (SceneObject* o : all)
-      for (size_t i = 0; i < o->components_.size(); ++i) o->components_[i]->OnDestroy();
-    // Detach the roots from surviving parents.
-    for (SceneObject* r : roots) {
-      Transform* p = r->transform_.parent_;
-      if (p && !p->owner_->destroyed_) {
-        auto& sib = p->children_;
-        sib.erase(std::remove(sib.begin(), sib.end(), &r->transform_), sib.end());
-      }
-    }
-    for (SceneObject* o : all)
-      for (auto& c : o->components_) {
-        auto bit = std::find(behaviours_.begin(), behaviours_.end(), c.get());
-        if (bit != behaviours_.end()) *bit = nullptr;
-      }
-    behavioursDirty_ = true;
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                  [](const std::unique_ptr<SceneObject>& o) {
-                                    return o->destroyed_;
-                                  }),
-                   objects_.end());
   }
-  if (behavioursDirty_) {
-    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr),
-                      behaviours_.end());
+  for (SceneObject* o : batch)
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component* c = o->components_[i].get();
+      if (c->released_) continue;
+      c->released_ = true;
+      if (!o->isTemplate_) c->OnDestroy();
+    }
+}
+
+void World::DropFromUpdateList(const Component* c) {
+  auto it = std::find(behaviours_.begin(), behaviours_.end(), c);
+  if (it != behaviours_.end()) *it = nullptr;
+  behavioursDirty_ = true;
+}
+
+void World::FreeMarked() {
+  for (auto& up : objects_) {
+    SceneObject* o = up.get();
+    if (!o->freeing_) continue;
+    Transform* p = o->transform_.parent_;
+    if (p && !p->owner_->freeing_) {
+      auto& sib = p->children_;
+      sib.erase(std::remove(sib.begin(), sib.end(), &o->transform_), sib.end());
+    }
+  }
+  // Every entry of the update list is a live pointer until here.
+  for (Component*& c : behaviours_)
+    if (c && c->owner_->freeing_) {
+      c = nullptr;
+      behavioursDirty_ = true;
+    }
+  // Nothing waiting to be released may point at what goes now.
+  std::erase_if(dying_, [](SceneObject* o) { return o->freeing_; });
+  std::erase_if(pendingComponentDestroy_, [](Component* c) { return c->owner_->freeing_; });
+  std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return o->freeing_; });
+  // The update list shrinks only while no loop walks it; until then gaps are skipped.
+  if (behavioursDirty_ && behaviourLoops_ == 0) {
+    std::erase(behaviours_, nullptr);
     behavioursDirty_ = false;
   }
+}
+
+void World::ReleaseDestroyed() {
+  if (releasing_) return;  // asked from a hook of the release under way: it goes on until done
+  releasing_ = true;
+  bool released = false;
+  // OnDestroy may destroy more, or put new objects under dying ones; go until nothing is left.
+  for (;;) {
+    bool worked = false;
+    std::vector<Component*> comps;
+    comps.swap(pendingComponentDestroy_);
+    for (Component* c : comps) {
+      worked = true;
+      SceneObject* o = c->owner_;
+      if (o->destroyed_) continue;  // goes with its object
+      if (c->live_) {
+        c->live_ = false;
+        c->OnDisable();
+      }
+      if (!c->released_) {
+        c->released_ = true;
+        if (!o->isTemplate_) c->OnDestroy();
+      }
+      if (!o->isTemplate_) DropFromUpdateList(c);
+      std::erase_if(o->components_, [&](const auto& p) { return p.get() == c; });
+    }
+    std::vector<SceneObject*> marked;
+    marked.swap(dying_);
+    // Each marked object with its subtree, parents before children; each object once.
+    std::vector<SceneObject*> batch;
+    for (SceneObject* r : marked) {
+      if (r->hooksRun_) continue;
+      size_t start = batch.size();
+      r->hooksRun_ = true;
+      batch.push_back(r);
+      for (size_t i = start; i < batch.size(); ++i)
+        for (Transform* ch : batch[i]->transform_.children_) {
+          SceneObject* c = ch->owner_;
+          if (!c->destroyed_) MarkDestroyed(c);  // nothing lives under a dying object
+          if (c->hooksRun_) continue;
+          c->hooksRun_ = true;
+          batch.push_back(c);
+        }
+    }
+    if (!batch.empty()) {
+      worked = true;
+      RunReleaseHooks(batch);
+    }
+    if (!worked) break;
+    released = true;
+  }
+  if (released) {
+    for (auto& o : objects_)
+      if (o->destroyed_) o->freeing_ = true;
+    FreeMarked();
+  }
+  releasing_ = false;
 }
 
 std::vector<SceneObject*> World::RootObjects() const {
@@ -314,7 +376,8 @@ std::vector<SceneObject*> World::RootObjects() const {
 SceneObject* World::Find(std::string_view path) const {
   size_t slash = path.find('/');
   std::string_view head = path.substr(0, slash);
-  std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  std::string_view rest =
+      slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
   for (auto& o : objects_) {
     if (o->transform_.parent_ || o->isTemplate_ || o->destroyed_ || o->name != head) continue;
     SceneObject* f = o->Find(rest);
@@ -342,7 +405,15 @@ SceneObject* World::FindWithTag(std::string_view tag) const {
 
 void World::Step(float unscaledDelta) {
   if (g_current != this) g_current = this;
-  if (unscaledDelta < 0) unscaledDelta = 0;
+  if (!std::isfinite(unscaledDelta) || unscaledDelta < 0) {
+    if (!badDeltaLogged_) {
+      badDeltaLogged_ = true;
+      Log::Warning("Engine", "frame length " + std::to_string(unscaledDelta) +
+                                 " s is not a finite number of 0 or more; such frames count as 0 s"
+                                 " (said once)");
+    }
+    unscaledDelta = 0;
+  }
   clock.frameCount++;
   tasks.frame = clock.frameCount;
   clock.unscaledDeltaTime = unscaledDelta;
@@ -351,6 +422,7 @@ void World::Step(float unscaledDelta) {
   clock.deltaTime = scaled;
   clock.time += scaled;
 
+  ++behaviourLoops_;  // the stages walk behaviours_ by index
   ForEachService([&](WorldService* s) { s->BeginFrame(*this); });
 
   fixedAccumulator_ += scaled;
@@ -362,12 +434,8 @@ void World::Step(float unscaledDelta) {
     size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {
       Component* c = behaviours_[i];
-      if (!c || !c->live_ || c->destroyed_) continue;
-      if (!c->started_) {
-        c->started_ = true;
-        c->Start();
-        if (!c->live_ || c->destroyed_) continue;
-      }
+      // Start belongs to the Update stage: no physics step before it.
+      if (!c || !c->live_ || c->destroyed_ || !c->started_) continue;
       c->FixedUpdate();
     }
     ForEachService([&](WorldService* s) { s->PhysicsStep(*this); });
@@ -394,6 +462,7 @@ void World::Step(float unscaledDelta) {
   tasks.ResumeEndOfFrame();
   inEndOfFrame_ = false;
   ForEachService([&](WorldService* s) { s->EndFrame(*this); });
+  --behaviourLoops_;
 
   if (!delayedDestroy_.empty()) {
     for (size_t i = 0; i < delayedDestroy_.size();) {
@@ -435,7 +504,9 @@ void World::RegisterScene(const std::string& name, SceneBuilder builder) {
   scenes_[name] = std::move(builder);
 }
 
-bool World::HasScene(const std::string& name) const { return scenes_.count(name) != 0; }
+bool World::HasScene(const std::string& name) const {
+  return scenes_.count(name) != 0;
+}
 
 bool World::LoadScene(const std::string& name) {
   if (!HasScene(name)) {
@@ -459,10 +530,8 @@ bool World::LoadSceneImmediate(const std::string& name) {
 
 void World::TearDownScene() {
   for (auto& o : objects_)
-    if (!o->transform_.parent_ && !o->isTemplate_ && !o->destroyed_ && !o->dontDestroyOnLoad) {
+    if (!o->transform_.parent_ && !o->isTemplate_ && !o->destroyed_ && !o->dontDestroyOnLoad)
       MarkDestroyed(o.get());
-      pendingDestroy_.push_back(o.get());
-    }
   delayedDestroy_.clear();
   ReleaseDestroyed();
   ForEachService([&](WorldService* s) { s->SceneUnloaded(*this); });
@@ -497,11 +566,13 @@ void World::SetApplicationPaused(bool paused) {
   if (paused_ == paused) return;
   paused_ = paused;
   const std::string arg = paused ? "true" : "false";
+  ++behaviourLoops_;
   size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = behaviours_[i];
     if (c && c->live_ && !c->destroyed_) c->OnMessage("OnApplicationPause", arg);
   }
+  --behaviourLoops_;
 }
 
 }  // namespace gumdrop::engine

@@ -73,6 +73,66 @@ bool Configure(Transfer& t) {
   return ok;
 }
 
+// What went wrong with a transfer that ended without a usable answer, in words of its own kind.
+std::string FailureText(CURLcode code, const Transfer& t) {
+  std::string detail = t.errorBuffer[0] ? std::string(t.errorBuffer) : curl_easy_strerror(code);
+  auto with = [&](const std::string& what) { return what + " (" + detail + ")"; };
+  switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+      return "request timed out after " + SecondsText(t.request->timeoutSeconds()) + " s";
+    case CURLE_FILESIZE_EXCEEDED:
+      return "answer too large (over " + std::to_string(HttpClient::kMaxAnswerBytes) + " bytes)";
+    case CURLE_COULDNT_RESOLVE_HOST:
+      return with("host name not found");
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return with("proxy name not found");
+    case CURLE_COULDNT_CONNECT:
+      return with("connection refused or host unreachable");
+    case CURLE_GOT_NOTHING:
+      return "the server closed the connection without answering";
+    case CURLE_TOO_MANY_REDIRECTS:
+      return with("too many redirects");
+    case CURLE_WEIRD_SERVER_REPLY:
+      return with("the server's reply is not an HTTP answer");
+    case CURLE_UNSUPPORTED_PROTOCOL: {
+      // Only web addresses are asked for, so this is a redirect elsewhere, or an answer in no
+      // HTTP version curl takes (a reply without a status line reads as HTTP/0.9).
+      char* next = nullptr;
+      long status = 0;
+      curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &next);
+      curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+      if ((next && *next) || (status >= 300 && status < 400))
+        return with("unsupported address (a redirect led outside http/https)");
+      if (detail.find("HTTP/0.9") != std::string::npos)
+        return with("the server's reply is not an HTTP answer");
+      return with("unsupported address");
+    }
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+      return with("secure connection failed");
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+      return with("the connection broke off");
+    case CURLE_PARTIAL_FILE:
+      return with("the answer was cut off");
+    case CURLE_BAD_CONTENT_ENCODING:
+      return with("the answer's compression is broken");
+    default:
+      return detail;
+  }
+}
+
 HttpRequest::Outcome Failed(std::string why) {
   HttpRequest::Outcome o;
   o.error = HttpError::Connection;
@@ -211,15 +271,10 @@ void HttpService::Run() {
           o.error = HttpError::Protocol;
           o.errorText = "HTTP " + std::to_string(status);
         }
-      } else if (code == CURLE_OPERATION_TIMEDOUT) {
-        o = Failed("request timed out after " + SecondsText(t->request->timeoutSeconds()) + " s");
-      } else if (t->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
-        o = Failed("answer too large (over " + std::to_string(HttpClient::kMaxAnswerBytes) +
-                   " bytes)");
-      } else if (code == CURLE_UNSUPPORTED_PROTOCOL) {
-        o = Failed("unsupported address (a redirect led outside http/https)");
+      } else if (t->tooLarge) {
+        o = Failed(FailureText(CURLE_FILESIZE_EXCEEDED, *t));
       } else {
-        o = Failed(t->errorBuffer[0] ? std::string(t->errorBuffer) : curl_easy_strerror(code));
+        o = Failed(FailureText(code, *t));
       }
       finish(std::move(t), std::move(o));
     }

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "gumdrop/desktop/PointerScript.h"
 #include "gumdrop/desktop/Replay.h"
 
+using gumdrop::desktop::PointerScript;
 using gumdrop::desktop::Replay;
 
 TEST(Replay, ReadsSwapsAndAutoMovesInFrameOrder) {
@@ -43,4 +48,49 @@ TEST(Replay, WithoutALevelNothingIsTaken) {
   EXPECT_EQ(r->Apply(5), 0);
   EXPECT_EQ(r->taken(), 0);
   EXPECT_EQ(r->Apply(6), 0) << "each step is tried once";
+}
+
+// --replay and --input name files; a folder or a file with nothing to do is refused as clearly
+// as a line that makes no sense, so a mistyped path never runs the game unscripted.
+TEST(ScriptFiles, AFolderOrAnEmptyScriptIsRefusedByName) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / "gumdrop-script-files";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "folder");
+  std::ofstream(dir / "empty");
+  std::ofstream(dir / "comments") << "# nothing yet\n\n";
+  std::ofstream(dir / "swap") << "10 auto\n";
+  std::ofstream(dir / "drag") << "10 down 5 5\n";
+  struct Case {
+    const char* file;
+    const char* replay;  // what the refusal says, or null when accepted
+    const char* input;
+  };
+  const Case cases[] = {
+      {"folder", "is a folder, not a script file", "is a folder, not a script file"},
+      {"empty", "holds no swaps", "holds no pointer lines"},
+      {"comments", "holds no swaps", "holds no pointer lines"},
+      {"swap", nullptr, "is not an action"},
+      {"drag", "is neither", nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::string path = (dir / c.file).string();
+    auto replay = Replay::Load(path);
+    auto input = PointerScript::Load(path, 720, 1280);
+    if (c.replay) {
+      ASSERT_FALSE(replay) << c.file;
+      EXPECT_EQ(replay.error().rfind(path + ": ", 0), 0u) << replay.error();
+      EXPECT_NE(replay.error().find(c.replay), std::string::npos) << replay.error();
+    } else {
+      EXPECT_TRUE(replay) << c.file << ": " << replay.error();
+    }
+    if (c.input) {
+      ASSERT_FALSE(input) << c.file;
+      EXPECT_EQ(input.error().rfind(path + ": ", 0), 0u) << input.error();
+      EXPECT_NE(input.error().find(c.input), std::string::npos) << input.error();
+    } else {
+      EXPECT_TRUE(input) << c.file << ": " << input.error();
+    }
+  }
+  fs::remove_all(dir);
 }

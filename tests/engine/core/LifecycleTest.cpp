@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "TestComponents.h"
+#include "gumdrop/engine/Log.h"
 #include "gumdrop/engine/World.h"
 
 using namespace gumdrop::engine;
@@ -123,4 +127,45 @@ TEST(Clock, ALongStallIsCappedForScaledTime) {
   w.Step(5.0f);
   EXPECT_NEAR(w.clock.deltaTime, w.clock.maximumDeltaTime, 1e-6);
   EXPECT_NEAR(w.clock.unscaledTime, 5.0, 1e-9);
+}
+
+TEST(Lifecycle, StartRunsInTheUpdateStageEvenWhenAPhysicsStepIsDue) {
+  struct Probe : Component {
+    GUMDROP_COMPONENT(Probe)
+   public:
+    Journal* j = nullptr;
+
+   protected:
+    void Start() override {
+      j->push_back(World::Current().clock.inFixedStep ? "Start in the physics stage" : "Start");
+    }
+    void FixedUpdate() override { j->push_back("FixedUpdate"); }
+    void Update() override { j->push_back("Update"); }
+  };
+  Journal j;
+  World w;
+  w.CreateObject("o")->AddComponent<Probe>()->j = &j;
+  w.Step(0.05f);  // two physics steps are due before the Update stage of this first frame
+  EXPECT_EQ(j, (Journal{"Start", "Update"})) << "no FixedUpdate before Start";
+  w.Step(0.02f);
+  EXPECT_EQ(j, (Journal{"Start", "Update", "FixedUpdate", "Update"}));
+}
+
+TEST(Clock, AFrameLengthThatIsNotAFiniteNumberOfZeroOrMoreCountsAsZero) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  for (float bad : {std::nanf(""), kInf, -kInf, -0.5f}) {
+    LogCapture log;
+    World w;
+    w.Step(0.03f);
+    w.Step(bad);
+    EXPECT_EQ(w.clock.deltaTime, 0.0f) << bad;
+    EXPECT_EQ(w.clock.unscaledDeltaTime, 0.0f) << bad;
+    w.Step(bad);
+    w.Step(0.03f);
+    EXPECT_NEAR(w.clock.time, 0.06, 1e-6) << bad;
+    EXPECT_NEAR(w.clock.unscaledTime, 0.06, 1e-6) << bad;
+    EXPECT_EQ(w.FixedStepCount(), 3u) << bad;
+    EXPECT_EQ(w.clock.frameCount, 4u) << bad;
+    EXPECT_EQ(log.Count("frame length"), 1) << bad << ": logged once";
+  }
 }

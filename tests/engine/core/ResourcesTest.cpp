@@ -36,10 +36,12 @@ struct ResourcesFixture : ::testing::Test {
     Write("Levels/Level_2.json", "{}");
     Write("Levels/Level_1.json", "{}");
     Write("Levels/notes.txt", "not json");
-    Write("Sprites/candy.svg",
-          R"(<?xml version="1.0"?><svg xmlns="http://www.w3.org/2000/svg" width="120" height="80"></svg>)");
+    Write(
+        "Sprites/candy.svg",
+        R"(<?xml version="1.0"?><svg xmlns="http://www.w3.org/2000/svg" width="120" height="80"></svg>)");
     Write("Sprites/box.svg", R"(<svg viewBox="0 0 50 25" xmlns="http://www.w3.org/2000/svg"/>)");
-    Write("Sprites/odd.svg", R"(<svg width="1.2.3" height="." xmlns="http://www.w3.org/2000/svg"/>)");
+    Write("Sprites/odd.svg",
+          R"(<svg width="1.2.3" height="." xmlns="http://www.w3.org/2000/svg"/>)");
     Resources::SetDataRoot(root);
     g_loads = 0;
     Resources::RegisterLoader<Settings>(
@@ -58,9 +60,7 @@ struct ResourcesFixture : ::testing::Test {
     Resources::SetDataRoot(GUMDROP_TEST_DATA_DIR);
     fs::remove_all(root);
   }
-  void Write(const std::string& rel, const std::string& text) {
-    std::ofstream(root / rel) << text;
-  }
+  void Write(const std::string& rel, const std::string& text) { std::ofstream(root / rel) << text; }
 };
 
 }  // namespace
@@ -131,6 +131,50 @@ TEST_F(ResourcesFixture, FoldersOfAFolderAreListedInNameOrder) {
   // The folder above the data root holds the root itself, so listing it would not be empty.
   EXPECT_TRUE(Resources::ListFolders("..").empty());
   EXPECT_TRUE(Resources::ListFolders("/").empty());
+}
+
+TEST_F(ResourcesFixture, LinksLeadingOutOfTheDataRootAreNotFollowed) {
+  // Outside the data root: a secret file and a folder of levels.
+  const fs::path outside = root.string() + "-outside";
+  fs::remove_all(outside);
+  fs::create_directories(outside / "Levels");
+  std::ofstream(outside / "secret.json") << R"({"lives": 9, "scale": 1})";
+  std::ofstream(outside / "Levels" / "Level_9.json") << "{}";
+  fs::create_symlink(outside / "secret.json", root / "Scriptable" / "Leak.json");
+  fs::create_symlink(outside / "secret.json", root / "Levels" / "Level_3.json");
+  fs::create_symlink(outside / "Levels", root / "Elsewhere");
+  // A link that stays inside the data root is an ordinary file.
+  fs::create_symlink(root / "Scriptable" / "Good.json", root / "Scriptable" / "Alias.json");
+  Resources::RegisterLoader<nlohmann::json>(
+      [](const nlohmann::json& j, const std::string&, std::vector<std::string>&) {
+        return std::make_unique<nlohmann::json>(j);
+      });
+
+  {
+    LogCapture log;
+    EXPECT_EQ(Resources::Load<Settings>("Scriptable/Leak"), nullptr);
+    EXPECT_EQ(log.Count("outside the data folder"), 1);
+    EXPECT_FALSE(Resources::ReadText("Scriptable/Leak"));
+    EXPECT_FALSE(Resources::ReadJson("Elsewhere/Level_9"));
+    EXPECT_EQ(Resources::LoadText("Elsewhere/Level_9"), nullptr);
+  }
+  {
+    LogCapture log;
+    auto levels = Resources::LoadAll<nlohmann::json>("Levels");
+    ASSERT_EQ(levels.size(), 2u) << "the linked level is skipped";
+    EXPECT_EQ(levels[0].first, "Levels/Level_1");
+    EXPECT_EQ(levels[1].first, "Levels/Level_2");
+    EXPECT_EQ(log.Count("Levels/Level_3"), 1) << "the skipped link is named";
+    EXPECT_TRUE(Resources::LoadAll<nlohmann::json>("Elsewhere").empty());
+    EXPECT_TRUE(Resources::List("Elsewhere", {".json"}).empty());
+    EXPECT_EQ(Resources::ListFolders(""),
+              (std::vector<std::string>{"Levels", "Scriptable", "Sprites"}))
+        << "a linked folder leading outside is no folder of the store";
+  }
+  const Settings* alias = Resources::Load<Settings>("Scriptable/Alias");
+  ASSERT_NE(alias, nullptr);
+  EXPECT_EQ(alias->lives, 3);
+  fs::remove_all(outside);
 }
 
 TEST_F(ResourcesFixture, TextAssetsAndSprites) {

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "InChild.h"
 #include "TestComponents.h"
-#include "gumdrop/engine/Task.h"
 #include "gumdrop/engine/Log.h"
+#include "gumdrop/engine/Task.h"
 #include "gumdrop/engine/World.h"
 
 using namespace gumdrop::engine;
@@ -72,6 +73,30 @@ class Runner : public Component {
   Task AwaitImmediateChild() {
     co_await Immediate();
     j->push_back("after");
+  }
+  // Awaits a task of another component.
+  Task AwaitOther(Runner* other) {
+    j->push_back("parent.begin");
+    co_await other->Child("other");
+    j->push_back("parent.after");
+    co_await NextFrame{};
+    j->push_back("parent.end");
+  }
+  Task AwaitOtherTwice(Runner* other) {
+    j->push_back("parent.begin");
+    co_await other->AwaitOther(this);
+    j->push_back("parent.after");
+  }
+  Task DestroySelfThenWait() {
+    j->push_back("self.begin");
+    World::Current().Destroy(gameObject());
+    j->push_back("self.on to its next wait");
+    co_await NextFrame{};
+    j->push_back("self.never");
+  }
+  Task AwaitSelfDestroying(Runner* other) {
+    co_await other->DestroySelfThenWait();
+    j->push_back("parent.after");
   }
   Task SwitchSelfOff() {
     j->push_back("before");
@@ -165,7 +190,8 @@ TEST_F(TaskTest, FixedStepWaitsForAPhysicsStep) {
 TEST_F(TaskTest, UntilAndWhileAskOncePerFrame) {
   r->StartTask(r->WaitFlag());
   r->StartTask(r->WhileFlag());
-  EXPECT_EQ(j, (std::vector<std::string>{"cleared"})) << "While on a false predicate goes on at once";
+  EXPECT_EQ(j, (std::vector<std::string>{"cleared"}))
+      << "While on a false predicate goes on at once";
   j.clear();
   w.RunFrames(3);
   EXPECT_TRUE(j.empty());
@@ -268,4 +294,123 @@ TEST_F(TaskTest, ManyTasksStartingAndEndingReuseTheirSlots) {
   }
   EXPECT_EQ(w.tasks.RunningCount(), 0u);
   EXPECT_EQ(std::count(j.begin(), j.end(), "end"), 1000);
+}
+
+namespace {
+
+using gumdrop::engine::testing::RunInChild;
+using Journal = std::vector<std::string>;
+
+// A second runner, on its own object, whose task the first one awaits.
+struct NestedFixture : Fixture {
+  Runner* other = nullptr;
+  void SetUp() override {
+    Fixture::SetUp();
+    other = w.CreateObject("other")->AddComponent<Runner>();
+    other->j = &j;
+  }
+  // "" when the journal is as expected.
+  std::string Expect(const Journal& expected) {
+    if (j == expected) return "";
+    std::string got;
+    for (const auto& e : j) got += e + "; ";
+    return "journal: " + got;
+  }
+};
+
+}  // namespace
+
+using NestedTask = NestedFixture;
+
+TEST_F(NestedTask, TheAwaitedTaskDiesWithItsOwnerAndTheAwaitingOneGoesOnNextFrame) {
+  EXPECT_EQ(RunInChild([&] {
+              r->StartTask(r->AwaitOther(other));
+              w.Destroy(other->gameObject());
+              w.Step();  // the nested task would run on the destroyed component here
+              w.Step();
+              w.RunFrames(3);
+              if (w.tasks.RunningCount() != 0) return std::string("a task is still running");
+              return Expect({"parent.begin", "other.begin", "parent.after", "parent.end"});
+            }),
+            "");
+}
+
+TEST_F(NestedTask, OwnerDestroyedDuringAFrameResumesTheAwaitingTaskInTheNextFrame) {
+  struct Destroyer : Component {
+    GUMDROP_COMPONENT(Destroyer)
+   public:
+    SceneObject* target = nullptr;
+    void Update() override {
+      if (target) World::Current().Destroy(target);
+      target = nullptr;
+    }
+  };
+  EXPECT_EQ(RunInChild([&] {
+              auto* d = w.CreateObject("destroyer")->AddComponent<Destroyer>();
+              w.Step();  // the destroyer starts
+              r->StartTask(r->AwaitOther(other));
+              j.clear();
+              d->target = other->gameObject();
+              w.Step();  // destroyed in the Update stage, before "other.end" was due
+              if (!j.empty()) return "resumed in the frame of the destruction: " + Expect({});
+              w.Step();
+              return Expect({"parent.after"});
+            }),
+            "");
+}
+
+TEST_F(NestedTask, AnAwaitedTaskThatDestroysItsOwnObjectEndsAtItsNextWait) {
+  EXPECT_EQ(RunInChild([&] {
+              r->StartTask(r->AwaitSelfDestroying(other));
+              w.RunFrames(3);
+              if (w.tasks.RunningCount() != 0) return std::string("a task is still running");
+              return Expect({"self.begin", "self.on to its next wait", "parent.after"});
+            }),
+            "");
+}
+
+TEST_F(NestedTask, DestroyingTheMiddleOfAChainEndsItAndWhatItAwaits) {
+  // r awaits other.AwaitOther(r), which awaits r.Child: other's frame and the r.Child it
+  // awaits go; r's own task goes on.
+  EXPECT_EQ(
+      RunInChild([&] {
+        r->StartTask(r->AwaitOtherTwice(other));
+        if (std::string e = Expect({"parent.begin", "parent.begin", "other.begin"}); !e.empty())
+          return "before: " + e;
+        j.clear();
+        w.Destroy(other->gameObject());
+        w.RunFrames(3);
+        if (w.tasks.RunningCount() != 0) return std::string("a task is still running");
+        return Expect({"parent.after"});
+      }),
+      "");
+}
+
+TEST_F(NestedTask, AnAwaitedTaskEndsWhenItsOwnersObjectIsDeactivated) {
+  r->StartTask(r->AwaitOther(other));
+  other->gameObject()->SetActive(false);
+  w.RunFrames(3);
+  EXPECT_EQ(j, (Journal{"parent.begin", "other.begin", "parent.after", "parent.end"}));
+  EXPECT_EQ(w.tasks.RunningCount(), 0u);
+}
+
+TEST_F(NestedTask, AwaitingATaskOfADestroyedComponentDoesNotRunIt) {
+  EXPECT_EQ(RunInChild([&] {
+              w.Destroy(other->gameObject());
+              r->StartTask(r->AwaitOther(other));
+              w.RunFrames(3);
+              return Expect({"parent.begin", "parent.after", "parent.end"});
+            }),
+            "");
+}
+
+TEST_F(NestedTask, ATaskStartedOnOneComponentFromAnothersMethodEndsWithEither) {
+  EXPECT_EQ(RunInChild([&] {
+              r->StartTask(other->Loop());
+              w.Destroy(other->gameObject());
+              w.RunFrames(3);  // the loop would count on the destroyed component
+              if (w.tasks.RunningCount() != 0) return std::string("the task is still running");
+              return std::string();
+            }),
+            "");
 }

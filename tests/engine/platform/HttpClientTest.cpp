@@ -84,7 +84,8 @@ TEST(HttpClient, RefusedConnectionIsAConnectionError) {
   close(fd);
   EXPECT_EQ(request->error(), HttpError::Connection);
   EXPECT_EQ(request->responseCode(), 0);
-  EXPECT_FALSE(request->errorText().empty());
+  EXPECT_NE(request->errorText().find("connection refused"), std::string::npos)
+      << request->errorText();
   EXPECT_EQ(request->text(), "");
 }
 
@@ -127,6 +128,30 @@ TEST(HttpClient, OnlyWebAddressesAreAccepted) {
   Finish(world, big);
   EXPECT_EQ(big->error(), HttpError::Connection);
   EXPECT_NE(big->errorText().find("too large"), std::string::npos) << big->errorText();
+}
+
+TEST(HttpClient, EachKindOfFailureIsNamedForWhatItIs) {
+  LoopbackServer server;
+  ASSERT_TRUE(server.ok());
+  World world;
+  struct Case {
+    const char* path;
+    const char* says;
+  };
+  for (const Case& c : {Case{"/not-http", "not an HTTP answer"},
+                        Case{"/close", "closed the connection without answering"},
+                        Case{"/loop", "too many redirects"},
+                        Case{"/to-file", "a redirect led outside http/https"}}) {
+    auto request = HttpClient::Get(server.Url(c.path), 5);
+    Finish(world, request);
+    EXPECT_EQ(request->error(), HttpError::Connection) << c.path;
+    EXPECT_NE(request->errorText().find(c.says), std::string::npos)
+        << c.path << ": " << request->errorText();
+    if (std::string(c.path) != "/to-file") {
+      EXPECT_EQ(request->errorText().find("redirect led"), std::string::npos)
+          << c.path << ": " << request->errorText();
+    }
+  }
 }
 
 TEST(HttpClient, TaskAwaitsTheRequestAndResumesInTheFramePublished) {

@@ -6,6 +6,9 @@
 //   /to-ok     302 to /ok on the same server
 //   /to-file   302 to file:///etc/hostname
 //   /big       200 with an answer over the client's size limit
+//   /not-http  a line of text that is not an HTTP answer at all
+//   /close     closes the connection without a word
+//   /loop      302 to itself, for ever
 // Anything else is 500.
 #pragma once
 
@@ -107,6 +110,11 @@ class LoopbackServer {
     std::string path = c.request.substr(start, c.request.find(' ', start) - start);
     std::string head, body;
     if (path == "/hang") return false;
+    if (path == "/close") return true;
+    if (path == "/not-http") {
+      Send(c.fd, "SSH-2.0-NotAWebServer\r\nthis is no answer to a GET\r\n");
+      return true;
+    }
     if (path == "/ok") {
       head = "HTTP/1.1 200 OK";
       body = "hello from the test server";
@@ -117,6 +125,8 @@ class LoopbackServer {
       head = "HTTP/1.1 302 Found\r\nLocation: " + Url("/ok");
     } else if (path == "/to-file") {
       head = "HTTP/1.1 302 Found\r\nLocation: file:///etc/hostname";
+    } else if (path == "/loop") {
+      head = "HTTP/1.1 302 Found\r\nLocation: " + Url("/loop");
     } else if (path == "/big") {
       head = "HTTP/1.1 200 OK";
       body.assign(gumdrop::engine::HttpClient::kMaxAnswerBytes + 10, 'z');
@@ -124,15 +134,18 @@ class LoopbackServer {
       head = "HTTP/1.1 500 Internal Server Error";
       body = "unknown path";
     }
-    std::string answer = head + "\r\nContent-Length: " + std::to_string(body.size()) +
-                         "\r\nConnection: close\r\n\r\n" + body;
+    Send(c.fd, head + "\r\nContent-Length: " + std::to_string(body.size()) +
+                   "\r\nConnection: close\r\n\r\n" + body);
+    return true;
+  }
+
+  static void Send(int fd, const std::string& answer) {
     size_t sent = 0;
     while (sent < answer.size()) {
-      ssize_t n = send(c.fd, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
+      ssize_t n = send(fd, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
       if (n <= 0) break;
       sent += static_cast<size_t>(n);
     }
-    return true;
   }
 
   int listen_ = -1;

@@ -4,9 +4,11 @@
 //   Awake      once, the first time its object is active in the hierarchy (or on clone)
 //   OnEnable   each time it becomes active and enabled
 //   Start      once, in the Update stage of the first frame it is live, before its Update
-//   Update     every frame while live;  FixedUpdate every physics step while live
+//   Update     every frame while live;  FixedUpdate every physics step while live, from the
+//              first step after its Start
 //   OnDisable  each time it stops being active and enabled
 //   OnDestroy  once, when it is released at the end of the frame it was destroyed in
+// A template's components never run: none of these hooks reaches them.
 // Components are updated in creation order, so a run is deterministic.
 //
 // Named handlers ("OnLoginSuccess", animation events) are answered in OnMessage; a component
@@ -79,15 +81,18 @@ class Component : public Object {
   bool started_ = false;
   bool live_ = false;  // OnEnable ran and OnDisable has not
   bool destroyed_ = false;
+  bool released_ = false;  // OnDestroy ran (or, on a template, was skipped)
 };
 
 }  // namespace gumdrop::engine
 
-#define GUMDROP_COMPONENT(T)                                                  \
- public:                                                                      \
-  std::unique_ptr<::gumdrop::engine::Component> Clone() const override {     \
-    return std::make_unique<T>(*this);                                        \
-  }                                                                           \
-  const char* TypeName() const override { return #T; }                        \
-                                                                              \
+#define GUMDROP_COMPONENT(T)                                             \
+ public:                                                                 \
+  std::unique_ptr<::gumdrop::engine::Component> Clone() const override { \
+    return std::make_unique<T>(*this);                                   \
+  }                                                                      \
+  const char* TypeName() const override {                                \
+    return #T;                                                           \
+  }                                                                      \
+                                                                         \
  private:

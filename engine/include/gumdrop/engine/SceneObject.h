@@ -157,6 +157,8 @@ class SceneObject : public Object {
   bool activeSelf_ = true;
   bool isTemplate_ = false;
   bool destroyed_ = false;
+  bool hooksRun_ = false;  // its release hooks ran (destroyed objects only)
+  bool freeing_ = false;   // chosen to be freed by the release under way
 };
 
 template <class T>

@@ -18,12 +18,19 @@
 //
 // A task dies with its owner: destroying the component, deactivating its scene object or
 // StopTask ends it at its current wait. Its frame is released then, with every local.
+//
+// A member function of a component is also owned by that component, wherever it runs: started
+// on another component, or awaited from another component's task. When its component is
+// destroyed or deactivated it ends at its current wait, with every task it awaits; the task
+// that awaited it goes on in the next frame's task stage, as after `co_await NextFrame{}` (a
+// task of a component already gone is not run at all, and its awaiter goes on the same way).
 #pragma once
 
 #include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -56,9 +63,20 @@ struct TaskHandle {
 class Task {
  public:
   struct promise_type {
-    TaskRecord* root = nullptr;                  // the top-level record this task runs under
-    std::coroutine_handle<> continuation;        // the awaiting parent, when nested
+    TaskRecord* root = nullptr;                        // the top-level record this task runs under
+    std::coroutine_handle<promise_type> continuation;  // the awaiting parent, when nested
+    Task* awaitedBy = nullptr;   // the parent's Task object holding this one while it runs
+    Component* owner = nullptr;  // the component whose member function this is
     bool done = false;
+    bool cut = false;  // its owner went while it ran: it ends at its next wait
+
+    promise_type() = default;
+    // A member coroutine gets its object first: a component's own tasks know their owner.
+    template <class Self, class... Args>
+    explicit promise_type(Self& self, Args&&...) {
+      if constexpr (std::is_base_of_v<Component, std::remove_cvref_t<Self>>)
+        owner = const_cast<Component*>(static_cast<const Component*>(&self));
+    }
 
     Task get_return_object() {
       return Task{std::coroutine_handle<promise_type>::from_promise(*this)};
@@ -92,6 +110,8 @@ class Task {
   bool valid() const { return static_cast<bool>(h_); }
   bool done() const { return !h_ || h_.promise().done; }
   Handle release() { return std::exchange(h_, {}); }
+  /// The component whose member function this task is (null for other functions).
+  Component* owner() const { return h_ ? h_.promise().owner : nullptr; }
 
   // Awaiting a task runs it nested in the awaiting one.
   bool await_ready() const noexcept { return !h_ || h_.promise().done; }
@@ -99,6 +119,7 @@ class Task {
   void await_resume() noexcept {}
 
  private:
+  friend class TaskScheduler;
   void Reset();
   Handle h_;
 };
@@ -202,14 +223,16 @@ struct ConditionAwaiter {
   void await_resume() const noexcept {}
   static bool StillWaiting(void* c) { return static_cast<WaitCondition*>(c)->keepWaiting(); }
 };
-inline ConditionAwaiter operator co_await(WaitCondition& c) { return {c}; }
+inline ConditionAwaiter operator co_await(WaitCondition& c) {
+  return {c};
+}
 
 /// One running top-level task and what it waits for. Nested tasks share their root's record.
 struct TaskRecord {
-  Task::Handle top;                 // owned: destroying it destroys the nested frames too
-  std::coroutine_handle<> leaf;     // the innermost task, the one to resume
+  Task::Handle top;   // owned: destroying it destroys the nested frames too
+  Task::Handle leaf;  // the innermost task, the one to resume
   Ref<Component> owner;
-  Component* ownerRaw = nullptr;    // for fast matching when the owner is being torn down
+  Component* ownerRaw = nullptr;  // for fast matching when the owner is being torn down
   WaitKind kind = WaitKind::None;
   double wake = 0;
   bool (*poll)(void*) = nullptr;
@@ -219,6 +242,7 @@ struct TaskRecord {
   uint32_t slot = 0;
   bool running = false;
   bool killed = false;
+  bool cutPending = false;  // a nested frame's owner went while it ran
   bool inUse = false;
 };
 
@@ -251,6 +275,10 @@ class TaskScheduler {
   void ResumeWhere(Due due);
   void Resume(TaskRecord& rec);
   void Kill(TaskRecord& rec);
+  /// Ends a nested frame (and what it awaits); its awaiter goes on next frame.
+  void Cut(TaskRecord& rec, Task::Handle frame);
+  /// The outermost frame of the record marked `cut`, if any.
+  static Task::Handle HighestCut(const TaskRecord& rec);
   void Free(uint32_t slot);
   void Compact();
 

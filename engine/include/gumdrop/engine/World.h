@@ -9,7 +9,9 @@
 //   5. tasks due this frame
 //   6. services' AfterTasks (animators, then tweens)
 //   7. end-of-frame tasks, then services' EndFrame
-//   8. delayed and deferred destruction, then a pending scene change
+//   8. delayed and deferred destruction (the only time anything is released), then a pending
+//      scene change
+// A delta that is not a finite number of 0 or more counts as 0 (one warning).
 //
 // The World constructed last is the current one (World::Current()); free functions below act on
 // it, so game code reads as plain calls. Tests make a World per test.
@@ -55,10 +57,14 @@ class World {
   SceneObject* CreateTemplate(std::string name);
 
   /// Marks for destruction: handles read null at once; released at the end of the frame.
+  /// Whatever is created, cloned or moved under an object marked for destruction (also from its
+  /// OnDestroy) is destroyed with it.
   void Destroy(SceneObject* obj);
   void Destroy(SceneObject* obj, float delaySeconds);
   void Destroy(Component* component);
-  /// Releases at once (tests and tear-down only).
+  /// Releases this object and its subtree at once, and nothing else (tests, tear-down and the
+  /// template builder's scratch objects). Called while a release runs (from an OnDestroy), it
+  /// only marks the object, which is then released like any destroyed one.
   void DestroyImmediate(SceneObject* obj);
 
   /// Root objects (not templates), in creation order.
@@ -94,7 +100,8 @@ class World {
   /// Steps `frames` frames of `unscaledDelta` each.
   void RunFrames(int frames, float unscaledDelta = 1.0f / 60.0f);
   /// Steps until `done()` or `maxFrames` frames; true when done() became true.
-  bool RunUntil(const std::function<bool()>& done, int maxFrames, float unscaledDelta = 1.0f / 60.0f);
+  bool RunUntil(const std::function<bool()>& done, int maxFrames,
+                float unscaledDelta = 1.0f / 60.0f);
   bool InEndOfFrameStage() const { return inEndOfFrame_; }
   uint64_t FixedStepCount() const { return fixedSteps_; }
 
@@ -140,11 +147,18 @@ class World {
  private:
   friend class SceneObject;
   friend class Component;
+  friend class Transform;
   void RegisterBehaviour(Component* c);
   void Activate(SceneObject* root);  // Awake/OnEnable through a subtree that became active
   void Deactivate(SceneObject* root, bool stopTasks);
   void MarkDestroyed(SceneObject* obj);
+  /// Releases everything marked, at the end of the frame: hooks, then memory.
   void ReleaseDestroyed();
+  /// OnDisable, then OnDestroy, for a batch of dying objects (each hook at most once).
+  void RunReleaseHooks(const std::vector<SceneObject*>& batch);
+  /// Frees every object marked `freeing_` (hooks have run), detaching them from survivors.
+  void FreeMarked();
+  void DropFromUpdateList(const Component* c);
   void TearDownScene();
   void SortServices();
   /// A service made while a stage runs joins the stages once that stage is over, so the list
@@ -152,13 +166,14 @@ class World {
   void AddServiceToStages(WorldService* s);
   template <class Fn>
   void ForEachService(Fn fn);
-  SceneObject* CloneTree(const SceneObject* src, SceneObject* parent,
+  SceneObject* CloneTree(const SceneObject* src, SceneObject* parent, bool asTemplate,
                          ObjectRegistry::RemapTable& remap);
   void ReserveIds(const SceneObject* src, ObjectRegistry::RemapTable& remap);
 
   std::vector<std::unique_ptr<SceneObject>> objects_;  // every object, creation order
   std::vector<Component*> behaviours_;                 // every component, creation order
-  std::vector<SceneObject*> pendingDestroy_;
+  // Objects marked for destruction whose release hooks have not run yet, parents first.
+  std::vector<SceneObject*> dying_;
   std::vector<Component*> pendingComponentDestroy_;
   struct Delayed {
     Ref<SceneObject> obj;
@@ -178,6 +193,9 @@ class World {
   bool paused_ = false;
   bool quitRequested_ = false;
   bool behavioursDirty_ = false;
+  int behaviourLoops_ = 0;  // > 0 while a loop walks behaviours_ by index: no compaction then
+  bool releasing_ = false;
+  bool badDeltaLogged_ = false;
   World* previous_ = nullptr;
 };
 
@@ -186,8 +204,14 @@ inline SceneObject* Instantiate(const SceneObject* source, Vec3 position, Quat r
                                 SceneObject* parent = nullptr) {
   return World::Current().Instantiate(source, position, rotation, parent);
 }
-inline void Destroy(SceneObject* obj) { World::Current().Destroy(obj); }
-inline void Destroy(SceneObject* obj, float delay) { World::Current().Destroy(obj, delay); }
-inline const Clock& Time() { return World::Current().clock; }
+inline void Destroy(SceneObject* obj) {
+  World::Current().Destroy(obj);
+}
+inline void Destroy(SceneObject* obj, float delay) {
+  World::Current().Destroy(obj, delay);
+}
+inline const Clock& Time() {
+  return World::Current().clock;
+}
 
 }  // namespace gumdrop::engine

@@ -191,7 +191,7 @@ void LevelManager::EnterState(GameState state) {
       } else {
         SetGameStatus(GameState::PrepareGame);
         if (!testByPlay) Settings::SetInt("OpenLevelTest", 0);
-        Settings::Save();
+        Settings::SaveOrWarn("the end of the test level run (OpenLevelTest)");
       }
       // The marker speaks for one map entry only.
       if (marker) world.Destroy(marker->gameObject());
@@ -465,7 +465,7 @@ void LevelManager::EnableMap(bool enable) {
     }
     if (!RestartMarkerExists() && DebugSettings && DebugSettings->AI && DebugSettings->testLevel > 0) {
       Settings::SetInt("OpenLevel", DebugSettings->testLevel);
-      Settings::Save();
+      Settings::SaveOrWarn("the test level to open (OpenLevel)");
       RestartLevel();
     }
     // The level numbers on the map path come with the map issue.

@@ -12,17 +12,16 @@ void TeleportDirector::SetTeleport(bool enter) {
   if (exitLook) exitLook->SetActive(!enter);
 }
 
-bool TeleportDirector::Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx,
-                            std::string& error) {
+engine::Status TeleportDirector::Load(const nlohmann::json& json,
+                                      engine::TemplateLoadContext& ctx) {
   for (const char* key : {"enter", "exit"}) {
     if (!json.contains(key)) continue;
     if (!json[key].is_string()) {
-      error = std::string(key) + ": expected a path inside the template";
-      return false;
+      return engine::Status::Fail(std::string(key) + ": expected a path inside the template");
     }
     ctx.RefObject(json[key], key[1] == 'n' ? enterLook : exitLook);
   }
-  return true;
+  return engine::Status::Ok();
 }
 
 }  // namespace gumdrop::blocks

@@ -29,8 +29,7 @@ class PlusFiveBonus : public engine::Component {
   /// Collects the marker (see the class comment).
   void Destroy();
 
-  bool Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx,
-            std::string& error) override;
+  engine::Status Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx) override;
 
  protected:
   void OnEnable() override;

@@ -18,12 +18,11 @@ void ScorePopup::Show(int value, int color) {
     label->outlineColor = scoresColorsOutline[static_cast<size_t>(color)];
 }
 
-bool ScorePopup::Load(const nlohmann::json& json, engine::TemplateLoadContext&,
-                      std::string& error) {
+engine::Status ScorePopup::Load(const nlohmann::json& json, engine::TemplateLoadContext&) {
   TemplateFields f(json, {"scoresColors", "scoresColorsOutline"});
   f.r().Get("scoresColors", scoresColors);
   f.r().Get("scoresColorsOutline", scoresColorsOutline);
-  return f.Finish(error);
+  return f.Finish();
 }
 
 }  // namespace gumdrop::items

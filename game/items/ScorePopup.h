@@ -19,8 +19,7 @@ class ScorePopup : public engine::Component {
 
   void Show(int value, int color);
 
-  bool Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx,
-            std::string& error) override;
+  engine::Status Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx) override;
 };
 
 }  // namespace gumdrop::items

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "gumdrop/engine/Result.h"
 #include "level/LevelData.h"
 
 namespace gumdrop::level {
@@ -18,8 +19,8 @@ class LoadingManager {
   /// The copy the level controller plays, with its live goals; it becomes LevelData::THIS.
   static std::shared_ptr<LevelData> LoadForPlay(int32_t currentLevel);
   /// The level's description with layers converted and the catalogue loaded (no live goals).
-  static std::shared_ptr<LevelData> LoadlLevel(int32_t currentLevel, std::string_view path,
-                                               std::string* error = nullptr);
+  static engine::Result<std::shared_ptr<LevelData>> LoadlLevel(int32_t currentLevel,
+                                                               std::string_view path);
   /// How many level assets the "Levels" folder holds.
   static int32_t GetLastLevelNum();
 };

@@ -1,6 +1,8 @@
 # Game test programs: tests/game/<folder>/*.cpp -> test_game_<folder>, linked with the game and
 # the test harness in tests/support.
-file(GLOB game_test_dirs LIST_DIRECTORIES true "${CMAKE_CURRENT_SOURCE_DIR}/game/*")
+# The folder list is checked again at every build, so a new folder is picked up without a
+# re-configure (and so is a new file inside one, see gumdrop_test_dir).
+file(GLOB game_test_dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/game/*")
 file(GLOB_RECURSE support_srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp")
 if(TARGET gumdrop_game AND support_srcs)
   add_library(gumdrop_test_support STATIC ${support_srcs})

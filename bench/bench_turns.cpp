@@ -61,8 +61,12 @@ void BM_Resolve200Swaps(benchmark::State& state) {
   engine::Log::SetConsoleLevel(engine::LogLevel::Error);
   if (!std::getenv("GUMDROP_DATA")) engine::Resources::SetDataRoot(GUMDROP_BENCH_DATA_DIR);
   for (auto _ : state) {
-    engine::Settings::SetStore(std::make_unique<engine::SettingsStore>(
-        std::make_unique<engine::MemorySettingsBackend>()));
+    if (engine::Status st = engine::Settings::SetStore(std::make_unique<engine::SettingsStore>(
+            std::make_unique<engine::MemorySettingsBackend>()));
+        !st) {
+      state.SkipWithError(("settings store: " + st.error()).c_str());
+      return;
+    }
     engine::Random::Shared().Seed(2026);
     Game g;
     core::RegisterGameTypes();

@@ -7,24 +7,22 @@
 
 namespace gumdrop::blocks {
 
-bool LayeredBlock::Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx,
-                        std::string& error) {
-  if (!json.contains("layers")) return true;
+engine::Status LayeredBlock::Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx) {
+  if (!json.contains("layers")) return engine::Status::Ok();
   const nlohmann::json& list = json["layers"];
   if (!list.is_array()) {
-    error = "layers: expected an array of paths to the layer looks";
-    return false;
+    return engine::Status::Fail("layers: expected an array of paths to the layer looks");
   }
   for (size_t i = 0; i < list.size(); ++i) {
     if (!list[i].is_string()) {
-      error = "layers[" + std::to_string(i) + "]: expected a path inside the template";
-      return false;
+      return engine::Status::Fail("layers[" + std::to_string(i) +
+                                  "]: expected a path inside the template");
     }
   }
   // Sized once before the references are queued: they are written into these slots later.
   layers.assign(list.size(), {});
   for (size_t i = 0; i < list.size(); ++i) ctx.RefComponent<Square>(list[i], layers[i]);
-  return true;
+  return engine::Status::Ok();
 }
 
 }  // namespace gumdrop::blocks

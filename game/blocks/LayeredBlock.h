@@ -20,8 +20,7 @@ class LayeredBlock : public engine::Component {
  public:
   std::vector<engine::Ref<Square>> layers;
 
-  bool Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx,
-            std::string& error) override;
+  engine::Status Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx) override;
 };
 
 }  // namespace gumdrop::blocks

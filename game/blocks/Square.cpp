@@ -89,12 +89,11 @@ void ReadPath(const engine::JsonReader& r, const char* key, std::string& out, bo
 
 // --- authored fields ---
 
-bool Square::Load(const nlohmann::json& json, engine::TemplateLoadContext&, std::string& error) {
+engine::Status Square::Load(const nlohmann::json& json, engine::TemplateLoadContext&) {
   std::vector<std::string> errors;
   engine::JsonReader r(json, "", &errors);
   if (!r.ExpectObject()) {
-    error = "expected an object";
-    return false;
+    return engine::Status::Fail("expected an object");
   }
   // "type" names the component class in a template, so the block kind is stored as "kind".
   r.GetEnum("kind", type, [](int32_t v) { return level::EnumIsValid<SquareTypes>(v); });
@@ -120,13 +119,13 @@ bool Square::Load(const nlohmann::json& json, engine::TemplateLoadContext&, std:
   ReadPath(r, "separatorSprite", separatorSprite, true);
   ReadPath(r, "borderSprite", borderSprite, true);
   ReadPath(r, "arrowTemplate", arrowTemplate, false);
-  if (errors.empty()) return true;
-  error.clear();
+  if (errors.empty()) return engine::Status::Ok();
+  std::string error;
   for (const std::string& e : errors) {
     if (!error.empty()) error += "; ";
     error += e.rfind(": ", 0) == 0 ? e.substr(2) : e;
   }
-  return false;
+  return engine::Status::Fail(error);
 }
 
 // --- layer and movement queries ---

@@ -151,8 +151,7 @@ class Square : public engine::Component,
   /// "undestroyable", "cannotBeDestroy", "aboveItem", "sizeInSquares" [columns, rows],
   /// "direction", and the decoration paths "mask", "teleportEffect", "separatorSprite",
   /// "borderSprite", "arrowTemplate".
-  bool Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx,
-            std::string& error) override;
+  engine::Status Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx) override;
 
   // --- layer and movement queries (all read the top layer) ---
   Square* GetSubSquare();

@@ -26,17 +26,16 @@ void TeleportDirector::TeleportationEffect(items::Item*) {
       .SetLoops(2, engine::LoopType::Yoyo);
 }
 
-bool TeleportDirector::Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx,
-                            std::string& error) {
+engine::Status TeleportDirector::Load(const nlohmann::json& json,
+                                      engine::TemplateLoadContext& ctx) {
   for (const char* key : {"enter", "exit"}) {
     if (!json.contains(key)) continue;
     if (!json[key].is_string()) {
-      error = std::string(key) + ": expected a path inside the template";
-      return false;
+      return engine::Status::Fail(std::string(key) + ": expected a path inside the template");
     }
     ctx.RefObject(json[key], key[1] == 'n' ? enterLook : exitLook);
   }
-  return true;
+  return engine::Status::Ok();
 }
 
 }  // namespace gumdrop::blocks

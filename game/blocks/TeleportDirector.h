@@ -31,8 +31,7 @@ class TeleportDirector : public engine::Component {
   void TeleportationEffect(items::Item* item);
 
   /// Fields: "enter" and "exit", paths of the two looks inside the template.
-  bool Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx,
-            std::string& error) override;
+  engine::Status Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx) override;
 };
 
 }  // namespace gumdrop::blocks

@@ -20,7 +20,7 @@ void InitScript::Awake() {
     Settings::SetInt("Music", 1);
     Settings::SetInt("Sound", 1);
     Settings::SetInt("Lauched", 1);
-    Settings::Save();
+    Settings::SaveOrWarn("the first launch's lives, gems and sound switches");
   }
 }
 
@@ -29,12 +29,12 @@ int InitScript::GetGems() { return Settings::GetInt("Gems", 0); }
 
 void InitScript::SetLife(int lives) {
   Settings::SetInt("Lifes", std::max(0, lives));
-  Settings::Save();
+  Settings::SaveOrWarn("the lives (Lifes)");
 }
 
 void InitScript::SetGems(int gems) {
   Settings::SetInt("Gems", std::max(0, gems));
-  Settings::Save();
+  Settings::SaveOrWarn("the gems (Gems)");
 }
 
 int InitScript::GetBoost(level::BoostType type) {
@@ -43,7 +43,7 @@ int InitScript::GetBoost(level::BoostType type) {
 
 void InitScript::SetBoost(level::BoostType type, int count) {
   Settings::SetInt(level::BoosterKey(type), std::max(0, count));
-  Settings::Save();
+  Settings::SaveOrWarn("the booster count (" + level::BoosterKey(type) + ")");
 }
 
 void InitScript::SpendLife(int count) { SetLife(GetLife() - count); }
@@ -62,7 +62,7 @@ void InitScript::ShowRate() { ++rateRequests; }
 
 void InitScript::OpenMenuPlay(int num) {
   Settings::SetInt("OpenLevel", num);
-  Settings::Save();
+  Settings::SaveOrWarn("the level to open (OpenLevel)");
   openLevel = num;
   CrosssceneData::openNextLevel = false;
   if (LevelManager* lm = LevelManager::THIS) {

@@ -198,7 +198,7 @@ void LevelManager::EnterState(GameState state) {
         // A level that could not be opened has already shown the map, in full.
         if (GameStatus == GameState::Map) break;
         if (!testByPlay) Settings::SetInt("OpenLevelTest", 0);
-        Settings::Save();
+        Settings::SaveOrWarn("the end of the test level run (OpenLevelTest)");
       }
       // The marker speaks for one map entry only.
       if (marker) world.Destroy(marker->gameObject());
@@ -347,7 +347,7 @@ bool LevelManager::CheckLevelOpens() {
     // Nothing of the level was built. The request to open it is answered (or the map would
     // try again at once), and the map comes back.
     Settings::SetInt("OpenLevelTest", 0);
-    Settings::Save();
+    Settings::SaveOrWarn("the test level to open (OpenLevelTest)");
     SetGameStatus(GameState::Map);
   }
   return false;
@@ -556,7 +556,7 @@ void LevelManager::EnableMap(bool enable) {
     }
     if (!RestartMarkerExists() && DebugSettings && DebugSettings->AI && DebugSettings->testLevel > 0) {
       Settings::SetInt("OpenLevel", DebugSettings->testLevel);
-      Settings::Save();
+      Settings::SaveOrWarn("the test level to open (OpenLevel)");
       RestartLevel();
     }
     // The level numbers on the map path come with the map issue.

@@ -70,7 +70,7 @@ void MenuLayer::OnClosed(Menu& menu) {
 
   if (name == "MenuComplete") {
     if (lm) engine::Settings::SetInt("OpenLevel", lm->currentLevel + 1);
-    engine::Settings::Save();
+    engine::Settings::SaveOrWarn("the next level to open (OpenLevel)");
     core::CrosssceneData::openNextLevel = true;
     W().LoadScene(kMapScene);
   } else if (name == "Settings") {

@@ -86,8 +86,8 @@ void IColorableComponent::RandomizeColor(IColorGenerator* generator) {
     if (IColorableComponent* other = c.get(); other && other != this) other->SetColor(color);
 }
 
-bool IColorableComponent::Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx,
-                               std::string& error) {
+engine::Status IColorableComponent::Load(const nlohmann::json& json,
+                                         engine::TemplateLoadContext& ctx) {
   TemplateFields f(json, {"color", "Sprites", "randomEditorSprite", "RandomColorOnAwake",
                           "directSpriteRenderer"});
   const engine::JsonReader& r = f.r();
@@ -111,7 +111,7 @@ bool IColorableComponent::Load(const nlohmann::json& json, engine::TemplateLoadC
   }
   if (r.Has("directSpriteRenderer"))
     ctx.RefComponent(json["directSpriteRenderer"], directSpriteRenderer);
-  return f.Finish(error);
+  return f.Finish();
 }
 
 }  // namespace gumdrop::items

@@ -54,8 +54,7 @@ class IColorableComponent : public engine::Component {
   /// The level whose artwork is shown: the level being played, 1 outside a level.
   static int CurrentLevel();
 
-  bool Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx,
-            std::string& error) override;
+  engine::Status Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx) override;
 
  protected:
   void Awake() override;

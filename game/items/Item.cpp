@@ -553,11 +553,11 @@ void Item::LoadItemFields(TemplateFields& f) {
   }
 }
 
-bool Item::Load(const nlohmann::json& json, engine::TemplateLoadContext&, std::string& error) {
+engine::Status Item::Load(const nlohmann::json& json, engine::TemplateLoadContext&) {
   TemplateFields f(json, {"currentType", "Combinable", "CombinableWithBonus", "DestroyByNeighbour",
                           "scoreForItem", "SpawnAmount", "plusTime"});
   LoadItemFields(f);
-  return f.Finish(error);
+  return f.Finish();
 }
 
 bool Item::OnMessage(std::string_view method, const std::string&) {

@@ -244,8 +244,7 @@ class Item : public ItemBehaviour,
   virtual void Check(Item* item1, Item* item2);
   virtual void OnStopFall() {}
 
-  bool Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx,
-            std::string& error) override;
+  engine::Status Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx) override;
   bool OnMessage(std::string_view method, const std::string& arg) override;
 
  protected:

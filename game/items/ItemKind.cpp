@@ -29,14 +29,14 @@ Item* ItemKind::GetParentItem() const {
   return gameObject()->GetComponentInParent<Item>();
 }
 
-bool ItemKind::Load(const nlohmann::json& json, engine::TemplateLoadContext&, std::string& error) {
+engine::Status ItemKind::Load(const nlohmann::json& json, engine::TemplateLoadContext&) {
   TemplateFields f(
       json, {"currentType", "Combinable", "CombinableWithBonus", "DestroyByNeighbour",
              "scoreForItem", "SpawnAmount", "plusTime", "ActivateByExplosion", "StaticOnStart"});
   LoadItemFields(f);
   f.r().Get("ActivateByExplosion", ActivateByExplosion);
   f.r().Get("StaticOnStart", StaticOnStart);
-  return f.Finish(error);
+  return f.Finish();
 }
 
 Item* ItemKind::Add(engine::SceneObject* obj, level::ItemsTypes kind) {

@@ -26,8 +26,7 @@ class ItemKind : public Item, public IItemInterface {
   void SetOrder(int order) override;
   Item* GetParentItem() const override;
 
-  bool Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx,
-            std::string& error) override;
+  engine::Status Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx) override;
 
   /// Adds the component class of `kind` to `obj` (ItemSimple for NONE) with that kind set; for
   /// code that makes items without their templates (tools, tests, placeholders).

@@ -21,13 +21,12 @@ void NestedColor::OnColorChanged(int c) {
     r->SetSprite(Sprites[static_cast<size_t>(c)]);
 }
 
-bool NestedColor::Load(const nlohmann::json& json, engine::TemplateLoadContext&,
-                       std::string& error) {
+engine::Status NestedColor::Load(const nlohmann::json& json, engine::TemplateLoadContext&) {
   TemplateFields f(json, {"Sprites", "randomEditorSprite"});
   f.Sprites(f.r(), "Sprites", Sprites);
   if (f.r().Has("randomEditorSprite"))
     randomEditorSprite = f.Sprite(f.r().Child("randomEditorSprite"));
-  return f.Finish(error);
+  return f.Finish();
 }
 
 }  // namespace gumdrop::items

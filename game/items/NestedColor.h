@@ -21,8 +21,7 @@ class NestedColor : public engine::Component, public IColorChangable {
 
   void OnColorChanged(int color) override;
 
-  bool Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx,
-            std::string& error) override;
+  engine::Status Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx) override;
 
  protected:
   void Awake() override;

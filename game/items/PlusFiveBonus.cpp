@@ -62,11 +62,10 @@ engine::Task PlusFiveBonus::RemoveLater() {
   Remove();
 }
 
-bool PlusFiveBonus::Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx,
-                         std::string& error) {
+engine::Status PlusFiveBonus::Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx) {
   TemplateFields f(json, {"sprite"});
   if (f.r().Has("sprite")) ctx.RefObject(json["sprite"], sprite);
-  return f.Finish(error);
+  return f.Finish();
 }
 
 }  // namespace gumdrop::items

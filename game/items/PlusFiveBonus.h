@@ -32,8 +32,7 @@ class PlusFiveBonus : public engine::Component {
   /// marker goes back where it lives at once, collecting nothing.
   void GiveBack();
 
-  bool Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx,
-            std::string& error) override;
+  engine::Status Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx) override;
 
  protected:
   void OnEnable() override;

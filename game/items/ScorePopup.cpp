@@ -28,12 +28,11 @@ void ScorePopup::ShowAt(int value, engine::Vec3 position, int color,
   if (auto* p = popup->GetComponent<ScorePopup>()) p->Show(value, color);
 }
 
-bool ScorePopup::Load(const nlohmann::json& json, engine::TemplateLoadContext&,
-                      std::string& error) {
+engine::Status ScorePopup::Load(const nlohmann::json& json, engine::TemplateLoadContext&) {
   TemplateFields f(json, {"scoresColors", "scoresColorsOutline"});
   f.r().Get("scoresColors", scoresColors);
   f.r().Get("scoresColorsOutline", scoresColorsOutline);
-  return f.Finish(error);
+  return f.Finish();
 }
 
 }  // namespace gumdrop::items

@@ -23,8 +23,7 @@ class ScorePopup : public engine::Component {
   static void ShowAt(int value, engine::Vec3 position, int color,
                      const engine::Object* requester = nullptr);
 
-  bool Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx,
-            std::string& error) override;
+  engine::Status Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx) override;
 };
 
 }  // namespace gumdrop::items

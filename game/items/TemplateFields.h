@@ -12,6 +12,7 @@
 
 #include "gumdrop/engine/JsonRead.h"
 #include "gumdrop/engine/Resources.h"
+#include "gumdrop/engine/Result.h"
 
 namespace gumdrop::items {
 
@@ -54,16 +55,16 @@ class TemplateFields {
     out = std::move(tmp);
   }
 
-  /// True when nothing was wrong; otherwise `error` holds every problem, one per line.
-  bool Finish(std::string& error) const {
-    if (errors_.empty()) return true;
-    error.clear();
+  /// Ok when nothing was wrong; otherwise the error holds every problem, one per line.
+  engine::Status Finish() const {
+    if (errors_.empty()) return engine::Status::Ok();
+    std::string error;
     for (const std::string& e : errors_) {
       if (!error.empty()) error += "; ";
       // The reader was made without a file name: drop the empty "file: " in front.
       error += e.rfind(": ", 0) == 0 ? e.substr(2) : e;
     }
-    return false;
+    return engine::Status::Fail(error);
   }
 
  private:

@@ -50,12 +50,11 @@ constexpr std::string_view kGoalPrefix = "Gumdrop.Scripts.TargetScripts.";
 
 }  // namespace
 
-bool FieldBoard::Load(const nlohmann::json& json, engine::TemplateLoadContext&, std::string& error) {
+engine::Status FieldBoard::Load(const nlohmann::json& json, engine::TemplateLoadContext&) {
   std::vector<std::string> errors;
   engine::JsonReader r(json, "", &errors);
   if (!r.ExpectObject()) {
-    error = "expected an object";
-    return false;
+    return engine::Status::Fail("expected an object");
   }
   for (auto [key, out] : {std::pair{"squareTemplate", &squareTemplate}, std::pair{"squareSprite1", &squareSprite1}}) {
     std::string p;
@@ -69,13 +68,13 @@ bool FieldBoard::Load(const nlohmann::json& json, engine::TemplateLoadContext&, 
   r.Get("squareHeight", squareHeight);
   r.Get("firstSquarePosition", firstSquarePosition);
   if (squareWidth <= 0 || squareHeight <= 0) r.Error("squareWidth and squareHeight must be above 0");
-  if (errors.empty()) return true;
-  error.clear();
+  if (errors.empty()) return engine::Status::Ok();
+  std::string error;
   for (const std::string& e : errors) {
     if (!error.empty()) error += "; ";
     error += e.rfind(": ", 0) == 0 ? e.substr(2) : e;
   }
-  return false;
+  return engine::Status::Fail(error);
 }
 
 void FieldBoard::OnEnable() { GameField = gameObject(); }

@@ -59,8 +59,7 @@ class FieldBoard : public engine::Component {
 
   /// Fields: "squareTemplate", "squareSprite1" (resource paths), "squareWidth", "squareHeight",
   /// "firstSquarePosition".
-  bool Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx,
-            std::string& error) override;
+  engine::Status Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx) override;
 
   // --- construction ---
   void CreateField(items::IColorGenerator* generator);

@@ -133,28 +133,24 @@ std::shared_ptr<LevelData> LevelData::DeepCopyForPlay(int32_t level) {
   return copy;
 }
 
-bool LevelData::InitTargetObjects(bool forPlay, std::string* error) {
+engine::Status LevelData::InitTargetObjects(bool forPlay) {
   if (forPlay) {
     LevelAssets::Register();
     std::string path = targets::TargetLevel::PathFor(levelNum);
     const auto* goals = engine::Resources::Load<targets::TargetLevel>(path);
     if (!goals) {
-      if (error) {
-        auto problems = engine::Resources::LastErrors(path);
-        *error = problems.empty() ? path + ".json: (root): can't be loaded" : problems.front();
-      }
-      return false;
+      auto problems = engine::Resources::LastErrors(path);
+      return engine::Status::Fail(problems.empty() ? path + ".json: (root): can't be loaded"
+                                                   : problems.front());
     }
     std::vector<std::shared_ptr<TargetCounter>> counters;
     for (size_t i = 0; i < goals->targets.size(); ++i) {
       const targets::TargetObject& goal = goals->targets[i];
       const TargetContainer* kind = goal.targetType.GetTarget();
-      if (!kind) {
-        if (error)
-          *error = path + ".json: targets[" + std::to_string(i) + "].targetType.type: value " +
-                   std::to_string(goal.targetType.type) + " names no goal kind of the catalogue";
-        return false;
-      }
+      if (!kind)
+        return engine::Status::Fail(
+            path + ".json: targets[" + std::to_string(i) + "].targetType.type: value " +
+            std::to_string(goal.targetType.type) + " names no goal kind of the catalogue");
       std::vector<const engine::Sprite*> extra;
       for (const targets::SpriteObject& s : goal.sprites)
         if (const engine::Sprite* sp = s.Icon()) extra.push_back(sp);
@@ -174,7 +170,7 @@ bool LevelData::InitTargetObjects(bool forPlay, std::string* error) {
   } else if (target) {
     engine::Log::Error("Targets", "set " + target->name + " more than 0");
   }
-  return true;
+  return engine::Status::Ok();
 }
 
 void LevelData::SetItemTarget(engine::SceneObject* item) {

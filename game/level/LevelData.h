@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "gumdrop/engine/Resources.h"
+#include "gumdrop/engine/Result.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "level/FieldData.h"
 #include "level/Vector2Int.h"
@@ -100,9 +101,9 @@ class LevelData {
   std::shared_ptr<LevelData> DeepCopyForPlay(int32_t level);
 
   /// Builds the live goals. With `forPlay` they come from the level's goal asset
-  /// ("Levels/Targets/TargetLevel" + levelNum); false (and `error` set) when that asset is
-  /// missing or broken or refers to a goal kind the catalogue does not have.
-  bool InitTargetObjects(bool forPlay, std::string* error = nullptr);
+  /// ("Levels/Targets/TargetLevel" + levelNum); a failure naming the file and the problem when
+  /// that asset is missing or broken or refers to a goal kind the catalogue does not have.
+  engine::Status InitTargetObjects(bool forPlay);
 
   /// Gives an item a goal marker when a goal's template has the item's tag and is still open.
   void SetItemTarget(engine::SceneObject* item);

@@ -27,25 +27,28 @@ std::shared_ptr<LevelData> LoadingManager::LoadForPlay(int32_t currentLevel, std
     return Refuse(currentLevel,
                   problems.empty() ? path + ".json: (root): missing" : problems.front(), why);
   }
-  std::string error;
-  std::shared_ptr<LevelData> loaded = LoadlLevel(currentLevel, LevelContainer::kPathPrefix, &error);
-  if (!loaded) return Refuse(currentLevel, error, why);
+  engine::Result<std::shared_ptr<LevelData>> read =
+      LoadlLevel(currentLevel, LevelContainer::kPathPrefix);
+  if (!read) return Refuse(currentLevel, read.error(), why);
+  std::shared_ptr<LevelData> loaded = std::move(read).value();
   if (loaded->fields.empty())
     return Refuse(currentLevel, LevelContainer::PathFor(currentLevel) + ".json: fields: is empty",
                   why);
   std::shared_ptr<LevelData> play = loaded->DeepCopyForPlay(currentLevel);
   play->LoadTargetObject();
-  if (!play->InitTargetObjects(true, &error)) {
+  if (engine::Status goals = play->InitTargetObjects(true); !goals) {
     if (LevelData::THIS == play.get()) LevelData::THIS = nullptr;
-    return Refuse(currentLevel, error, why);
+    return Refuse(currentLevel, goals.error(), why);
   }
   return play;
 }
 
-std::shared_ptr<LevelData> LoadingManager::LoadlLevel(int32_t currentLevel, std::string_view path,
-                                                      std::string* error) {
-  std::shared_ptr<LevelData> level = ScriptableLevelManager::LoadLevel(currentLevel, path, error);
-  if (!level) return nullptr;
+engine::Result<std::shared_ptr<LevelData>> LoadingManager::LoadlLevel(int32_t currentLevel,
+                                                                      std::string_view path) {
+  engine::Result<std::shared_ptr<LevelData>> read =
+      ScriptableLevelManager::LoadLevel(currentLevel, path);
+  if (!read) return read;
+  std::shared_ptr<LevelData> level = std::move(read).value();
   level->CheckLayers();
   level->LoadTargetObject();
   return level;

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "gumdrop/engine/Result.h"
 #include "level/LevelData.h"
 
 namespace gumdrop::level {
@@ -19,8 +20,8 @@ class LoadingManager {
   /// When it can't be loaded, `why` (if given) receives the file and the problem.
   static std::shared_ptr<LevelData> LoadForPlay(int32_t currentLevel, std::string* why = nullptr);
   /// The level's description with layers converted and the catalogue loaded (no live goals).
-  static std::shared_ptr<LevelData> LoadlLevel(int32_t currentLevel, std::string_view path,
-                                               std::string* error = nullptr);
+  static engine::Result<std::shared_ptr<LevelData>> LoadlLevel(int32_t currentLevel,
+                                                               std::string_view path);
   /// How many level assets the "Levels" folder holds.
   static int32_t GetLastLevelNum();
 };

@@ -20,37 +20,27 @@ bool Exists(const std::string& path) {
 
 }  // namespace
 
-std::shared_ptr<LevelData> ScriptableLevelManager::LoadLevel(int32_t level, std::string_view path,
-                                                             std::string* error) {
+engine::Result<std::shared_ptr<LevelData>> ScriptableLevelManager::LoadLevel(
+    int32_t level, std::string_view path) {
+  using Loaded = engine::Result<std::shared_ptr<LevelData>>;
   LevelAssets::Register();
   std::string own = std::string(path) + std::to_string(level);
   // Looking before loading keeps the normal fall-back to the older list out of the error log.
   if (engine::Resources::CheckPath(own).ok() && Exists(own)) {
     const auto* container = engine::Resources::Load<LevelContainer>(own);
-    if (!container) {
-      if (error) *error = FirstProblem(own);
-      return nullptr;
-    }
+    if (!container) return Loaded::Fail(FirstProblem(own));
     LevelData source = container->levelData;
     return source.DeepCopy(level);
   }
   const std::string list(LevelScriptable::kPath);
-  if (!Exists(list)) {
-    if (error) *error = own + ".json: (root): no such level (and no " + list + ".json)";
-    return nullptr;
-  }
+  if (!Exists(list))
+    return Loaded::Fail(own + ".json: (root): no such level (and no " + list + ".json)");
   const auto* levels = engine::Resources::Load<LevelScriptable>(list);
-  if (!levels) {
-    if (error) *error = FirstProblem(list);
-    return nullptr;
-  }
+  if (!levels) return Loaded::Fail(FirstProblem(list));
   const LevelData* entry = levels->GetLevel(level);
-  if (!entry) {
-    if (error)
-      *error = own + ".json: (root): no such level, and " + list + ".json has only " +
-               std::to_string(levels->levels.size()) + " levels";
-    return nullptr;
-  }
+  if (!entry)
+    return Loaded::Fail(own + ".json: (root): no such level, and " + list + ".json has only " +
+                        std::to_string(levels->levels.size()) + " levels");
   LevelData source = *entry;
   return source.DeepCopy(level);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "gumdrop/engine/Result.h"
 #include "level/LevelData.h"
 
 namespace gumdrop::level {
@@ -13,10 +14,9 @@ namespace gumdrop::level {
 class ScriptableLevelManager {
  public:
   /// A copy of level `level` from the asset at `path` + level, or from entry level - 1 of the
-  /// older list when that asset does not exist. Null when neither has it, or when the asset that
-  /// should have it is broken; `error` then names the file and the problem.
-  static std::shared_ptr<LevelData> LoadLevel(int32_t level, std::string_view path,
-                                              std::string* error = nullptr);
+  /// older list when that asset does not exist. A failure naming the file and the problem when
+  /// neither has it, or when the asset that should have it is broken.
+  static engine::Result<std::shared_ptr<LevelData>> LoadLevel(int32_t level, std::string_view path);
 };
 
 }  // namespace gumdrop::level

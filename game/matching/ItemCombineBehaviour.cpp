@@ -7,31 +7,30 @@
 
 namespace gumdrop::matching {
 
-bool ItemCombineBehaviour::Parse(const std::vector<std::string>& rows, ItemTemplates& out,
-                                 std::string& error) {
+engine::Status ItemCombineBehaviour::Parse(const std::vector<std::string>& rows,
+                                           ItemTemplates& out) {
   if (rows.size() != static_cast<size_t>(maxRows)) {
-    error = "a drawing has " + std::to_string(maxRows) + " rows, found " + std::to_string(rows.size());
-    return false;
+    return engine::Status::Fail("a drawing has " + std::to_string(maxRows) + " rows, found " +
+                                std::to_string(rows.size()));
   }
   for (int row = 0; row < maxRows; ++row) {
     const std::string& line = rows[static_cast<size_t>(row)];
     if (line.size() != static_cast<size_t>(maxCols)) {
-      error = "row " + std::to_string(row) + " has " + std::to_string(line.size()) +
-              " cells, expected " + std::to_string(maxCols);
-      return false;
+      return engine::Status::Fail("row " + std::to_string(row) + " has " +
+                                  std::to_string(line.size()) + " cells, expected " +
+                                  std::to_string(maxCols));
     }
     for (int col = 0; col < maxCols; ++col) {
       char c = line[static_cast<size_t>(col)];
       if (c != 'x' && c != '.') {
-        error = "row " + std::to_string(row) + " has '" + std::string(1, c) +
-                "'; cells are \"x\" (shape) or \".\" (empty)";
-        return false;
+        return engine::Status::Fail("row " + std::to_string(row) + " has '" + std::string(1, c) +
+                                    "'; cells are \"x\" (shape) or \".\" (empty)");
       }
       out.items[static_cast<size_t>(GetPositionArray(col, row))] =
           ItemTemplate({static_cast<float>(col), static_cast<float>(row)}, c == 'x');
     }
   }
-  return true;
+  return engine::Status::Ok();
 }
 
 bool ItemCombineBehaviour::HasOccupiedCellInEveryDrawing() const {
@@ -68,48 +67,43 @@ ItemTemplate ItemCombineBehaviour::GetItemTemplate(int col, int row, size_t curr
   return cell;
 }
 
-bool ItemCombineBehaviour::Load(const nlohmann::json& json, engine::TemplateLoadContext&,
-                                std::string& error) {
+engine::Status ItemCombineBehaviour::Load(const nlohmann::json& json,
+                                          engine::TemplateLoadContext&) {
   std::vector<std::string> errors;
   engine::JsonReader r(json, "", &errors);
   if (!json.is_object()) {
-    error = "expected an object";
-    return false;
+    return engine::Status::Fail("expected an object");
   }
   // A misspelt field would otherwise leave a drawing out without a word.
   for (auto it = json.begin(); it != json.end(); ++it)
     if (it.key() != "type" && it.key() != "enabled" && it.key() != "itemType" &&
         it.key() != "priority" && it.key() != "matrix") {
-      error = it.key() + ": is not a field of this component";
-      return false;
+      return engine::Status::Fail(it.key() + ": is not a field of this component");
     }
   int32_t kind = 0;
   if (!r.Get("itemType", kind) || !level::EnumIsValid<level::ItemsTypes>(kind)) {
-    error = "itemType: " + (errors.empty() ? "not a kind of item" : errors.back());
-    return false;
+    return engine::Status::Fail("itemType: " +
+                                (errors.empty() ? "not a kind of item" : errors.back()));
   }
   itemType = static_cast<level::ItemsTypes>(kind);
   if (!r.Get("priority", priority)) {
-    error = "priority: " + errors.back();
-    return false;
+    return engine::Status::Fail("priority: " + errors.back());
   }
   matrix.clear();
-  if (!json.contains("matrix")) return true;
+  if (!json.contains("matrix")) return engine::Status::Ok();
   std::vector<std::vector<std::string>> drawings;
   std::string why;
   if (!engine::JsonReader::Convert(json["matrix"], drawings, why)) {
-    error = "matrix: " + why;
-    return false;
+    return engine::Status::Fail("matrix: " + why);
   }
   for (size_t i = 0; i < drawings.size(); ++i) {
     ItemTemplates t;
-    if (!Parse(drawings[i], t, why)) {
-      error = "matrix[" + std::to_string(i) + "]: " + why;
-      return false;
+    if (engine::Status drawn = Parse(drawings[i], t); !drawn) {
+      return engine::Status::Fail("matrix[" + std::to_string(i) + "]: " + drawn.error());
     }
     matrix.push_back(t);
   }
-  return true;
+  return engine::Status::Ok();
 }
 
 }  // namespace gumdrop::matching

@@ -34,8 +34,9 @@ class ItemCombineBehaviour : public engine::Component {
   std::vector<ItemTemplates> matrix;
 
   static int GetPositionArray(int col, int row) { return col + maxCols * row; }
-  /// A drawing from five rows of five "x"/"." characters; false (with `error`) when malformed.
-  static bool Parse(const std::vector<std::string>& rows, ItemTemplates& out, std::string& error);
+  /// A drawing from five rows of five "x"/"." characters; a failure naming the fault when
+  /// malformed.
+  static engine::Status Parse(const std::vector<std::string>& rows, ItemTemplates& out);
   bool HasOccupiedCellInEveryDrawing() const;
 
   // Editing (the level editor's): a new empty drawing, removing the last one, a first empty one.
@@ -44,7 +45,7 @@ class ItemCombineBehaviour : public engine::Component {
   void Init();
   ItemTemplate GetItemTemplate(int col, int row, size_t currentMatrix);
 
-  bool Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx, std::string& error) override;
+  engine::Status Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx) override;
 };
 
 }  // namespace gumdrop::matching

@@ -6,8 +6,7 @@
 
 namespace gumdrop::pool {
 
-bool PooledEffect::Load(const nlohmann::json& json, engine::TemplateLoadContext&,
-                        std::string& error) {
+engine::Status PooledEffect::Load(const nlohmann::json& json, engine::TemplateLoadContext&) {
   items::TemplateFields f(json, {"lifetime"});
   float t = lifetime;
   if (f.r().Get("lifetime", t)) {
@@ -16,7 +15,7 @@ bool PooledEffect::Load(const nlohmann::json& json, engine::TemplateLoadContext&
     else
       f.Error("lifetime", "must be above 0 seconds");
   }
-  return f.Finish(error);
+  return f.Finish();
 }
 
 void PooledEffect::OnEnable() {

@@ -13,8 +13,7 @@ class PooledEffect : public engine::Component {
   float lifetime = 1;  // seconds of game time after it was taken out
 
   /// Fields: "lifetime" (seconds, above 0).
-  bool Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx,
-            std::string& error) override;
+  engine::Status Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx) override;
 
  protected:
   void OnEnable() override;

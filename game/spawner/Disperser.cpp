@@ -89,8 +89,7 @@ void Disperser::Animate() {
   if (auto* a = gameObject()->GetComponentInChildren<engine::Animator>()) a->SetTrigger("throw");
 }
 
-bool Disperser::Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx,
-                     std::string& error) {
+engine::Status Disperser::Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx) {
   items::TemplateFields f(json, {"SpawnersSprite", "ingrendientSpawnersSprite", "MainObject"});
   f.Sprites(f.r(), "SpawnersSprite", SpawnersSprite);
   f.Sprites(f.r(), "ingrendientSpawnersSprite", ingrendientSpawnersSprite);
@@ -100,7 +99,7 @@ bool Disperser::Load(const nlohmann::json& json, engine::TemplateLoadContext& ct
     else
       ctx.RefObject(json["MainObject"], MainObject);
   }
-  return f.Finish(error);
+  return f.Finish();
 }
 
 }  // namespace gumdrop::spawner

@@ -50,8 +50,7 @@ class Disperser : public engine::Component {
   /// The ingredient picture for what `singleSpawn` throws of that kind slot.
   const engine::Sprite* GetIngredientImage(const level::IngredientSpawner& s) const;
 
-  bool Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx,
-            std::string& error) override;
+  engine::Status Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx) override;
 
  protected:
   void Awake() override;

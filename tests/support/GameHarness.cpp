@@ -38,8 +38,8 @@ GameHarness::GameHarness() : GameHarness(Options{}) {}
 GameHarness::GameHarness(Options options) {
   engine::Resources::SetDataRoot(options.dataRoot.empty() ? std::filesystem::path(GUMDROP_TEST_DATA_DIR)
                                                           : options.dataRoot);
-  engine::Settings::SetStore(std::make_unique<engine::SettingsStore>(
-      std::make_unique<engine::MemorySettingsBackend>()));
+  EXPECT_TRUE(engine::Settings::SetStore(
+      std::make_unique<engine::SettingsStore>(std::make_unique<engine::MemorySettingsBackend>())));
   engine::Random::Shared().Seed(options.seed);
   core::CrosssceneData::Reset();
   if (options.presetSettings) options.presetSettings();
@@ -120,7 +120,7 @@ void GameHarness::StepSeconds(float seconds) {
 
 void GameHarness::OpenLevelFromMap(int level) {
   engine::Settings::SetInt("OpenLevel", level);
-  engine::Settings::Save();
+  EXPECT_TRUE(engine::Settings::Save());
   core::LevelManager* lm = levelManager();
   if (!lm) {
     ADD_FAILURE() << "no level controller in the scene";
@@ -165,7 +165,7 @@ int GameHarness::GetInt(const std::string& key, int fallback) const {
 
 void GameHarness::SetInt(const std::string& key, int value) {
   engine::Settings::SetInt(key, value);
-  engine::Settings::Save();
+  EXPECT_TRUE(engine::Settings::Save());
 }
 
 void GameHarness::SetLives(int lives) { core::InitScript::SetLife(lives); }

@@ -20,17 +20,16 @@ namespace {
 constexpr const char* kLog = "Audio";
 }
 
-std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open(std::string& error) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    error = std::string("SDL audio: ") + SDL_GetError();
-    return nullptr;
-  }
+engine::Result<std::unique_ptr<MixerAudioBackend>> MixerAudioBackend::Open() {
+  using Opened = engine::Result<std::unique_ptr<MixerAudioBackend>>;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    return Opened::Fail(std::string("SDL audio: ") + SDL_GetError());
   Mix_Init(MIX_INIT_OGG);  // WAV needs no decoder; OGG clips are silent if this fails
   if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    error = std::string("SDL_mixer: ") + Mix_GetError();
+    std::string error = std::string("SDL_mixer: ") + Mix_GetError();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return nullptr;
+    return Opened::Fail(error);
   }
   std::unique_ptr<MixerAudioBackend> b(new MixerAudioBackend());
   b->channels_.resize(size_t(Mix_AllocateChannels(kChannels)));
@@ -170,12 +169,12 @@ void MixerAudioBackend::Resume() {
 }
 
 MixerAudioBackend* InstallAudio(engine::World& world) {
-  std::string error;
-  std::unique_ptr<MixerAudioBackend> backend = MixerAudioBackend::Open(error);
-  if (!backend) {
-    engine::Log::Info(kLog, "no audio device (" + error + "); the game plays silently");
+  engine::Result<std::unique_ptr<MixerAudioBackend>> opened = MixerAudioBackend::Open();
+  if (!opened) {
+    engine::Log::Info(kLog, "no audio device (" + opened.error() + "); the game plays silently");
     return nullptr;
   }
+  std::unique_ptr<MixerAudioBackend> backend = std::move(opened).value();
   MixerAudioBackend* raw = backend.get();
   world.Service<engine::AudioMixer>().SetBackend(std::move(backend));
   return raw;

@@ -47,26 +47,24 @@ void RegisterAnimatorAssets() {
   ComponentFactory::Register<Animator>("Animator");
 }
 
-bool Animator::Load(const nlohmann::json& json, TemplateLoadContext&, std::string& error) {
-  if (!json.is_object()) return true;
+Status Animator::Load(const nlohmann::json& json, TemplateLoadContext&) {
+  if (!json.is_object()) return Status::Ok();
   std::string why;
   if (json.contains("controller") && !json["controller"].is_null()) {
     std::string path;
     if (!JsonReader::Convert(json["controller"], path, why)) {
-      error = "controller: " + why;
-      return false;
+      return Status::Fail("controller: " + why);
     }
     if (!path.empty()) {
       if (!Resources::HasLoader(std::type_index(typeid(AnimatorController)))) {
-        error = "controller: animator assets are not registered (RegisterAnimatorAssets)";
-        return false;
+        return Status::Fail(
+            "controller: animator assets are not registered (RegisterAnimatorAssets)");
       }
       const AnimatorController* c = Resources::Load<AnimatorController>(path);
       if (!c) {
         std::vector<std::string> errs = Resources::LastErrors(path);
-        error = "controller \"" + path + "\" could not be loaded" +
-                (errs.empty() ? std::string() : ": " + errs.front());
-        return false;
+        return Status::Fail("controller \"" + path + "\" could not be loaded" +
+                            (errs.empty() ? std::string() : ": " + errs.front()));
       }
       controller_ = c;
       bound_ = false;
@@ -74,20 +72,17 @@ bool Animator::Load(const nlohmann::json& json, TemplateLoadContext&, std::strin
   }
   if (json.contains("speed") && !json["speed"].is_null()) {
     if (!JsonReader::Convert(json["speed"], speed, why)) {
-      error = "speed: " + why;
-      return false;
+      return Status::Fail("speed: " + why);
     }
     if (speed < 0) {
-      error = "speed: must be 0 or more";
-      return false;
+      return Status::Fail("speed: must be 0 or more");
     }
   }
   if (json.contains("keepStateOnDisable") && !json["keepStateOnDisable"].is_null() &&
       !JsonReader::Convert(json["keepStateOnDisable"], keepStateOnDisable, why)) {
-    error = "keepStateOnDisable: " + why;
-    return false;
+    return Status::Fail("keepStateOnDisable: " + why);
   }
-  return true;
+  return Status::Ok();
 }
 
 // --- lifecycle ---

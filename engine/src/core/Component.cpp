@@ -7,7 +7,9 @@
 
 namespace gumdrop::engine {
 
-bool Component::Load(const nlohmann::json&, TemplateLoadContext&, std::string&) { return true; }
+Status Component::Load(const nlohmann::json&, TemplateLoadContext&) {
+  return Status::Ok();
+}
 
 bool Component::OnMessage(std::string_view, const std::string&) { return false; }
 

@@ -143,9 +143,8 @@ bool BuildNode(World& world, const JsonReader& r, SceneObject* parent, SceneObje
         continue;
       }
       ctx.SetWhere(c.path());
-      std::string why;
-      if (!comp->Load(c.json(), ctx, why)) {
-        c.Error(why.empty() ? "unusable " + type : why);
+      if (Status loaded = comp->Load(c.json(), ctx); !loaded) {
+        c.Error(loaded.error().empty() ? "unusable " + type : loaded.error());
         ok = false;
         continue;
       }

@@ -155,7 +155,7 @@ void AudioSource::Update() {
                   oneShots_.end());
 }
 
-bool AudioSource::Load(const nlohmann::json& json, TemplateLoadContext& ctx, std::string& error) {
+Status AudioSource::Load(const nlohmann::json& json, TemplateLoadContext& ctx) {
   std::vector<std::string> errors;
   JsonReader r(json, ctx.file(), &errors, ctx.where());
   std::string clipPath, groupName;
@@ -175,15 +175,15 @@ bool AudioSource::Load(const nlohmann::json& json, TemplateLoadContext& ctx, std
     if (Status st = Resources::CheckPath(clipPath); !st) r.ErrorAt("clip", st.error());
   }
   if (!errors.empty()) {
-    error.clear();
+    std::string error;
     for (const auto& e : errors) error += (error.empty() ? "" : "; ") + e;
-    return false;
+    return Status::Fail(error);
   }
   volume = vol;
   pitch = pit;
   // A missing sound file is not a broken template: it is logged once and plays silently.
   clip = clipPath.empty() ? nullptr : AudioClip::Load(clipPath);
-  return true;
+  return Status::Ok();
 }
 
 }  // namespace gumdrop::engine

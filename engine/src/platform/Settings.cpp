@@ -1,5 +1,6 @@
 #include "gumdrop/engine/Settings.h"
 
+#include "gumdrop/engine/Log.h"
 #include "gumdrop/engine/SqliteSettingsBackend.h"
 
 namespace gumdrop::engine {
@@ -65,6 +66,13 @@ void Settings::DeleteAll() {
 }
 Status Settings::Save() {
   return Store().Save();
+}
+bool Settings::SaveOrWarn(std::string_view what) {
+  Status st = Store().Save();
+  if (!st)
+    Log::Warning("Settings", "not saved: " + std::string(what) + " (" + st.error() +
+                                 "); kept in memory for the next save");
+  return st.ok();
 }
 
 }  // namespace gumdrop::engine

@@ -49,12 +49,13 @@ bool IsCorruption(int rc) {
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
-// Runs a fixed statement to the end; `firstText` gets the first column of the first row.
-int Run(sqlite3* db, const char* sql, std::string* firstText, std::string& error) {
+// Runs a fixed statement to the end; `firstText` gets the first column of the first row and
+// `code` SQLite's result code (SQLITE_OK when it ran through).
+Status Run(sqlite3* db, const char* sql, std::string* firstText, int& code) {
   Statement st(db, sql);
   if (!st.ok()) {
-    error = sqlite3_errmsg(db);
-    return st.prepareCode();
+    code = st.prepareCode();
+    return Status::Fail(sqlite3_errmsg(db));
   }
   int rc;
   bool first = true;
@@ -66,10 +67,11 @@ int Run(sqlite3* db, const char* sql, std::string* firstText, std::string& error
     first = false;
   }
   if (rc != SQLITE_DONE) {
-    error = sqlite3_errmsg(db);
-    return rc;
+    code = rc;
+    return Status::Fail(sqlite3_errmsg(db));
   }
-  return SQLITE_OK;
+  code = SQLITE_OK;
+  return Status::Ok();
 }
 
 // Keys are outside data: show them in log lines without control characters.
@@ -191,20 +193,16 @@ void SqliteSettingsBackend::Close() {
   db_ = nullptr;
 }
 
-SqliteSettingsBackend::OpenOutcome SqliteSettingsBackend::OpenFile(std::string& error) {
+Status SqliteSettingsBackend::OpenFile(bool& corrupt) {
   Close();
-  if (file_.empty()) {
-    error = "no folder for the settings file (set GUMDROP_HOME or HOME)";
-    return OpenOutcome::Failed;
-  }
+  corrupt = false;
+  if (file_.empty())
+    return Status::Fail("no folder for the settings file (set GUMDROP_HOME or HOME)");
   std::error_code ec;
   fs::path dir = file_.parent_path();
   if (!dir.empty() && !fs::is_directory(dir, ec)) {
     fs::create_directories(dir, ec);
-    if (ec) {
-      error = "can't create the folder " + dir.string() + ": " + ec.message();
-      return OpenOutcome::Failed;
-    }
+    if (ec) return Status::Fail("can't create the folder " + dir.string() + ": " + ec.message());
     // The player's own data: not for other users of the machine.
     fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace, ec);
   }
@@ -212,52 +210,53 @@ SqliteSettingsBackend::OpenOutcome SqliteSettingsBackend::OpenFile(std::string& 
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) {
-    error = std::string("can't open: ") + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    std::string error =
+        std::string("can't open: ") + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     sqlite3_close_v2(db);
-    return OpenOutcome::Failed;
+    return Status::Fail(error);
   }
   db_ = db;
   if (sqlite3_db_readonly(db_, "main") == 1) {
-    error = "the file can only be read, not written";
     Close();
-    return OpenOutcome::Failed;
+    return Status::Fail("the file can only be read, not written");
   }
   sqlite3_busy_timeout(db_, busyTimeoutMs_);
   sqlite3_extended_result_codes(db_, 1);
 
   std::string mode, check;
-  if ((rc = Run(db_, "PRAGMA journal_mode=WAL", &mode, error)) == SQLITE_OK && mode != "wal") {
-    error = "can't switch to WAL mode (journal mode is \"" + mode + "\")";
+  Status ran = Run(db_, "PRAGMA journal_mode=WAL", &mode, rc);
+  if (ran && mode != "wal") {
     Close();
-    return OpenOutcome::Failed;
+    return Status::Fail("can't switch to WAL mode (journal mode is \"" + mode + "\")");
   }
-  if (rc == SQLITE_OK) rc = Run(db_, "PRAGMA synchronous=FULL", nullptr, error);
-  if (rc == SQLITE_OK) rc = Run(db_, "PRAGMA quick_check", &check, error);
-  if (rc == SQLITE_OK && check != "ok") {
-    error = "integrity check failed: " + check;
+  if (ran) ran = Run(db_, "PRAGMA synchronous=FULL", nullptr, rc);
+  if (ran) ran = Run(db_, "PRAGMA quick_check", &check, rc);
+  if (ran && check != "ok") {
     Close();
-    return OpenOutcome::Corrupt;
+    corrupt = true;
+    return Status::Fail("integrity check failed: " + check);
   }
-  if (rc == SQLITE_OK)
-    rc = Run(db_,
-             "CREATE TABLE IF NOT EXISTS settings("
-             "key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value)",
-             nullptr, error);
-  if (rc == SQLITE_OK) {
+  if (ran)
+    ran = Run(db_,
+              "CREATE TABLE IF NOT EXISTS settings("
+              "key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value)",
+              nullptr, rc);
+  if (ran) {
     // A table of that name with other columns is not ours to write into.
     Statement probe(db_, "SELECT key, type, value FROM settings LIMIT 0");
     if (!probe.ok()) {
-      error = "the settings table has an unexpected layout: " + probe.ErrorText();
+      std::string error = "the settings table has an unexpected layout: " + probe.ErrorText();
       Close();
-      return OpenOutcome::Corrupt;
+      corrupt = true;
+      return Status::Fail(error);
     }
   }
-  if (rc != SQLITE_OK) {
-    bool corrupt = IsCorruption(rc);
+  if (!ran) {
+    corrupt = IsCorruption(rc);
     Close();
-    return corrupt ? OpenOutcome::Corrupt : OpenOutcome::Failed;
+    return ran;
   }
-  return OpenOutcome::Opened;
+  return Status::Ok();
 }
 
 Status SqliteSettingsBackend::SetAside(const std::string& why) {
@@ -293,9 +292,9 @@ Status SqliteSettingsBackend::SetAside(const std::string& why) {
   needsFullWrite_ = true;
   Log::Error("Settings", Describe() + " is damaged (" + why + "); moved it to " + aside.string() +
                              " and started a fresh settings file");
-  std::string error;
-  if (OpenFile(error) != OpenOutcome::Opened)
-    return Status::Fail("can't start a fresh " + Describe() + ": " + error);
+  bool corrupt = false;
+  if (Status opened = OpenFile(corrupt); !opened)
+    return Status::Fail("can't start a fresh " + Describe() + ": " + opened.error());
   return Status::Ok();
 }
 
@@ -328,17 +327,12 @@ Status SqliteSettingsBackend::ReadAll(Values& out, bool& corrupt) {
 
 Status SqliteSettingsBackend::Load(Values& out) {
   out.clear();
-  std::string error;
-  switch (OpenFile(error)) {
-    case OpenOutcome::Failed:
-      return Status::Fail(Describe() + ": " + error);
-    case OpenOutcome::Corrupt:
-      if (Status st = SetAside(error); !st) return st;
-      return Status::Ok();  // a fresh, empty store
-    case OpenOutcome::Opened:
-      break;
-  }
   bool corrupt = false;
+  if (Status opened = OpenFile(corrupt); !opened) {
+    if (!corrupt) return Status::Fail(Describe() + ": " + opened.error());
+    if (Status st = SetAside(opened.error()); !st) return st;
+    return Status::Ok();  // a fresh, empty store
+  }
   Status st = ReadAll(out, corrupt);
   if (corrupt) return SetAside(st.error());
   if (!st) return Status::Fail(Describe() + ": " + st.error());
@@ -348,21 +342,22 @@ Status SqliteSettingsBackend::Load(Values& out) {
 Status SqliteSettingsBackend::WriteInTransaction(const Changes& changes, const Values& all,
                                                  bool full, bool& corrupt) {
   corrupt = false;
-  std::string error;
-  int rc = Run(db_, "BEGIN IMMEDIATE", nullptr, error);
+  int rc = SQLITE_OK;
   auto fail = [&](int code, const std::string& what) {
     corrupt = IsCorruption(code);
     if (!sqlite3_get_autocommit(db_)) {
-      std::string ignored;
-      Run(db_, "ROLLBACK", nullptr, ignored);
+      // The save already failed; a rollback that fails too leaves nothing more to report.
+      int ignored = SQLITE_OK;
+      (void)Run(db_, "ROLLBACK", nullptr, ignored);
     }
     return Status::Fail(what);
   };
-  if (rc != SQLITE_OK) return fail(rc, "can't start the save: " + error);
+  if (Status begun = Run(db_, "BEGIN IMMEDIATE", nullptr, rc); !begun)
+    return fail(rc, "can't start the save: " + begun.error());
 
   if (full || changes.clearAll) {
-    if ((rc = Run(db_, "DELETE FROM settings", nullptr, error)) != SQLITE_OK)
-      return fail(rc, "can't clear: " + error);
+    if (Status cleared = Run(db_, "DELETE FROM settings", nullptr, rc); !cleared)
+      return fail(rc, "can't clear: " + cleared.error());
   }
   if (!full && !changes.erased.empty()) {
     Statement del(db_, "DELETE FROM settings WHERE key = ?1");
@@ -394,22 +389,17 @@ Status SqliteSettingsBackend::WriteInTransaction(const Changes& changes, const V
       if ((rc = write(key, value)) != SQLITE_DONE)
         return fail(rc, "can't write: " + put.ErrorText());
   }
-  if ((rc = Run(db_, "COMMIT", nullptr, error)) != SQLITE_OK)
-    return fail(rc, "can't finish the save: " + error);
+  if (Status committed = Run(db_, "COMMIT", nullptr, rc); !committed)
+    return fail(rc, "can't finish the save: " + committed.error());
   return Status::Ok();
 }
 
 Status SqliteSettingsBackend::Write(const Changes& changes, const Values& all) {
   if (!db_) {
-    std::string error;
-    switch (OpenFile(error)) {
-      case OpenOutcome::Failed:
-        return Status::Fail(Describe() + ": " + error);
-      case OpenOutcome::Corrupt:
-        if (Status st = SetAside(error); !st) return st;
-        break;
-      case OpenOutcome::Opened:
-        break;
+    bool corrupt = false;
+    if (Status opened = OpenFile(corrupt); !opened) {
+      if (!corrupt) return Status::Fail(Describe() + ": " + opened.error());
+      if (Status st = SetAside(opened.error()); !st) return st;
     }
   }
   bool corrupt = false;

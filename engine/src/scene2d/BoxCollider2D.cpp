@@ -87,7 +87,7 @@ bool BoxCollider2D::IntersectRay(Vec2 origin, Vec2 dir, float maxDistance, float
   return true;
 }
 
-bool BoxCollider2D::Load(const nlohmann::json& json, TemplateLoadContext&, std::string& error) {
+Status BoxCollider2D::Load(const nlohmann::json& json, TemplateLoadContext&) {
   scene2d_detail::LoadFields f(json);
   Vec2 sz = size;
   if (f.r().Get("size", sz)) {
@@ -98,7 +98,7 @@ bool BoxCollider2D::Load(const nlohmann::json& json, TemplateLoadContext&, std::
   }
   f.r().Get("offset", offset);
   f.Enabled(*this);
-  return f.Finish(error);
+  return f.Finish();
 }
 
 }  // namespace gumdrop::engine

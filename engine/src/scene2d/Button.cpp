@@ -56,7 +56,7 @@ void Button::Click() {
   to->SendMessage(message, messageArg);
 }
 
-bool Button::Load(const nlohmann::json& json, TemplateLoadContext& ctx, std::string& error) {
+Status Button::Load(const nlohmann::json& json, TemplateLoadContext& ctx) {
   scene2d_detail::LoadFields f(json);
   const JsonReader& r = f.r();
   r.Get("interactable", interactable);
@@ -71,7 +71,7 @@ bool Button::Load(const nlohmann::json& json, TemplateLoadContext& ctx, std::str
               "expected a path inside the template, found " + JsonReader::TypeName(json["target"]));
   }
   f.Enabled(*this);
-  return f.Finish(error);
+  return f.Finish();
 }
 
 }  // namespace gumdrop::engine

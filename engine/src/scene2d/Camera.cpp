@@ -100,7 +100,7 @@ Vec3 Camera::WorldToScreenPoint(Vec3 w) const {
   return ViewportToScreenPoint(WorldToViewportPoint(w));
 }
 
-bool Camera::Load(const nlohmann::json& json, TemplateLoadContext&, std::string& error) {
+Status Camera::Load(const nlohmann::json& json, TemplateLoadContext&) {
   scene2d_detail::LoadFields f(json);
   const JsonReader& r = f.r();
   float size = orthographicSize;
@@ -133,7 +133,7 @@ bool Camera::Load(const nlohmann::json& json, TemplateLoadContext&, std::string&
     }
   }
   f.Enabled(*this);
-  return f.Finish(error);
+  return f.Finish();
 }
 
 }  // namespace gumdrop::engine

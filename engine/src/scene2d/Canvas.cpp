@@ -46,7 +46,7 @@ void Canvas::OnEnable() {
   w.Service<EventSystem>();
 }
 
-bool Canvas::Load(const nlohmann::json& json, TemplateLoadContext&, std::string& error) {
+Status Canvas::Load(const nlohmann::json& json, TemplateLoadContext&) {
   scene2d_detail::LoadFields f(json);
   const JsonReader& r = f.r();
   Vec2 ref = referenceResolution;
@@ -74,7 +74,7 @@ bool Canvas::Load(const nlohmann::json& json, TemplateLoadContext&, std::string&
   r.Get("sortingOrder", sortingOrder);
   r.Get("inputEnabled", inputEnabled);
   f.Enabled(*this);
-  return f.Finish(error);
+  return f.Finish();
 }
 
 }  // namespace gumdrop::engine

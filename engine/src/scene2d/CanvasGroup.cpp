@@ -27,7 +27,7 @@ bool CanvasGroup::BlocksRaycastsAt(const SceneObject* obj) {
   return true;
 }
 
-bool CanvasGroup::Load(const nlohmann::json& json, TemplateLoadContext&, std::string& error) {
+Status CanvasGroup::Load(const nlohmann::json& json, TemplateLoadContext&) {
   scene2d_detail::LoadFields f(json);
   float a = alpha;
   if (f.r().Get("alpha", a)) {
@@ -39,7 +39,7 @@ bool CanvasGroup::Load(const nlohmann::json& json, TemplateLoadContext&, std::st
   f.r().Get("interactable", interactable);
   f.r().Get("blocksRaycasts", blocksRaycasts);
   f.Enabled(*this);
-  return f.Finish(error);
+  return f.Finish();
 }
 
 }  // namespace gumdrop::engine

@@ -53,7 +53,7 @@ bool CircleCollider2D::IntersectRay(Vec2 origin, Vec2 dir, float maxDistance, fl
   return true;
 }
 
-bool CircleCollider2D::Load(const nlohmann::json& json, TemplateLoadContext&, std::string& error) {
+Status CircleCollider2D::Load(const nlohmann::json& json, TemplateLoadContext&) {
   scene2d_detail::LoadFields f(json);
   float r = radius;
   if (f.r().Get("radius", r)) {
@@ -64,7 +64,7 @@ bool CircleCollider2D::Load(const nlohmann::json& json, TemplateLoadContext&, st
   }
   f.r().Get("offset", offset);
   f.Enabled(*this);
-  return f.Finish(error);
+  return f.Finish();
 }
 
 }  // namespace gumdrop::engine

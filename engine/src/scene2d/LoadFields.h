@@ -11,6 +11,7 @@
 #include "gumdrop/engine/Component.h"
 #include "gumdrop/engine/JsonRead.h"
 #include "gumdrop/engine/Resources.h"
+#include "gumdrop/engine/Result.h"
 
 namespace gumdrop::engine {
 class Renderable;
@@ -52,17 +53,17 @@ class LoadFields {
     if (reader_.Get("enabled", on)) c.SetEnabled(on);
   }
 
-  /// True when nothing was wrong; otherwise `error` lists every problem.
-  bool Finish(std::string& error) const {
-    if (errors_.empty()) return true;
-    error.clear();
+  /// Ok when nothing was wrong; otherwise the error lists every problem.
+  Status Finish() const {
+    if (errors_.empty()) return Status::Ok();
+    std::string error;
     for (const std::string& e : errors_) {
       // The reader was made without a file name, so each line starts with ": ".
       std::string line = e.rfind(": ", 0) == 0 ? e.substr(2) : e;
       if (!error.empty()) error += "; ";
       error += line;
     }
-    return false;
+    return Status::Fail(error);
   }
 
  private:

@@ -14,7 +14,7 @@ Vec2 SpriteRenderer::LocalSize() const {
   return sprite ? Vec2{sprite->width(), sprite->height()} : Vec2{};
 }
 
-bool SpriteRenderer::Load(const nlohmann::json& json, TemplateLoadContext&, std::string& error) {
+Status SpriteRenderer::Load(const nlohmann::json& json, TemplateLoadContext&) {
   scene2d_detail::LoadFields f(json);
   const JsonReader& r = f.r();
   f.Sprite("sprite", spritePath, sprite);
@@ -29,7 +29,7 @@ bool SpriteRenderer::Load(const nlohmann::json& json, TemplateLoadContext&, std:
       size = sz;
   }
   scene2d_detail::ReadRenderableFields(f, *this);
-  return f.Finish(error);
+  return f.Finish();
 }
 
 }  // namespace gumdrop::engine

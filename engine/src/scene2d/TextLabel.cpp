@@ -4,7 +4,7 @@
 
 namespace gumdrop::engine {
 
-bool TextLabel::Load(const nlohmann::json& json, TemplateLoadContext&, std::string& error) {
+Status TextLabel::Load(const nlohmann::json& json, TemplateLoadContext&) {
   scene2d_detail::LoadFields f(json);
   const JsonReader& r = f.r();
   r.Get("text", text);
@@ -33,7 +33,7 @@ bool TextLabel::Load(const nlohmann::json& json, TemplateLoadContext&, std::stri
       lineSpacing = ls;
   }
   scene2d_detail::ReadRenderableFields(f, *this);
-  return f.Finish(error);
+  return f.Finish();
 }
 
 }  // namespace gumdrop::engine

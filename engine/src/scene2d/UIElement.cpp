@@ -49,7 +49,7 @@ Canvas* UIElement::canvas() const {
   return Canvas::Of(gameObject());
 }
 
-bool UIElement::Load(const nlohmann::json& json, TemplateLoadContext&, std::string& error) {
+Status UIElement::Load(const nlohmann::json& json, TemplateLoadContext&) {
   scene2d_detail::LoadFields f(json);
   const JsonReader& r = f.r();
   r.Get("anchorMin", anchorMin);
@@ -59,7 +59,7 @@ bool UIElement::Load(const nlohmann::json& json, TemplateLoadContext&, std::stri
   r.Get("sizeDelta", sizeDelta);
   r.Get("raycastTarget", raycastTarget);
   f.Enabled(*this);
-  return f.Finish(error);
+  return f.Finish();
 }
 
 }  // namespace gumdrop::engine

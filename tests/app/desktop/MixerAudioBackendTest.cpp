@@ -53,9 +53,9 @@ class MixerAudioBackendTest : public testing::Test {
     clip.name = "pop";
     clip.path = "Sounds/pop";
     clip.file = dir / "pop.wav";
-    std::string error;
-    backend = MixerAudioBackend::Open(error);
-    ASSERT_NE(backend, nullptr) << error;
+    auto opened = MixerAudioBackend::Open();
+    ASSERT_TRUE(opened) << opened.error();
+    backend = std::move(opened).value();
   }
   void TearDown() override {
     backend.reset();

@@ -21,15 +21,13 @@ class Linked : public Component {
   std::vector<Ref<SceneObject>> parts;
   Ref<Linked> self;
 
-  bool Load(const nlohmann::json& j, TemplateLoadContext& ctx, std::string& error) override {
+  Status Load(const nlohmann::json& j, TemplateLoadContext& ctx) override {
     std::string why;
-    if (j.contains("score") && !JsonReader::Convert(j["score"], score, why)) {
-      error = "score: " + why;
-      return false;
-    }
+    if (j.contains("score") && !JsonReader::Convert(j["score"], score, why))
+      return Status::Fail("score: " + why);
     if (j.contains("sprite")) ctx.RefObject(j["sprite"], sprite);
     if (j.contains("self")) ctx.RefComponent(j["self"], self);
-    return true;
+    return Status::Ok();
   }
 };
 

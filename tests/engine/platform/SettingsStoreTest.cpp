@@ -206,6 +206,32 @@ TEST(SettingsStore, FailedSaveKeepsUnsavedValuesForTheNextSave) {
   EXPECT_FALSE(s.HasUnsavedChanges());
 }
 
+TEST(SettingsStore, SaveOrWarnNamesWhatWasNotSavedAndKeepsItForTheNextSave) {
+  auto backend = std::make_unique<MemorySettingsBackend>();
+  auto disk = backend->disk();
+  ASSERT_TRUE(Settings::SetStore(std::make_unique<SettingsStore>(std::move(backend))));
+  Settings::SetInt("Gems", 20);
+  disk->failWrite = true;
+  LogCapture log;
+  EXPECT_FALSE(Settings::SaveOrWarn("the gems (Gems)")) << "a failed save was reported as saved";
+  int warnings = 0;
+  for (const LogCapture::Entry& e : log.Lines())
+    if (e.level == LogLevel::Warning &&
+        e.text.find("not saved: the gems (Gems)") != std::string::npos &&
+        e.text.find("kept in memory for the next save") != std::string::npos)
+      ++warnings;
+  EXPECT_EQ(warnings, 1) << "the failed save did not name what was lost";
+  EXPECT_EQ(Settings::GetInt("Gems"), 20) << "the value was dropped from memory";
+  EXPECT_FALSE(disk->values.count("Gems"));
+
+  disk->failWrite = false;
+  log.Clear();
+  EXPECT_TRUE(Settings::SaveOrWarn("the gems (Gems)"));
+  EXPECT_FALSE(log.Contains("not saved")) << "a good save warned";
+  EXPECT_EQ(disk->values.at("Gems").intValue, 20) << "the next save did not write the kept value";
+  Settings::ResetStore();
+}
+
 TEST(SettingsStore, UnreadableStoreNeverOverwritesWhatItCouldNotRead) {
   auto disk = std::make_shared<MemorySettingsBackend::Disk>();
   disk->values["Gems"] = SettingValue::Int(99);

@@ -1,6 +1,11 @@
 // The purse on the first launch and on every later one.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "core/InitScript.h"
+#include "gumdrop/engine/Log.h"
+#include "gumdrop/engine/MemorySettingsBackend.h"
 #include "gumdrop/engine/Settings.h"
 #include "support/GameHarness.h"
 
@@ -25,6 +30,48 @@ TEST(InitScript, TheFirstLaunchFillsThePurseOnceAndLaterLaunchesKeepIt) {
   harness::GameHarness game(later);
   EXPECT_EQ(game.GetInt("Lifes"), 2);
   EXPECT_EQ(game.GetInt("Gems"), 7);
+}
+
+// A purse change that cannot be written says which value was not saved, keeps it for the rest of
+// the run and writes it with the next save that works.
+TEST(InitScript, APurseChangeThatCannotBeSavedIsNamedAndKeptForTheNextSave) {
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    const char* key;
+    int value;
+  };
+  const Case cases[] = {
+      {"lives", [] { core::InitScript::SetLife(3); }, "Lifes", 3},
+      {"gems", [] { core::InitScript::SetGems(11); }, "Gems", 11},
+      {"booster", [] { core::InitScript::SetBoost(level::BoostType::Bomb, 2); }, "Bomb", 2},
+      {"level to open", [] { core::InitScript::Instance->OpenMenuPlay(2); }, "OpenLevel", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    harness::GameHarness game;
+    ASSERT_NE(core::InitScript::Instance, nullptr);
+    auto* backend =
+        dynamic_cast<engine::MemorySettingsBackend*>(&engine::Settings::Store().backend());
+    ASSERT_NE(backend, nullptr);
+    auto disk = backend->disk();
+    disk->failWrite = true;
+    engine::LogCapture log;
+    c.change();
+    bool named = false;
+    for (const engine::LogCapture::Entry& e : log.Lines())
+      named = named || (e.level == engine::LogLevel::Warning &&
+                        e.text.find("not saved") != std::string::npos &&
+                        e.text.find(std::string("(") + c.key + ")") != std::string::npos);
+    EXPECT_TRUE(named) << "no warning named " << c.key;
+    EXPECT_EQ(game.GetInt(c.key), c.value) << "the value was lost from memory";
+    EXPECT_FALSE(disk->values.count(c.key) && disk->values.at(c.key).intValue == c.value);
+
+    disk->failWrite = false;
+    ASSERT_TRUE(engine::Settings::Save());
+    ASSERT_TRUE(disk->values.count(c.key));
+    EXPECT_EQ(disk->values.at(c.key).intValue, c.value) << "the kept value was not written later";
+  }
 }
 
 }  // namespace

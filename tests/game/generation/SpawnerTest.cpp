@@ -1,6 +1,6 @@
 // Refilling entry squares: a plain candy falls in at once, a spawner throws its specials by
 // their chances and never the same special twice running, and the spawner's picture shows what
-// it throws.
+// it throws (the picture's own rules are tested in tests/game/spawner).
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -138,36 +138,6 @@ TEST(Spawner, AnEmptiedEntryRefillsAtOnceAndASpawnerThrowsItsSpecial) {
   pool::ObjectPooler::Instance->PutBack(inner->item->gameObject());
   inner->SetItem(nullptr);
   EXPECT_EQ(inner->item, nullptr);
-}
-
-TEST(Spawner, ThePictureTurnsTowardsWhereItemsComeFrom) {
-  GenerationFixture g(false);
-  engine::SceneObject* obj =
-      g.f.world().Instantiate(engine::Resources::LoadTemplate("Prefabs/Spawner"));
-  auto* d = obj->GetComponent<spawner::Disperser>();
-  ASSERT_NE(d, nullptr);
-  ASSERT_NE(d->MainObject, nullptr);
-  const std::pair<level::RotationType, float> cases[] = {{level::RotationType::Top, 0},
-                                                         {level::RotationType::Bottom, 180},
-                                                         {level::RotationType::Left, 90},
-                                                         {level::RotationType::right, 270}};
-  for (auto [r, degrees] : cases) {
-    d->SetRotation(r);
-    engine::Quat expected = engine::Quat::Euler(0, 0, degrees);
-    engine::Quat q = d->MainObject->transform().localRotation;
-    EXPECT_NEAR(std::abs(q.x * expected.x + q.y * expected.y + q.z * expected.z + q.w * expected.w),
-                1.0f, 1e-4)
-        << static_cast<int>(r);
-  }
-  // Ingredient spawners show the ingredient they throw; both kinds show the first picture.
-  level::SingleSpawn s = Spawn(Spawners::Ingredient, 0.2f, Spawners::SpiralBlock, 0.1f);
-  s.IngredentSpawner_01.Ingredient_02 = true;
-  d->SetSpawnRenderer(s);
-  EXPECT_EQ(d->slots[0]->sprite->path, "Sprites/Items/ingredient_02");
-  EXPECT_EQ(d->slots[1]->sprite->path, "Sprites/Items/spiral");
-  s.IngredentSpawner_01.Ingredient_01 = true;
-  d->SetSpawnRenderer(s);
-  EXPECT_EQ(d->slots[0]->sprite->path, d->ingrendientSpawnersSprite[0]->path);
 }
 
 }  // namespace

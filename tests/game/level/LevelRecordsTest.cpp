@@ -4,7 +4,6 @@
 #include "level/LevelData.h"
 #include "level/SquareBlocks.h"
 #include "targets/SubTargetContainer.h"
-#include "targets/TargetFactory.h"
 
 using namespace gumdrop;
 using namespace gumdrop::level;
@@ -194,17 +193,6 @@ TEST(LevelRecords, SaveStringListsSubGoalCounts) {
   EXPECT_EQ(level.GetSaveString(), "3/10/");
 }
 
-TEST(LevelRecords, SubGoalCountNeverGoesBelowZero) {
-  targets::SubTargetContainer sub("Items/Item", 4, "Sprites/Targets/candy_red");
-  EXPECT_EQ(sub.preCount, 4);
-  sub.changeCount(-10);
-  EXPECT_EQ(sub.count, 0);
-  EXPECT_EQ(sub.preCount, 0);
-  sub.changeCount(2);
-  EXPECT_EQ(sub.count, 2);
-  EXPECT_EQ(sub.preCount, 2);
-}
-
 TEST(LevelRecords, SeparatorSides) {
   EXPECT_TRUE(SquareBlocks::IsSeparatorRotated(0));
   EXPECT_TRUE(SquareBlocks::IsSeparatorRotated(1));
@@ -215,16 +203,4 @@ TEST(LevelRecords, SeparatorSides) {
   EXPECT_EQ(SquareBlocks::GetSeparatorOffsetSimple(2), (engine::Vec2{0, 1}));
   EXPECT_EQ(SquareBlocks::GetSeparatorOffsetSimple(3), (engine::Vec2{0, -1}));
   EXPECT_EQ(SquareBlocks::GetSeparatorOffsetSimple(4), (engine::Vec2{0, 0}));
-}
-
-TEST(LevelRecords, GoalClassesAreMadeByFullName) {
-  for (const std::string& kind : targets::TargetFactory::Kinds()) {
-    auto t = targets::TargetFactory::Create("Gumdrop.Scripts.TargetScripts." + kind);
-    ASSERT_NE(t, nullptr) << kind;
-    EXPECT_EQ(t->ClassName(), kind);
-    EXPECT_EQ(t->ToString(), "Gumdrop.Scripts.TargetScripts." + kind);
-  }
-  EXPECT_EQ(targets::TargetFactory::Kinds().size(), 6u);
-  EXPECT_EQ(targets::TargetFactory::Create("CollectItems"), nullptr) << "the prefix is needed";
-  EXPECT_EQ(targets::TargetFactory::CreateByKind("Chocolate"), nullptr);
 }

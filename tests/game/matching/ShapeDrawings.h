@@ -18,8 +18,8 @@ inline std::unique_ptr<ItemCombineBehaviour> Shapes(level::ItemsTypes kind, int 
   b->priority = priority;
   for (auto& d : drawings) {
     ItemCombineBehaviour::ItemTemplates t;
-    std::string error;
-    EXPECT_TRUE(ItemCombineBehaviour::Parse(d, t, error)) << error;
+    engine::Status drawn = ItemCombineBehaviour::Parse(d, t);
+    EXPECT_TRUE(drawn) << drawn.error();
     b->matrix.push_back(t);
   }
   return b;

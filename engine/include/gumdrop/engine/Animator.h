@@ -53,7 +53,7 @@ class Animator : public Component {
   Animator() = default;
   explicit Animator(const AnimatorController* controller) : controller_(controller) {}
 
-  bool Load(const nlohmann::json& json, TemplateLoadContext& ctx, std::string& error) override;
+  Status Load(const nlohmann::json& json, TemplateLoadContext& ctx) override;
 
   // --- controller ---
   const AnimatorController* runtimeAnimatorController() const { return controller_; }

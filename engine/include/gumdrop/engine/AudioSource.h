@@ -45,7 +45,7 @@ class AudioSource : public Component {
 
   /// Fields: "clip" (resource path), "volume", "pitch", "loop", "playOnAwake", "mute",
   /// "group" ("Sound" or "Music").
-  bool Load(const nlohmann::json& json, TemplateLoadContext& ctx, std::string& error) override;
+  Status Load(const nlohmann::json& json, TemplateLoadContext& ctx) override;
 
  protected:
   void OnEnable() override;

@@ -23,7 +23,7 @@ class BoxCollider2D : public Collider2D {
                     Vec2& normal) const override;
 
   /// Fields: "size" [w, h] (not negative), "offset" [x, y].
-  bool Load(const nlohmann::json& json, TemplateLoadContext& ctx, std::string& error) override;
+  Status Load(const nlohmann::json& json, TemplateLoadContext& ctx) override;
 };
 
 }  // namespace gumdrop::engine

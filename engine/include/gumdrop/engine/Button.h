@@ -44,7 +44,7 @@ class Button : public Component {
 
   /// Fields: "interactable", "message", "messageArg", "target" (path inside the template),
   /// "targetPath" (path in the scene).
-  bool Load(const nlohmann::json& json, TemplateLoadContext& ctx, std::string& error) override;
+  Status Load(const nlohmann::json& json, TemplateLoadContext& ctx) override;
 
  protected:
   void Update() override;

@@ -50,7 +50,7 @@ class Camera : public Component {
 
   /// Fields: "orthographicSize" (above 0), "backgroundColor", "depth", "cullingMask" (an
   /// integer mask or a list of layer names), "clearBackground".
-  bool Load(const nlohmann::json& json, TemplateLoadContext& ctx, std::string& error) override;
+  Status Load(const nlohmann::json& json, TemplateLoadContext& ctx) override;
 };
 
 }  // namespace gumdrop::engine

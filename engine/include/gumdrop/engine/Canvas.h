@@ -43,7 +43,7 @@ class Canvas : public Component {
 
   /// Fields: "referenceResolution" [w, h] (above 0), "scaleMode" (0 constant, 1 with screen),
   /// "matchWidthOrHeight" (0..1), "scaleFactor" (above 0), "sortingOrder", "inputEnabled".
-  bool Load(const nlohmann::json& json, TemplateLoadContext& ctx, std::string& error) override;
+  Status Load(const nlohmann::json& json, TemplateLoadContext& ctx) override;
 
  protected:
   void OnEnable() override;

@@ -22,7 +22,7 @@ class CanvasGroup : public Component {
   static bool BlocksRaycastsAt(const SceneObject* obj);
 
   /// Fields: "alpha" (0..1), "interactable", "blocksRaycasts".
-  bool Load(const nlohmann::json& json, TemplateLoadContext& ctx, std::string& error) override;
+  Status Load(const nlohmann::json& json, TemplateLoadContext& ctx) override;
 };
 
 }  // namespace gumdrop::engine

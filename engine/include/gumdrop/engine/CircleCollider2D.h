@@ -20,7 +20,7 @@ class CircleCollider2D : public Collider2D {
                     Vec2& normal) const override;
 
   /// Fields: "radius" (not negative), "offset" [x, y].
-  bool Load(const nlohmann::json& json, TemplateLoadContext& ctx, std::string& error) override;
+  Status Load(const nlohmann::json& json, TemplateLoadContext& ctx) override;
 };
 
 }  // namespace gumdrop::engine

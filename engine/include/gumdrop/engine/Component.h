@@ -23,6 +23,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "gumdrop/engine/Object.h"
+#include "gumdrop/engine/Result.h"
 #include "gumdrop/engine/Task.h"
 
 namespace gumdrop::engine {
@@ -40,9 +41,9 @@ class Component : public Object {
   virtual std::unique_ptr<Component> Clone() const = 0;
   virtual const char* TypeName() const = 0;
 
-  /// Reads the component's authored fields from a template; false (with `error` set) when the
-  /// entry is unusable. Unknown fields are ignored; missing ones keep their defaults.
-  virtual bool Load(const nlohmann::json& json, TemplateLoadContext& ctx, std::string& error);
+  /// Reads the component's authored fields from a template; a failure (naming what is wrong) when
+  /// the entry is unusable. Unknown fields are ignored; missing ones keep their defaults.
+  virtual Status Load(const nlohmann::json& json, TemplateLoadContext& ctx);
 
   /// A call by name with at most one text argument. True when this component has that handler.
   virtual bool OnMessage(std::string_view method, const std::string& arg);

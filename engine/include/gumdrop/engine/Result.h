@@ -8,7 +8,7 @@
 namespace gumdrop::engine {
 
 template <class T>
-class Result {
+class [[nodiscard]] Result {
  public:
   Result(T value) : value_(std::move(value)) {}  // NOLINT: a value converts to a success
   static Result Fail(std::string error) {
@@ -34,7 +34,7 @@ class Result {
 };
 
 /// A success without a value, or an error text.
-class Status {
+class [[nodiscard]] Status {
  public:
   Status() = default;
   static Status Ok() { return {}; }

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "gumdrop/engine/Result.h"
 #include "gumdrop/engine/SettingsStore.h"
@@ -25,6 +26,10 @@ class Settings {
   static void DeleteKey(const std::string& key);
   static void DeleteAll();
   static Status Save();
+  /// Save() for callers that can do no more about a failure than say it: a failed save logs a
+  /// warning naming `what` was not saved. The values stay in memory and go with the next save,
+  /// so nothing is lost while the game runs. True when saved.
+  static bool SaveOrWarn(std::string_view what);
 
   /// The current store, opening the default one on first use.
   static SettingsStore& Store();

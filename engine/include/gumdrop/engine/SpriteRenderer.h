@@ -29,7 +29,7 @@ class SpriteRenderer : public Renderable {
 
   /// Fields: "sprite" (resource path), "color", "flipX", "flipY", "drawMode" (0 simple,
   /// 1 sliced, 2 tiled), "size" [w, h], "sortingLayerName", "sortingOrder", "enabled".
-  bool Load(const nlohmann::json& json, TemplateLoadContext& ctx, std::string& error) override;
+  Status Load(const nlohmann::json& json, TemplateLoadContext& ctx) override;
 };
 
 }  // namespace gumdrop::engine

@@ -46,8 +46,9 @@ class SqliteSettingsBackend : public SettingsBackend {
   void SetBusyTimeoutMs(int ms);
 
  private:
-  enum class OpenOutcome { Opened, Corrupt, Failed };
-  OpenOutcome OpenFile(std::string& error);
+  /// Opens the file and makes sure it holds our table; on failure `corrupt` tells a damaged
+  /// file (to move aside) from one that can't be reached.
+  Status OpenFile(bool& corrupt);
   void Close();
   Status ReadAll(Values& out, bool& corrupt);
   Status SetAside(const std::string& why);

@@ -39,7 +39,7 @@ class TextLabel : public Renderable {
   /// Fields: "text", "font", "fontSize" (above 0), "color", "outlineColor", "outlineWidth" (not
   /// negative), "alignment" (0 upper left .. 8 lower right, row by row), "lineSpacing" (above
   /// 0), "sortingLayerName", "sortingOrder", "enabled".
-  bool Load(const nlohmann::json& json, TemplateLoadContext& ctx, std::string& error) override;
+  Status Load(const nlohmann::json& json, TemplateLoadContext& ctx) override;
 };
 
 }  // namespace gumdrop::engine

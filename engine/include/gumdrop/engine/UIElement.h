@@ -48,7 +48,7 @@ class UIElement : public Component {
 
   /// Fields: "anchorMin", "anchorMax", "pivot", "anchoredPosition", "sizeDelta" ([x, y] each),
   /// "raycastTarget".
-  bool Load(const nlohmann::json& json, TemplateLoadContext& ctx, std::string& error) override;
+  Status Load(const nlohmann::json& json, TemplateLoadContext& ctx) override;
 };
 
 }  // namespace gumdrop::engine

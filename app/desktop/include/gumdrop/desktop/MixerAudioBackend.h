@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "gumdrop/engine/AudioBackend.h"
+#include "gumdrop/engine/Result.h"
 
 struct Mix_Chunk;
 
@@ -32,9 +33,9 @@ class MixerAudioBackend : public engine::AudioBackend {
   static constexpr int kChannels = 32;
   static constexpr int kMaxChannels = 128;
 
-  /// Opens the audio device (SDL's audio subsystem and the mixer); null with the reason in
-  /// `error` when there is no usable device.
-  static std::unique_ptr<MixerAudioBackend> Open(std::string& error);
+  /// Opens the audio device (SDL's audio subsystem and the mixer); a failure with the reason
+  /// when there is no usable device.
+  static engine::Result<std::unique_ptr<MixerAudioBackend>> Open();
   ~MixerAudioBackend() override;
   MixerAudioBackend(const MixerAudioBackend&) = delete;
   MixerAudioBackend& operator=(const MixerAudioBackend&) = delete;

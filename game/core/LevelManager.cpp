@@ -266,7 +266,8 @@ void LevelManager::EnterState(GameState state) {
   }
 }
 
-// Stand-in for the end-of-level sequence: the remaining moves are not yet spent on bonuses.
+// The end-of-level sequence, short: half a second, then the level is won; the moves left are not
+// spent on bonuses.
 engine::Task LevelManager::PreWinTask() {
   co_await engine::Seconds(0.5f);
   if (GameStatus == GameState::PreWinAnimations) SetGameStatus(GameState::Win);
@@ -468,11 +469,11 @@ void LevelManager::EnableMap(bool enable) {
       Settings::Save();
       RestartLevel();
     }
-    // The level numbers on the map path come with the map issue.
+    // (The map has no path, so no level numbers are placed along it.)
   } else {
     if (engine::Camera* own = gameObject()->GetComponent<engine::Camera>())
       own->orthographicSize = kLevelCameraSize;
-    // The time source arrives with the economy issue; until then the exit time stays unknown.
+    // (No server time is read, so InitScript::DateOfExit keeps what it held.)
     gui::MenuReference::SetInput(world.Find("Canvas"), false);
     gui::MenuReference::SetInput(world.Find("Canvas"), true);
   }
@@ -785,7 +786,7 @@ engine::Task LevelManager::FindMatchesCor() {
   findMatchesStarted = true;
   thrivingBlockDestroyed = false;
   combo = 0;  // groups counted during the swap do not count
-  // (The move finder's hint is switched off here once the move finder exists.)
+  // (No hint to switch off: the move finder shows none.)
   level::FieldBoard* f = field();
   // (The items' animators have no recorded playback to stop: they only play their clips.)
   destLoopIterations = 1;
@@ -821,8 +822,8 @@ engine::Task LevelManager::FindMatchesCor() {
     quietFrames = FieldBusy() ? 0 : quietFrames + 1;
   }
 
-  // (With no goal picture in flight the goal counters refresh here; the counters come with the
-  // goals.)
+  // (The goal counters are not refreshed here: each is counted when asked, from what the fields
+  // still show or from its `count`.)
   CheckBigBlocksCleared();
   if (combo > 2 && GameStatus == GameState::Playing) {
     if (!gratzWords.empty()) {

@@ -1,7 +1,7 @@
 // The sound bank: game code asks for its sounds by name ("click", "explosion", ...).
 //
-// No sound files ship yet, so a request is counted by name (tests and the simulator read the
-// counts); the audio mixer takes the requests once the clips exist.
+// The game ships no sound files, so a request is only counted by name (tests read the counts);
+// no clip plays for it.
 #pragma once
 
 #include <map>

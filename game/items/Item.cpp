@@ -39,8 +39,8 @@ GameState State() {
   return lm ? lm->gameStatus() : GameState::Map;
 }
 
-// Stars follow the score once the end-of-level rules exist; until then a score change has
-// nothing more to update.
+// The stars a score earns (against the level's star thresholds) are not counted during play: a
+// score change updates nothing more.
 void CheckStars() {}
 
 // A destruction needs the field to settle afterwards: the turn loop's pass (a running pass
@@ -232,7 +232,7 @@ void Item::ChangeType(Callback callback, bool dontDestroy, bool destroyBlock) {
 
 engine::Task Item::ChangeTypeCor(Callback callback, bool dontDestroy, bool destroyBlock) {
   if (nextType == ItemsTypes::NONE) co_return;
-  // (The conversion sound comes with the game's sound player.)
+  // (No conversion sound is asked for.)
   blocks::Square* sq = square.get();
   Item* made = sq ? sq->GenItem(false, nextType, color()) : nullptr;
   if (made) {
@@ -300,7 +300,7 @@ engine::Task Item::DestroyCor(bool showScore, bool particles, engine::Ref<Item> 
                               bool explEffect) {
   destroyTaskStarted = true;
   if (exploded) switchItem = exploded;
-  // (The destroy sound comes with the game's sound player.)
+  // (No "destroy" sound is asked for.)
   if (explEffect || globalExplEffect) PlaceEffect("Replace", "Prefabs/Effects/Replace", 1.0f);
   const bool spiral = currentType == ItemsTypes::SPIRAL;
   if (particles && ((currentType == ItemsTypes::NONE && nextType == ItemsTypes::NONE) || spiral)) {
@@ -512,8 +512,8 @@ SceneObject* Item::PlaceEffect(const char* tag, const char* templatePath, float 
 }
 
 void Item::ShowPopupScore(int value, Vec3 position, int c) {
-  // The level controller's score pop-up, until the end-of-level issue gives it its own: a
-  // pooled number at the item, in the item's colour.
+  // The score pop-up, shown by the item itself rather than by the level controller: a pooled
+  // number at the item, in the item's colour.
   pool::ObjectPooler* pool = pool::ObjectPooler::Instance.get();
   SceneObject* popup = pool ? pool->GetPooledObject("ScorePopup", this) : nullptr;
   if (!popup) return;

@@ -84,8 +84,8 @@ class Item : public ItemBehaviour,
   /// The two items of the swap in progress.
   static inline engine::Ref<Item> usedItem;
   static inline engine::Ref<Item> usedItemSecond;
-  /// Hears every item reported to the level's goals when it is destroyed. The goals issue turns
-  /// the report into the goal object's CheckItems; until then this is how the report is seen.
+  /// Hears every item reported to the level's goals when it is destroyed. The report goes only
+  /// here: the level's goal object (its CheckItems) does not hear it, so collect goals don't count.
   static inline std::function<void(const std::vector<Item*>&)> reportedToGoals;
 
   int instanceID = 0;

@@ -218,7 +218,7 @@ engine::Task Item::Switching() {
     square = backupSquares[0];
     partner->square = backupSquares[1];
     backMove = true;
-    ++lm->wrongMatchSounds;  // the "wrongMatch" sound, for the sound player to pick up
+    ++lm->wrongMatchSounds;  // the "wrongMatch" sound: counted, no clip plays
     startTime = Now(*lm);
     for (;;) {
       distCovered = static_cast<float>(Now(*lm) - startTime) * kSwapSpeed;
@@ -270,7 +270,7 @@ engine::Task Item::Switching() {
     co_await wait;
     if (core::LevelManager* now = Controller()) now->FindMatches();
   }
-  // (Ingredients' reach-the-bottom goals check here once the goals exist.)
+  // (An ingredient that has reached the bottom is not checked against its goal here.)
   if (self) CheckAndChangeTypes();
 }
 
@@ -436,8 +436,8 @@ engine::Task Item::FallingCor(std::vector<Waypoint> waypoints, bool animate, std
     }
     startTime = now();
     float fracJourney = 0;
-    // (Passing a teleport end plays its effect; the effect's pictures are authored data the
-    // teleport's look does not carry yet.)
+    // (Passing a teleport end shows no effect: the teleport's template carries no effect
+    // pictures.)
     while (fracJourney < 0.9f) {
       if (StopFall()) {
         fallStopped = true;

@@ -98,14 +98,16 @@ def broken_references(schema, by_id):
     (by their $id) or no part of one."""
     base = schema["$id"]
 
-    def walk(node, where):
+    def walk(node, where, names=False):
+        # `names`: the keys of `node` are property or definition names, not keywords.
         if isinstance(node, dict):
             ref = node.get("$ref")
-            if isinstance(ref, str) and not resolves(ref):
+            if not names and isinstance(ref, str) and not resolves(ref):
                 yield where + ["$ref"], ref
             for k, v in node.items():
-                if k not in ("const", "enum", "default", "examples"):
-                    yield from walk(v, where + [k])
+                if names or k not in ("const", "enum", "default", "examples"):
+                    yield from walk(v, where + [k],
+                                    not names and k in ("properties", "patternProperties", "$defs"))
         elif isinstance(node, list):
             for i, v in enumerate(node):
                 yield from walk(v, where + [i])
@@ -199,15 +201,17 @@ class Schemas:
 
 def leaf_errors(error):
     """The errors worth showing for one validation error. A oneOf/anyOf is opened into the one
-    alternative that is meant: the others fail on a `type`, `const` or `enum` test at the value
-    itself or at one of its fields (as a component's "type" picks its description)."""
+    alternative that is meant: each other one fails on the type of the value itself, or on a
+    `const` or `enum` test of the value or of one of its fields (as a component's "type" picks
+    its description)."""
     if error.validator not in ("oneOf", "anyOf") or not error.context:
         return [error]
     branches = {}
     for e in error.context:
         branches.setdefault(e.relative_schema_path[0], []).append(e)
     meant = [errs for _, errs in sorted(branches.items())
-             if not any(e.validator in ("type", "const", "enum") and len(e.relative_path) <= 1
+             if not any((e.validator == "type" and not e.relative_path) or
+                        (e.validator in ("const", "enum") and len(e.relative_path) <= 1)
                         for e in errs)]
     if len(meant) != 1:
         return [error]

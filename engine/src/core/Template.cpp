@@ -47,6 +47,11 @@ void TemplateLoadContext::RefObject(const nlohmann::json& value, Ref<SceneObject
   });
 }
 
+void TemplateLoadContext::DropPendingFrom(size_t count) {
+  if (count < pending_.size())
+    pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(count), pending_.end());
+}
+
 bool TemplateLoadContext::ResolveAll() {
   bool ok = true;
   for (auto& p : pending_) {
@@ -144,7 +149,9 @@ bool BuildNode(World& world, const JsonReader& r, SceneObject* parent, SceneObje
       }
       ctx.SetWhere(c.path());
       std::string why;
+      const size_t pendingBefore = ctx.PendingCount();
       if (!comp->Load(c.json(), ctx, why)) {
+        ctx.DropPendingFrom(pendingBefore);  // the component is freed below
         c.Error(why.empty() ? "unusable " + type : why);
         ok = false;
         continue;

@@ -1,7 +1,7 @@
 // Adverts as the level controller asks for them.
 //
-// Placeholder until the advertising issue brings the advert SDK facade: it counts the requests
-// so that play can be tested, and shows nothing.
+// No advert network is linked: this counts the requests so that play can be tested, and shows
+// nothing.
 #pragma once
 
 namespace gumdrop::ads {

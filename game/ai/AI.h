@@ -1,10 +1,10 @@
 // The move finder.
 //
-// Placeholder: the level controller starts its possible-move check on `PrepareGame` and
-// `Playing`. The move-finder issue fills in the search and the hint; until then the check ends
-// at once having found nothing to report. What is real already: the look-up of a ready-made
-// 2 × 2 block of one colour (the field's clean-up removes those too) and the tutorial hand's
-// item and direction, which the bonus prediction writes.
+// The level controller starts its possible-move check on `PrepareGame` and `Playing`. The check
+// does not search the field for a swap that makes a line: it ends at once having found nothing,
+// so no hint is shown and a field left without a possible move is not reshuffled by it. What it
+// does: the look-up of a ready-made 2 × 2 block of one colour (the field's clean-up removes those
+// too) and the tutorial hand's item and direction, which the bonus prediction writes.
 #pragma once
 
 #include <memory>

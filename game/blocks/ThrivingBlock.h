@@ -1,6 +1,6 @@
 // A growing block layer (chocolate): a block that spreads to a neighbouring cell at the end of a
 // turn in which none of its kind was destroyed. As a layer it follows every rule of a Square;
-// its spreading comes with the growing-blocks rules.
+// it does not spread (the end of a turn does not grow chocolate).
 #pragma once
 
 #include "blocks/Square.h"

@@ -243,7 +243,7 @@ SceneObject* MakeMenu(World& world, SceneObject* canvas, std::string_view name) 
       {"Play", "OnPlayPressed", "Sprites/UI/button_play", "Play"},
       {"Close", "OnClosePressed", "Sprites/UI/button_close", "Close"}};
   if (name == "PrePlay") buttons.clear();  // it closes by itself once the goals have been read
-  // Buying arrives with the gems economy: until then the shop only shows its offer.
+  // Nothing can be bought in the booster shop: it only shows its offer, so it has no Play button.
   if (name == "BoostShop") buttons.erase(buttons.begin());
   // A level that can't be opened is only explained: the window closes to the map.
   if (name == "MenuLevelError") buttons.erase(buttons.begin());

@@ -1,6 +1,6 @@
 // The game's scenes and the one-time registration of its component types and data assets.
 //
-//   "main"  the start scene; for now it goes straight on to the game scene
+//   "main"  the start scene; it shows nothing of its own and goes straight on to the game scene
 //   "game"  the map and the level in one scene: the level controller with the game camera, the
 //           camera handle, the fields' parent, the map root with its camera, the in-level
 //           interface root, the menus under their canvases, the pipeline and tutorial objects

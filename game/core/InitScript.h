@@ -1,9 +1,9 @@
 // The player's purse: lives, gems and owned boosters, kept in static storage (they outlive the
 // reloads of the game scene) and written to the settings store at once on every change.
 //
-// Partial: this is what play needs today (the first launch's purse, spending a life to start a level,
-// giving one back, spending a pre-level booster, the rating cadence, the win reward). The
-// economy issue brings the life clock, the shops, the advert payouts and the rating window.
+// It keeps what play needs: the first launch's purse, spending a life to start a level, giving
+// one back, spending a pre-level booster, the rating cadence, the win reward. Lives do not come
+// back with time, the shops sell nothing, adverts pay nothing and no rating window opens.
 #pragma once
 
 #include <string>
@@ -24,7 +24,7 @@ class InitScript : public engine::Component {
   int ShowRateEvery = 0;  // offer the rating request after every this-many started levels
   bool losingLifeEveryGame = false;
 
-  // What the placeholder windows were asked to show (nothing is drawn yet).
+  // What the rating request and the gems reward were asked to show (counted; no window opens).
   int rateRequests = 0;
   int gemsRewardsShown = 0;
   int lastGemsReward = 0;

@@ -277,7 +277,8 @@ void LevelManager::EnterState(GameState state) {
   }
 }
 
-// Stand-in for the end-of-level sequence: the remaining moves are not yet spent on bonuses.
+// The end-of-level sequence, short: half a second, then the level is won; the moves left are not
+// spent on bonuses.
 engine::Task LevelManager::PreWinTask() {
   co_await engine::Seconds(0.5f);
   if (GameStatus == GameState::PreWinAnimations) SetGameStatus(GameState::Win);
@@ -559,11 +560,11 @@ void LevelManager::EnableMap(bool enable) {
       Settings::SaveOrWarn("the test level to open (OpenLevel)");
       RestartLevel();
     }
-    // The level numbers on the map path come with the map issue.
+    // (The map has no path, so no level numbers are placed along it.)
   } else {
     if (engine::Camera* own = gameObject()->GetComponent<engine::Camera>())
       own->orthographicSize = kLevelCameraSize;
-    // The time source arrives with the economy issue; until then the exit time stays unknown.
+    // (No server time is read, so InitScript::DateOfExit keeps what it held.)
     gui::MenuReference::SetInput(world.Find("Canvas"), false);
     gui::MenuReference::SetInput(world.Find("Canvas"), true);
   }

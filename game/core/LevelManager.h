@@ -179,8 +179,8 @@ class LevelManager : public engine::Component {
   void MouseUp(engine::Vec2 pos);
   /// The secondary button (a development aid): the item under it goes to the item changer.
   void MouseDownRight(engine::Vec2 pos);
-  /// Sounds asked for by the turn ("wrongMatch", "drop", "no match"); counted until the sound
-  /// player reads them.
+  /// Sounds asked for by the turn ("wrongMatch", "drop", "no match"): counted here; no clip
+  /// plays for them.
   int wrongMatchSounds = 0;
   int dropSounds = 0;
   int noMatchSounds = 0;
@@ -237,7 +237,8 @@ class LevelManager : public engine::Component {
   void MenuPlayEvent();
   void RestartLevel();
   void delayedCall(float seconds, std::function<void()> callback);
-  /// Placeholder for the end-of-turn judgement (win, next field, continue offer).
+  /// The end-of-turn judgement, short: a level whose limit has run out goes to the continue
+  /// offer (`PreFailed`); met goals neither win the level nor open the next field here.
   void CheckWinLose();
 
   // --- field queries on the current field ---

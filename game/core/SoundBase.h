@@ -2,8 +2,8 @@
 // are lists of clips ("destroy" holds several crunches): a request names the list and which
 // clip, or lets the player pick any.
 //
-// No sound files ship yet, so a request is counted by name (tests and the simulator read the
-// counts); the audio mixer takes the requests once the clips exist.
+// The game ships no sound files, so a request is only counted by name (tests read the counts);
+// no clip plays for it.
 #pragma once
 
 #include <map>

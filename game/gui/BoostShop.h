@@ -1,7 +1,7 @@
 // The booster shop window (the "BoostShop" menu): shows one booster offer, and after a
 // purchase calls back whoever opened it so that the press that found no booster is tried again.
 //
-// Buying with gems comes with the economy; until then the window shows the offer and closes.
+// Nothing can be bought with gems in it: the window shows the offer and closes.
 #pragma once
 
 #include <functional>

@@ -123,7 +123,7 @@ void MenuLayer::OnPlayPressed(Menu& menu) {
       MenuReference::Show("GemsShop");
     }
   } else if (name == "PreFailed") {
-    // Continue after the limit ran out: paid with gems here; the advert payout comes later.
+    // Continue after the limit ran out: paid with gems only (no advert offers the continue).
     if (!lm) return;
     if (purse && purse->SpendGems(lm->FailedCost)) {
       if (lm->levelData) {

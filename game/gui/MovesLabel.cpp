@@ -12,7 +12,7 @@ using core::LevelManager;
 
 namespace {
 
-// Texts 41 and 77 of the language files. No language file ships yet, so the captions are
+// Texts 41 and 77 of the language files. The game ships no language file, so the captions are
 // their English texts; the label's own authored text cannot serve, since one label serves both
 // kinds of level.
 constexpr const char* kMovesCaption = "Moves";  // text 41

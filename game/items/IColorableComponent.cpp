@@ -101,6 +101,9 @@ engine::Status IColorableComponent::Load(const nlohmann::json& json,
       for (size_t i = 0; i < list.Size(); ++i) {
         engine::JsonReader e = list.Element(i);
         if (!e.ExpectObject()) continue;
+        for (auto it = e.json().begin(); it != e.json().end(); ++it)
+          if (it.key() != "level" && it.key() != "Sprites")
+            e.ErrorAt(it.key().c_str(), "is not a field of a picture set");
         SpritePerLevel set;
         e.Get("level", set.level);
         if (set.level < 0) e.ErrorAt("level", "a level number can't be negative");

@@ -40,8 +40,8 @@ GameState State() {
   return lm ? lm->gameStatus() : GameState::Map;
 }
 
-// Stars follow the score once the end-of-level rules exist; until then a score change has
-// nothing more to update.
+// The stars a score earns (against the level's star thresholds) are not counted during play: a
+// score change updates nothing more.
 void CheckStars() {}
 
 // A destruction needs the field to settle afterwards: the turn loop's pass (a running pass

@@ -1,5 +1,5 @@
-// A marmalade: sends its pieces (children of the item) flying to targets on the field when
-// destroyed (the bonus-items issue gives it that effect; until then it goes like a plain candy).
+// A marmalade: is meant to send its pieces (children of the item) flying to targets on the field
+// when destroyed; its pieces do not fly, so it goes like a plain candy.
 #pragma once
 
 #include "items/ItemKind.h"

@@ -219,7 +219,7 @@ engine::Task Item::Switching() {
     square = backupSquares[0];
     partner->square = backupSquares[1];
     backMove = true;
-    ++lm->wrongMatchSounds;  // the "wrongMatch" sound, for the sound player to pick up
+    ++lm->wrongMatchSounds;  // the "wrongMatch" sound: counted, no clip plays
     startTime = Now(*lm);
     for (;;) {
       distCovered = static_cast<float>(Now(*lm) - startTime) * kSwapSpeed;
@@ -271,7 +271,7 @@ engine::Task Item::Switching() {
     co_await wait;
     if (core::LevelManager* now = Controller()) now->FindMatches();
   }
-  // (Ingredients' reach-the-bottom goals check here once the goals exist.)
+  // (An ingredient that has reached the bottom is not checked against its goal here.)
   if (self) CheckAndChangeTypes();
 }
 

@@ -1,5 +1,5 @@
-// A colour bomb: takes every item of one colour when swapped (the bonus-items issue gives it that
-// effect; until then it goes like a plain candy). It keeps its own colour value whatever colour its
+// A colour bomb: is meant to take every item of one colour when swapped; it has no sweep of its
+// own, so it goes like a plain candy. It keeps its own colour value whatever colour its
 // picture is given.
 #pragma once
 

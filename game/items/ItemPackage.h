@@ -1,5 +1,5 @@
-// A package (wrapped candy): blows up the area around it when destroyed (the bonus-items issue
-// gives it that effect; until then it goes like a plain candy).
+// A package (wrapped candy): is meant to blow up the area around it when destroyed; it has no
+// blast of its own, so it goes like a plain candy.
 #pragma once
 
 #include "items/ItemKind.h"

@@ -1,5 +1,5 @@
 // A spiral: a colourless piece destroyed by hits next to it (DestroyByNeighbour); its splash is its
-// own (the bonus-items issue adds the rest).
+// own; otherwise it goes like a plain candy (its destruction also takes a layer off its square).
 #pragma once
 
 #include "items/ItemKind.h"

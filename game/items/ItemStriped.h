@@ -1,5 +1,5 @@
-// A striped candy: clears its row or column when destroyed (the bonus-items issue gives it that
-// effect; until then it goes like a plain candy).
+// A striped candy: is meant to clear its row or column when destroyed; it has no line blast of
+// its own, so it goes like a plain candy.
 #pragma once
 
 #include "items/ItemKind.h"

@@ -1,5 +1,5 @@
-// A time bomb: counts down the moves on its label and ends the level when it reaches zero (the
-// bonus-items issue gives it that; until then it goes like a plain candy).
+// A time bomb: is meant to count down the moves on its label and end the level at zero; it has
+// no countdown of its own, so it matches, falls and is destroyed like a plain candy.
 #pragma once
 
 #include "items/ItemKind.h"

@@ -296,8 +296,8 @@ const TargetContainer* LevelData::GetTargetByNameEditor(std::string_view name) c
 }
 
 std::vector<std::string> LevelData::GetSubTargetTemplates() const {
-  // Block goals whose template stacks several layers list each layer's template; those
-  // templates come with the squares, so until then every template stands for itself.
+  // Every template the goal kind lists stands for itself: a block's layers (a LayeredBlock's
+  // children) are parts of the block's one template, not templates a sub-goal could name.
   return target ? target->templates : std::vector<std::string>{};
 }
 

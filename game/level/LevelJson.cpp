@@ -126,7 +126,10 @@ void LevelJson::Read(const Reader& r, FieldData& out, Refs* refs) {
     r.ErrorAt("levelSquares", "a field needs at least one cell");
     return;
   }
+  // Cells given as something other than a list were reported above; cells left out are the
+  // field's default ones, which link nowhere.
   Reader squares = r.Child("levelSquares");
+  if (!squares.IsArray()) return;
   for (size_t i = 0; i < out.levelSquares.size(); ++i) {
     const SquareBlocks& c = out.levelSquares[i];
     Reader cell = squares.Element(i);

@@ -1,8 +1,8 @@
 // The map's level buttons: one round button per level under the map's canvas, numbered from 1.
 // Pressing one opens that level's start menu through the purse, as the map's level choice does.
 //
-// Stand-in for the walking map with its path, stars and locks, which comes with the map work;
-// until then every level can be picked.
+// It takes the walking map's place: there is no path, no stars and no locks, so every level
+// can be picked.
 #pragma once
 
 #include "gumdrop/engine/Component.h"

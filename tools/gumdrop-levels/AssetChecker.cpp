@@ -134,7 +134,7 @@ void AssetChecker::CheckFile(const fs::path&, const std::string& resource, const
   std::string top = resource.substr(0, resource.find('/'));
   if (top == "Scriptable") {
     auto it = SettingsAssets().find(resource);
-    if (it == SettingsAssets().end()) return;  // assets of parts not built yet
+    if (it == SettingsAssets().end()) return;  // a settings asset no loader reads
     for (std::string& e : it->second(resource)) out.push_back(rename(e));
     return;
   }

@@ -287,7 +287,7 @@ void LevelChecker::CheckRoot(const fs::path& root, const std::vector<fs::path>& 
             errors.push_back(where + " names no sprite (no .svg or .png in the data folder)");
           break;
         case ResourceRef::Kind::Template:
-          // Templates of kinds not made yet live in folders that don't exist yet.
+          // A template named in a folder the data folder has not got is not checked.
           if (folderExists(ref.path) && !resolves(ref.path, {".json"}))
             errors.push_back(where + " names no object template in the data folder");
           break;

@@ -194,7 +194,7 @@ void SceneRenderer::DrawWorldSprite(const RenderItem& it, const SpriteRenderer& 
   double angle = -(it.rotation - view.rotation);
 
   if (sr.drawMode != SpriteRenderer::DrawMode::Tiled) {
-    // Sliced sprites carry no borders yet, so they stretch to their size like a simple one.
+    // Sprites carry no slice borders, so a sliced one stretches to its size like a simple one.
     int tw = int(std::lround(w)), th = int(std::lround(h));
     SDL_Texture* tex = SpriteTexture(*sp, tw, th, sr.color, it.alpha);
     if (!tex) return;

@@ -47,6 +47,11 @@ void TemplateLoadContext::RefObject(const nlohmann::json& value, Ref<SceneObject
   });
 }
 
+void TemplateLoadContext::DropPendingFrom(size_t count) {
+  if (count < pending_.size())
+    pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(count), pending_.end());
+}
+
 bool TemplateLoadContext::ResolveAll() {
   bool ok = true;
   for (auto& p : pending_) {
@@ -143,7 +148,9 @@ bool BuildNode(World& world, const JsonReader& r, SceneObject* parent, SceneObje
         continue;
       }
       ctx.SetWhere(c.path());
+      const size_t pendingBefore = ctx.PendingCount();
       if (Status loaded = comp->Load(c.json(), ctx); !loaded) {
+        ctx.DropPendingFrom(pendingBefore);  // the component is freed below
         c.Error(loaded.error().empty() ? "unusable " + type : loaded.error());
         ok = false;
         continue;

@@ -27,6 +27,8 @@ class Linked : public Component {
       return Status::Fail("score: " + why);
     if (j.contains("sprite")) ctx.RefObject(j["sprite"], sprite);
     if (j.contains("self")) ctx.RefComponent(j["self"], self);
+    if (j.contains("refuse"))  // a problem found after its references were asked for
+      return Status::Fail("refused");
     return Status::Ok();
   }
 };
@@ -112,12 +114,19 @@ TEST_F(TemplateFixture, BrokenTemplatesReportEveryProblemWithItsPath) {
     const char* expect;
   };
   const Case cases[] = {
-      {R"({"components": [ {"type": "Nope"} ]})", "t.json: components[0].type: no component type named \"Nope\""},
-      {R"({"components": [ {"type": "Linked", "score": 2.5} ]})", "t.json: components[0]: score: expected a whole number"},
-      {R"({"components": [ {"type": "Linked", "sprite": "Missing"} ]})", "t.json: components[0]: no matching object at path \"Missing\""},
+      {R"({"components": [ {"type": "Nope"} ]})",
+       "t.json: components[0].type: no component type named \"Nope\""},
+      {R"({"components": [ {"type": "Linked", "score": 2.5} ]})",
+       "t.json: components[0]: score: expected a whole number"},
+      {R"({"components": [ {"type": "Linked", "sprite": "Missing"} ]})",
+       "t.json: components[0]: no matching object at path \"Missing\""},
+      // The refused component is dropped; the references it asked for go with it.
+      {R"({"components": [ {"type": "Linked", "sprite": "", "self": "", "refuse": true} ]})",
+       "t.json: components[0]: refused"},
       {R"({"position": [1]})", "t.json: position: expected 2 to 3 numbers"},
       {R"({"children": {}})", "t.json: children: expected an array"},
-      {R"({"template": "../../etc/passwd"})", "t.json: template: resource path \"../../etc/passwd\" has an empty or relative part"},
+      {R"({"template": "../../etc/passwd"})",
+       "t.json: template: resource path \"../../etc/passwd\" has an empty or relative part"},
       {R"([1, 2])", "t.json: (root): expected an object"},
   };
   for (const Case& c : cases) {

@@ -181,6 +181,7 @@ TEST_F(ItemTemplatesTest, BrokenItemFieldsAreReportedByName) {
       {R"({"type": "ItemSimple", "Combinabel": true})", "Combinabel"},
       {R"({"type": "IColorableComponent", "Sprites": [{"level": -1, "Sprites": []}]})", "level"},
       {R"({"type": "IColorableComponent", "Sprites": [{"Sprites": [3]}]})", "Sprites"},
+      {R"({"type": "IColorableComponent", "Sprites": [{"levle": 2, "Sprites": []}]})", "levle"},
       {R"({"type": "PooledEffect", "lifetime": 0})", "lifetime"},
   };
   for (const Case& k : cases) {

@@ -198,6 +198,16 @@ TEST_F(LoadingFixture, BrokenOrMissingAssetsRefuseTheLevelWithOneLine) {
        R"({"levelData": {"colorLimit": 7, "fields": [{"maxRows": 1, "maxCols": 1, "levelSquares": [{}]}]}})",
        R"({"targets": []})",
        "Levels/Level_1.json: levelData.colorLimit: value 7 is out of range (from 1 to 6)"},
+      // A 9 x 9 grid matches the 81 cells a field starts with, so these reach the cells' checks.
+      {"cells a text",
+       R"({"levelData": {"fields": [{"maxRows": 9, "maxCols": 9, "levelSquares": "x"}]}})",
+       R"({"targets": []})", "Levels/Level_1.json"},
+      {"cells an object",
+       R"({"levelData": {"fields": [{"maxRows": 9, "maxCols": 9, "levelSquares": {}}]}})",
+       R"({"targets": []})", "Levels/Level_1.json"},
+      {"cells null",
+       R"({"levelData": {"fields": [{"maxRows": 9, "maxCols": 9, "levelSquares": null}]}})",
+       R"({"targets": []})", "Levels/Level_1.json"},
       {"no goals", kTwoCells, nullptr, "Levels/Targets/TargetLevel1.json"},
       {"goals broken", kTwoCells, R"({"targets": [{"targetType": {"type": "x"}}]})",
        "Levels/Targets/TargetLevel1.json"},
@@ -220,6 +230,16 @@ TEST_F(LoadingFixture, BrokenOrMissingAssetsRefuseTheLevelWithOneLine) {
     EXPECT_EQ(lines, 1) << c.what;
     EXPECT_EQ(LevelData::THIS, nullptr) << c.what;
   }
+}
+
+TEST_F(LoadingFixture, FieldWithoutCellsKeepsItsDefaultCells) {
+  // Every field of a level may be left out; a 9 x 9 field's cells then are the 81 it starts with.
+  data.Write("Levels/Level_1.json", R"({"levelData": {"fields": [{"maxRows": 9, "maxCols": 9}]}})");
+  data.Write("Levels/Targets/TargetLevel1.json", R"({"targets": []})");
+  std::shared_ptr<LevelData> level = LoadingManager::LoadForPlay(1);
+  ASSERT_NE(level, nullptr);
+  ASSERT_EQ(level->fields.size(), 1u);
+  EXPECT_EQ(level->fields[0].levelSquares.size(), 81u);
 }
 
 TEST(Loading, MissingCatalogueRefusesTheLevel) {

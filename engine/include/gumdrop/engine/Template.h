@@ -66,6 +66,10 @@ class TemplateLoadContext {
   void SetRoot(SceneObject* root) { root_ = root; }
   bool ResolveAll();
   void Error(const std::string& what);
+  /// The references asked for so far; DropPendingFrom(n) forgets those asked for since, so a
+  /// component that failed to load (and is freed) is never written into by ResolveAll.
+  size_t PendingCount() const { return pending_.size(); }
+  void DropPendingFrom(size_t count);
 
  private:
   void AddPending(const nlohmann::json& value, std::function<bool(SceneObject*)> bind);

@@ -3,12 +3,15 @@
 #include "core/InitScript.h"
 #include "core/LevelManager.h"
 #include "core/SoundBase.h"
+#include "gui/BoostFields.h"
 #include "gui/BoostProduct.h"
 #include "gui/BoostShop.h"
 #include "gui/MenuReference.h"
 #include "gumdrop/engine/Log.h"
 #include "gumdrop/engine/SceneObject.h"
+#include "gumdrop/engine/Template.h"
 #include "gumdrop/engine/TextLabel.h"
+#include "items/TemplateFields.h"
 
 namespace gumdrop::gui {
 
@@ -169,6 +172,23 @@ bool BoostIcon::OnMessage(std::string_view method, const std::string&) {
     return true;
   }
   return false;
+}
+
+bool BoostIcon::Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx,
+                     std::string& error) {
+  items::TemplateFields f(
+      json, {"boostType", "boostCount", "plus", "counter", "check", "Lock", "Indicator"});
+  ReadBoostType(f.r(), "boostType", type);
+  if (f.r().Has("boostCount")) ctx.RefComponent(json["boostCount"], boostCount);
+  const std::pair<const char*, engine::Ref<engine::SceneObject>*> objects[] = {
+      {"plus", &plus},
+      {"counter", &counter},
+      {"check", &check},
+      {"Lock", &Lock},
+      {"Indicator", &Indicator}};
+  for (auto& [key, ref] : objects)
+    if (f.r().Has(key)) ctx.RefObject(json[key], *ref);
+  return f.Finish(error);
 }
 
 }  // namespace gumdrop::gui

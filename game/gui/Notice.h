@@ -12,6 +12,10 @@ class Notice : public engine::Component {
  public:
   float seconds = 1.5f;
 
+  /// Fields: "seconds" (above 0).
+  bool Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx,
+            std::string& error) override;
+
  protected:
   void OnEnable() override;
 

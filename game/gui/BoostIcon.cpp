@@ -179,15 +179,24 @@ bool BoostIcon::Load(const nlohmann::json& json, engine::TemplateLoadContext& ct
   items::TemplateFields f(
       json, {"boostType", "boostCount", "plus", "counter", "check", "Lock", "Indicator"});
   ReadBoostType(f.r(), "boostType", type);
-  if (f.r().Has("boostCount")) ctx.RefComponent(json["boostCount"], boostCount);
+  // A part that isn't there is reported at its own field.
+  const std::string component = ctx.where();
+  if (f.r().Has("boostCount")) {
+    ctx.SetWhere(component + ".boostCount");
+    ctx.RefComponent(json["boostCount"], boostCount);
+  }
   const std::pair<const char*, engine::Ref<engine::SceneObject>*> objects[] = {
       {"plus", &plus},
       {"counter", &counter},
       {"check", &check},
       {"Lock", &Lock},
       {"Indicator", &Indicator}};
-  for (auto& [key, ref] : objects)
-    if (f.r().Has(key)) ctx.RefObject(json[key], *ref);
+  for (auto& [key, ref] : objects) {
+    if (!f.r().Has(key)) continue;
+    ctx.SetWhere(component + "." + key);
+    ctx.RefObject(json[key], *ref);
+  }
+  ctx.SetWhere(component);
   return f.Finish(error);
 }
 

@@ -84,7 +84,13 @@ bool BoostShop::Load(const nlohmann::json& json, engine::TemplateLoadContext& ct
     if (e.Get("count", p.count) && p.count < 1) e.ErrorAt("count", "an offer sells 1 or more");
     if (e.Get("GemPrices", p.GemPrices) && p.GemPrices < 0)
       e.ErrorAt("GemPrices", "a price can't be negative");
-    if (e.Has("boostIconObject")) ctx.RefObject(e.json()["boostIconObject"], p.boostIconObject);
+    if (e.Has("boostIconObject")) {
+      // A picture that isn't there is reported at its own field.
+      const std::string component = ctx.where();
+      ctx.SetWhere(component + "." + e.path() + ".boostIconObject");
+      ctx.RefObject(e.json()["boostIconObject"], p.boostIconObject);
+      ctx.SetWhere(component);
+    }
   }
   return f.Finish(error);
 }

@@ -114,9 +114,9 @@ TEST_F(InterfaceFieldsTest, WrongFieldsAreNamedWithTheirPlace) {
        "boostType: no booster kind named \"None\""},
       {R"({"type": "BoostIcon", "boostType": 4})", "boostType: expected a text"},
       {R"({"type": "BoostIcon", "Lock": "Nowhere"})",
-       "UI/T.json: components[0]: no matching object at path \"Nowhere\""},
+       "UI/T.json: components[0].Lock: no matching object at path \"Nowhere\""},
       {R"({"type": "BoostIcon", "boostCount": ""})",
-       "components[0]: no matching object at path \"\""},  // the root has no TextLabel
+       "components[0].boostCount: no matching object at path \"\""},  // the root has no TextLabel
       {R"({"type": "BoostIcon", "lock": "Lock"})", "lock: is not a field of this component"},
       {R"({"type": "BoostShop", "boostProducts": {}})", "boostProducts: expected an array"},
       {R"({"type": "BoostShop", "boostProducts": [ {"name": "x"} ]})",

@@ -3,12 +3,15 @@
 #include "core/InitScript.h"
 #include "core/LevelManager.h"
 #include "core/SoundBase.h"
+#include "gui/BoostFields.h"
 #include "gui/BoostProduct.h"
 #include "gui/BoostShop.h"
 #include "gui/MenuReference.h"
 #include "gumdrop/engine/Log.h"
 #include "gumdrop/engine/SceneObject.h"
+#include "gumdrop/engine/Template.h"
 #include "gumdrop/engine/TextLabel.h"
+#include "items/TemplateFields.h"
 
 namespace gumdrop::gui {
 
@@ -169,6 +172,31 @@ bool BoostIcon::OnMessage(std::string_view method, const std::string&) {
     return true;
   }
   return false;
+}
+
+engine::Status BoostIcon::Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx) {
+  items::TemplateFields f(
+      json, {"boostType", "boostCount", "plus", "counter", "check", "Lock", "Indicator"});
+  ReadBoostType(f.r(), "boostType", type);
+  // A part that isn't there is reported at its own field.
+  const std::string component = ctx.where();
+  if (f.r().Has("boostCount")) {
+    ctx.SetWhere(component + ".boostCount");
+    ctx.RefComponent(json["boostCount"], boostCount);
+  }
+  const std::pair<const char*, engine::Ref<engine::SceneObject>*> objects[] = {
+      {"plus", &plus},
+      {"counter", &counter},
+      {"check", &check},
+      {"Lock", &Lock},
+      {"Indicator", &Indicator}};
+  for (auto& [key, ref] : objects) {
+    if (!f.r().Has(key)) continue;
+    ctx.SetWhere(component + "." + key);
+    ctx.RefObject(json[key], *ref);
+  }
+  ctx.SetWhere(component);
+  return f.Finish();
 }
 
 }  // namespace gumdrop::gui

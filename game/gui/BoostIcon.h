@@ -54,6 +54,10 @@ class BoostIcon : public engine::Component {
 
   bool OnMessage(std::string_view method, const std::string& arg) override;
 
+  /// Fields: "boostType" (a booster kind's name), and paths inside the template to
+  /// "boostCount" (its TextLabel), "plus", "counter", "check", "Lock" and "Indicator".
+  engine::Status Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx) override;
+
  protected:
   void Awake() override;
   void OnEnable() override;

@@ -1,8 +1,11 @@
 #include "gui/BoostShop.h"
 
+#include "gui/BoostFields.h"
 #include "gui/MenuReference.h"
 #include "gumdrop/engine/SceneObject.h"
+#include "gumdrop/engine/Template.h"
 #include "gumdrop/engine/TextLabel.h"
+#include "items/TemplateFields.h"
 
 namespace gumdrop::gui {
 
@@ -37,6 +40,58 @@ void BoostShop::SetBoost(const BoostProduct& product, std::function<void()> cb) 
       t->text = std::to_string(product.GemPrices);
   if (boostName) boostName->text = product.GetName();
   callback = std::move(cb);
+}
+
+engine::Status BoostShop::Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx) {
+  items::TemplateFields f(json, {"boostName", "description", "boostProducts"});
+  const engine::JsonReader& r = f.r();
+  if (r.Has("boostName")) ctx.RefComponent(json["boostName"], boostName);
+  if (r.Has("description")) ctx.RefComponent(json["description"], description);
+  if (!r.Has("boostProducts")) return f.Finish();
+  engine::JsonReader list = r.Child("boostProducts");
+  if (!list.ExpectArray()) return f.Finish();
+  // Sized first: the offers' picture references are bound into these elements later.
+  boostProducts.assign(list.Size(), BoostProduct{});
+  for (size_t i = 0; i < list.Size(); ++i) {
+    engine::JsonReader e = list.Element(i);
+    if (!e.ExpectObject()) continue;
+    for (auto it = e.json().begin(); it != e.json().end(); ++it) {
+      static constexpr const char* kKnown[] = {
+          "boostType", "icon", "name", "description", "count", "GemPrices", "boostIconObject"};
+      bool known = false;
+      for (const char* k : kKnown) known = known || it.key() == k;
+      if (!known) e.ErrorAt(it.key().c_str(), "is not a field of a booster offer");
+    }
+    BoostProduct& p = boostProducts[i];
+    if (!e.Has("boostType"))
+      e.Error("an offer needs a \"boostType\"");
+    else
+      ReadBoostType(e, "boostType", p.boostType);
+    for (size_t j = 0; j < i; ++j)
+      if (p.boostType != level::BoostType::None && boostProducts[j].boostType == p.boostType)
+        e.ErrorAt("boostType", "a second offer for " + std::string(level::EnumName(p.boostType)));
+    std::string icon;
+    if (e.Get("icon", icon)) {
+      if (engine::Status st = icon.empty() ? engine::Status{} : engine::Resources::CheckPath(icon);
+          !st)
+        e.ErrorAt("icon", st.error());
+      else
+        p.icon = icon;
+    }
+    e.Get("name", p.name);
+    e.Get("description", p.description);
+    if (e.Get("count", p.count) && p.count < 1) e.ErrorAt("count", "an offer sells 1 or more");
+    if (e.Get("GemPrices", p.GemPrices) && p.GemPrices < 0)
+      e.ErrorAt("GemPrices", "a price can't be negative");
+    if (e.Has("boostIconObject")) {
+      // A picture that isn't there is reported at its own field.
+      const std::string component = ctx.where();
+      ctx.SetWhere(component + "." + e.path() + ".boostIconObject");
+      ctx.RefObject(e.json()["boostIconObject"], p.boostIconObject);
+      ctx.SetWhere(component);
+    }
+  }
+  return f.Finish();
 }
 
 }  // namespace gumdrop::gui

@@ -31,6 +31,12 @@ class BoostShop : public engine::Component {
   /// Shows the window with this offer; `cb` runs after a purchase.
   void SetBoost(const BoostProduct& product, std::function<void()> cb);
 
+  /// Fields: "boostName" and "description" (paths to TextLabels inside the template) and
+  /// "boostProducts", a list of offers, each with "boostType", "icon", "name", "description",
+  /// "count" (1 or more), "GemPrices" (0 or more) and "boostIconObject" (a path inside the
+  /// template); no two offers for one kind.
+  engine::Status Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx) override;
+
  protected:
   void OnEnable() override;
 

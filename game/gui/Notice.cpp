@@ -1,6 +1,7 @@
 #include "gui/Notice.h"
 
 #include "gumdrop/engine/SceneObject.h"
+#include "items/TemplateFields.h"
 
 namespace gumdrop::gui {
 
@@ -11,6 +12,18 @@ void Notice::OnEnable() {
 engine::Task Notice::HideLater() {
   co_await engine::Seconds(seconds);
   gameObject()->SetActive(false);
+}
+
+engine::Status Notice::Load(const nlohmann::json& json, engine::TemplateLoadContext&) {
+  items::TemplateFields f(json, {"seconds"});
+  float s = seconds;
+  if (f.r().Get("seconds", s)) {
+    if (!(s > 0))
+      f.Error("seconds", "a notice must stay up for some time (above 0)");
+    else
+      seconds = s;
+  }
+  return f.Finish();
 }
 
 }  // namespace gumdrop::gui

@@ -12,6 +12,9 @@ class Notice : public engine::Component {
  public:
   float seconds = 1.5f;
 
+  /// Fields: "seconds" (above 0).
+  engine::Status Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx) override;
+
  protected:
   void OnEnable() override;
 

@@ -263,4 +263,14 @@ TEST(LevelChecker, SchemasAgreeWithTheLoaders) {
   EXPECT_EQ(defs["SquareBlocks"]["properties"]["blockLayer"]["maximum"], 20);
   EXPECT_EQ(defs["LevelData"]["properties"]["colorLimit"]["minimum"], 1);
   EXPECT_EQ(defs["LevelData"]["properties"]["colorLimit"]["maximum"], LevelData::kMaxColors);
+
+  // The interface templates name booster kinds as the booster buttons and the shop read them.
+  nlohmann::json ui = read("interface-template.schema.json");
+  ASSERT_FALSE(ui.is_discarded());
+  EXPECT_EQ(ui.value("$schema", ""), "https://json-schema.org/draft/2020-12/schema");
+  std::vector<std::string> kinds, named;
+  for (const auto& e : ui["$defs"]["boostType"]["enum"]) named.push_back(e.get<std::string>());
+  for (const auto& m : EnumTable<BoostType>::kMembers)
+    if (m.value != BoostType::None) kinds.emplace_back(m.name);
+  EXPECT_EQ(named, kinds);
 }

@@ -25,10 +25,13 @@ std::unique_ptr<Component> ComponentFactory::Make(const std::string& typeName) {
   return it == Makers().end() ? nullptr : it->second();
 }
 
-bool ComponentFactory::Has(const std::string& typeName) { return Makers().count(typeName) != 0; }
+bool ComponentFactory::Has(const std::string& typeName) {
+  return Makers().count(typeName) != 0;
+}
 
 void TemplateLoadContext::Error(const std::string& what) {
-  if (errors_) errors_->push_back(file_ + ": " + (where_.empty() ? "(root)" : where_) + ": " + what);
+  if (errors_)
+    errors_->push_back(file_ + ": " + (where_.empty() ? "(root)" : where_) + ": " + what);
 }
 
 void TemplateLoadContext::AddPending(const nlohmann::json& value,
@@ -47,9 +50,9 @@ void TemplateLoadContext::RefObject(const nlohmann::json& value, Ref<SceneObject
   });
 }
 
-void TemplateLoadContext::DropPendingFrom(size_t count) {
-  if (count < pending_.size())
-    pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(count), pending_.end());
+void TemplateLoadContext::DisarmPendingFrom(size_t count) {
+  for (size_t i = count; i < pending_.size(); ++i)
+    pending_[i].bind = [](SceneObject*) { return true; };
 }
 
 bool TemplateLoadContext::ResolveAll() {
@@ -76,6 +79,35 @@ void ApplyTransform(const JsonReader& r, SceneObject* o) {
     if (r.Get("rotation", euler)) t.localRotation = Quat::Euler(euler);
   }
   r.Get("scale", t.localScale);
+}
+
+// One entry of "overrides": fields read into a component already on the node (or on the object
+// at "path" below it), through the component's own Load, which leaves unnamed fields as they are.
+bool ApplyOverride(const JsonReader& e, SceneObject* node, TemplateLoadContext& ctx) {
+  if (!e.ExpectObject()) return false;
+  std::string type, path;
+  if (!e.Require("type", type)) return false;
+  if (!e.Get("path", path)) return false;
+  SceneObject* target = path.empty() ? node : node->Find(path);
+  if (!target) {
+    e.ErrorAt("path", "no object at \"" + path + "\" below \"" + node->name + "\"");
+    return false;
+  }
+  Component* comp = nullptr;
+  for (const auto& c : target->components())
+    if (!comp && std::string_view(c->TypeName()) == type) comp = c.get();
+  if (!comp) {
+    e.ErrorAt("type", "\"" + target->name + "\" has no " + type + " to override");
+    return false;
+  }
+  nlohmann::json fields = e.json();
+  fields.erase("path");
+  ctx.SetWhere(e.path());
+  if (Status loaded = comp->Load(fields, ctx); !loaded) {
+    e.Error(loaded.error().empty() ? "unusable " + type : loaded.error());
+    return false;
+  }
+  return true;
 }
 
 bool BuildNode(World& world, const JsonReader& r, SceneObject* parent, SceneObject*& out,
@@ -119,8 +151,10 @@ bool BuildNode(World& world, const JsonReader& r, SceneObject* parent, SceneObje
     std::string layer;
     if (r.Get("layer", layer)) {
       int l = Layers::NameToLayer(layer);
-      if (l < 0) r.ErrorAt("layer", "no free layer for \"" + layer + "\"");
-      else o->layer = l;
+      if (l < 0)
+        r.ErrorAt("layer", "no free layer for \"" + layer + "\"");
+      else
+        o->layer = l;
     }
   }
   bool active = o->activeSelf();
@@ -150,7 +184,7 @@ bool BuildNode(World& world, const JsonReader& r, SceneObject* parent, SceneObje
       ctx.SetWhere(c.path());
       const size_t pendingBefore = ctx.PendingCount();
       if (Status loaded = comp->Load(c.json(), ctx); !loaded) {
-        ctx.DropPendingFrom(pendingBefore);  // the component is freed below
+        ctx.DisarmPendingFrom(pendingBefore);  // the component is freed below
         c.Error(loaded.error().empty() ? "unusable " + type : loaded.error());
         ok = false;
         continue;
@@ -164,6 +198,12 @@ bool BuildNode(World& world, const JsonReader& r, SceneObject* parent, SceneObje
       SceneObject* child = nullptr;
       if (!BuildNode(world, kids.Element(i), o, child, ctx, errors, depth)) ok = false;
     }
+  }
+  // Overrides last, so that they reach the children given here as well as the copied ones.
+  JsonReader overrides = r.Child("overrides");
+  if (r.Has("overrides") && overrides.ExpectArray()) {
+    for (size_t i = 0; i < overrides.Size(); ++i)
+      if (!ApplyOverride(overrides.Element(i), o, ctx)) ok = false;
   }
   return ok;
 }

@@ -120,7 +120,7 @@ TEST_F(TemplateFixture, BrokenTemplatesReportEveryProblemWithItsPath) {
        "t.json: components[0]: score: expected a whole number"},
       {R"({"components": [ {"type": "Linked", "sprite": "Missing"} ]})",
        "t.json: components[0]: no matching object at path \"Missing\""},
-      // The refused component is dropped; the references it asked for go with it.
+      // The refused component is dropped; its references are still checked but never written.
       {R"({"components": [ {"type": "Linked", "sprite": "", "self": "", "refuse": true} ]})",
        "t.json: components[0]: refused"},
       {R"({"position": [1]})", "t.json: position: expected 2 to 3 numbers"},
@@ -137,4 +137,56 @@ TEST_F(TemplateFixture, BrokenTemplatesReportEveryProblemWithItsPath) {
     EXPECT_NE(errors[0].find(c.expect), std::string::npos) << errors[0];
   }
   EXPECT_TRUE(w.RootObjects().empty()) << "a failed build leaves nothing behind";
+}
+
+TEST_F(TemplateFixture, OverridesReadOnlyTheFieldsTheyGiveIntoComponentsTheNodeHas) {
+  auto j = nlohmann::json::parse(R"({
+    "name": "Menu",
+    "components": [ { "type": "Linked", "score": 25, "sprite": "Title" } ],
+    "children": [ { "name": "Title", "components": [ { "type": "Linked", "score": 3 } ] },
+                  { "name": "Close" } ],
+    "overrides": [ { "type": "Linked", "score": 40 },
+                   { "path": "Title", "type": "Linked", "sprite": "Close", "self": "Title" } ]
+  })");
+  std::vector<std::string> errors;
+  SceneObject* t = BuildTemplate(w, j, "UI/Menu.json", errors);
+  ASSERT_NE(t, nullptr) << (errors.empty() ? "" : errors[0]);
+  SceneObject* c = w.Instantiate(t);
+  auto* own = c->GetComponent<Linked>();
+  EXPECT_EQ(own->score, 40);
+  EXPECT_EQ(own->sprite.get(), c->Find("Title")) << "a field not overridden keeps its value";
+  auto* title = c->Find("Title")->GetComponent<Linked>();
+  EXPECT_EQ(title->score, 3);
+  EXPECT_EQ(title->sprite.get(), c->Find("Close")) << "paths are read from the template's root";
+  EXPECT_EQ(title->self.get(), title);
+  EXPECT_EQ(c->Find("Title")->GetComponents<Linked>().size(), 1u) << "no component is added";
+}
+
+TEST_F(TemplateFixture, BrokenOverridesNameTheEntryAndWhatIsWrong) {
+  struct Case {
+    const char* overrides;
+    const char* expect;
+  };
+  const Case cases[] = {
+      {R"({})", "t.json: overrides: expected an array"},
+      {R"([ {"score": 2} ])", "t.json: overrides[0].type: is missing"},
+      {R"([ {"path": "Nowhere", "type": "Linked"} ])",
+       "t.json: overrides[0].path: no object at \"Nowhere\" below \"Root\""},
+      {R"([ {"path": "Child", "type": "Linked"} ])",
+       "t.json: overrides[0].type: \"Child\" has no Linked to override"},
+      {R"([ {"type": "Linked", "score": "many"} ])",
+       "t.json: overrides[0]: score: expected an integer"},
+      {R"([ {"type": "Linked", "sprite": "Missing"} ])",
+       "t.json: overrides[0]: no matching object at path \"Missing\""},
+  };
+  for (const Case& c : cases) {
+    auto j = nlohmann::json::parse(R"({"name": "Root", "components": [ {"type": "Linked"} ],
+                                       "children": [ {"name": "Child"} ]})");
+    j["overrides"] = nlohmann::json::parse(c.overrides);
+    std::vector<std::string> errors;
+    SceneObject* t = BuildTemplate(w, j, "t.json", errors);
+    EXPECT_EQ(t, nullptr) << c.overrides;
+    ASSERT_FALSE(errors.empty()) << c.overrides;
+    EXPECT_NE(errors[0].find(c.expect), std::string::npos) << errors[0];
+  }
 }

@@ -138,6 +138,50 @@ TEST_F(TemplateLoadTest, EveryComponentLoadsAndAClonesKeepsItsFields) {
   EXPECT_EQ(Physics2D::OverlapPoint(w, {0.1f, -0.1f}), nullptr);
 }
 
+// A window built from a shared button: each copy placed, aimed and labelled by its overrides.
+TEST_F(TemplateLoadTest, ACopiedTemplateIsPlacedAndLabelledByOverrides) {
+  fs::create_directories(root / "UI");
+  std::ofstream(root / "UI" / "Button.json") << R"({
+    "name": "Play",
+    "components": [ { "type": "UIElement", "sizeDelta": [240, 100] },
+                    { "type": "SpriteRenderer", "sprite": "Sprites/candy" },
+                    { "type": "Button", "message": "OnPlayPressed" } ],
+    "children": [ { "name": "Label",
+                    "components": [ { "type": "TextLabel", "text": "Play", "fontSize": 40 } ] } ]
+  })";
+  std::vector<std::string> errors;
+  SceneObject* t = Build(R"({
+    "name": "MenuPause",
+    "children": [
+      { "template": "UI/Button",
+        "overrides": [ { "type": "UIElement", "anchoredPosition": [-140, 50] },
+                       { "type": "Button", "target": "" },
+                       { "path": "Label", "type": "TextLabel", "text": "Resume" } ] },
+      { "template": "UI/Button", "name": "Map",
+        "overrides": [ { "type": "UIElement", "anchoredPosition": [140, 50] },
+                       { "type": "Button", "message": "OnQuitPressed", "target": "" } ] } ]
+  })",
+                         errors);
+  ASSERT_NE(t, nullptr) << (errors.empty() ? "" : errors[0]);
+  SceneObject* c = w.Instantiate(t);
+  SceneObject* play = c->Find("Play");
+  SceneObject* map = c->Find("Map");
+  ASSERT_NE(play, nullptr);
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(play->GetComponent<UIElement>()->anchoredPosition, (Vec2{-140, 50}));
+  EXPECT_EQ(play->GetComponent<UIElement>()->sizeDelta, (Vec2{240, 100}));
+  EXPECT_EQ(play->GetComponent<Button>()->message, "OnPlayPressed");
+  EXPECT_EQ(play->GetComponent<Button>()->target.get(), c);
+  EXPECT_EQ(play->Find("Label")->GetComponent<TextLabel>()->text, "Resume");
+  EXPECT_EQ(play->Find("Label")->GetComponent<TextLabel>()->fontSize, 40);
+  EXPECT_EQ(map->GetComponent<UIElement>()->anchoredPosition, (Vec2{140, 50}));
+  EXPECT_EQ(map->GetComponent<Button>()->message, "OnQuitPressed");
+  EXPECT_EQ(map->GetComponent<Button>()->target.get(), c);
+  EXPECT_EQ(map->Find("Label")->GetComponent<TextLabel>()->text, "Play")
+      << "one copy's overrides leave the other copies alone";
+  EXPECT_NE(map->GetComponent<SpriteRenderer>()->sprite, nullptr);
+}
+
 TEST_F(TemplateLoadTest, BadFieldsAreNamed) {
   struct Case {
     const char* component;

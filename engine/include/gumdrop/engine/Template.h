@@ -6,10 +6,19 @@
 //     "children": [ { "name": "Sprite", ... }, { "template": "Effects/Glow", "name": "glow" } ] }
 //
 // "rotation" is Euler degrees. A child with "template" is a copy of that template, with the
-// child's own name, transform and active flag applied. A component field that refers to an
-// object inside the same template gives its path from the template root ("" is the root,
-// "Sprite/Shadow" a grandchild); such references are resolved once the tree is built, and in a
-// clone they point into the clone.
+// child's own name, transform and active flag applied, its "components" and "children" added, and
+// its "overrides" read into components it already has:
+//
+//     { "template": "UI/Buttons/Play", "overrides": [
+//         { "type": "UIElement", "anchoredPosition": [-140, 50] },
+//         { "path": "Label", "type": "TextLabel", "text": "Resume" } ] }
+//
+// Each override names the object by "path" below the node ("" or none: the node itself) and the
+// component by its "type"; the component's Load reads the fields given and leaves the others.
+// A reference in an override is a path from the root of the template being built. A component field
+// that refers to an object inside the same template gives its path from the template root ("" is
+// the root, "Sprite/Shadow" a grandchild); such references are resolved once the tree is built, and
+// in a clone they point into the clone.
 #pragma once
 
 #include <functional>
@@ -66,10 +75,11 @@ class TemplateLoadContext {
   void SetRoot(SceneObject* root) { root_ = root; }
   bool ResolveAll();
   void Error(const std::string& what);
-  /// The references asked for so far; DropPendingFrom(n) forgets those asked for since, so a
-  /// component that failed to load (and is freed) is never written into by ResolveAll.
+  /// The references asked for so far; DisarmPendingFrom(n) keeps those asked for since only as
+  /// checks: a path that leads nowhere is still reported, but a component that failed to load
+  /// (and is freed) is never written into by ResolveAll.
   size_t PendingCount() const { return pending_.size(); }
-  void DropPendingFrom(size_t count);
+  void DisarmPendingFrom(size_t count);
 
  private:
   void AddPending(const nlohmann::json& value, std::function<bool(SceneObject*)> bind);

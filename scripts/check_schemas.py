@@ -11,6 +11,7 @@ Every JSON file of the data folder is one kind of asset, and each kind has its s
     Levels/LevelScriptable              level-list.schema.json
     Scriptable/<name>                   the settings schema of that name (SETTINGS_SCHEMAS)
     Animations/...                      animator.schema.json
+    UI/...                              interface-template.schema.json
     any other file: an object template  template.schema.json (its item and effect components
                                         through item-components.schema.json)
 
@@ -43,6 +44,7 @@ LEVEL_RE = re.compile(r"^Levels/Level_[0-9]+$")
 GOALS_RE = re.compile(r"^Levels/Targets/TargetLevel[0-9]+$")
 ANIMATOR_SCHEMA = "animator.schema.json"
 TEMPLATE_SCHEMA = "template.schema.json"
+INTERFACE_SCHEMA = "interface-template.schema.json"
 COMPONENTS_SCHEMA = "item-components.schema.json"
 MAX_MESSAGE = 160
 
@@ -62,6 +64,8 @@ def schema_for(resource):
         return SETTINGS_SCHEMAS.get(resource)
     if top == "Animations":
         return ANIMATOR_SCHEMA
+    if top == "UI":
+        return INTERFACE_SCHEMA
     return TEMPLATE_SCHEMA
 
 

@@ -4,22 +4,22 @@
 
 #include <cstdlib>
 
+#include "blocks/Square.h"
 #include "core/CrosssceneData.h"
 #include "core/GameScenes.h"
 #include "core/InitScript.h"
 #include "gui/BoostIcon.h"
 #include "gui/Menu.h"
-#include "blocks/Square.h"
-#include "gumdrop/engine/Camera.h"
-#include "gumdrop/engine/Input.h"
-#include "gumdrop/engine/UIElement.h"
 #include "gui/MenuReference.h"
 #include "gumdrop/engine/Button.h"
+#include "gumdrop/engine/Camera.h"
+#include "gumdrop/engine/Input.h"
 #include "gumdrop/engine/MemorySettingsBackend.h"
 #include "gumdrop/engine/Random.h"
 #include "gumdrop/engine/Resources.h"
 #include "gumdrop/engine/Settings.h"
 #include "gumdrop/engine/Tweens.h"
+#include "gumdrop/engine/UIElement.h"
 #include "items/DestroyingPipeline.h"
 #include "items/Item.h"
 #include "level/FieldBoard.h"
@@ -36,14 +36,15 @@ using level::GameState;
 GameHarness::GameHarness() : GameHarness(Options{}) {}
 
 GameHarness::GameHarness(Options options) {
-  engine::Resources::SetDataRoot(options.dataRoot.empty() ? std::filesystem::path(GUMDROP_TEST_DATA_DIR)
-                                                          : options.dataRoot);
-  engine::Settings::SetStore(std::make_unique<engine::SettingsStore>(
-      std::make_unique<engine::MemorySettingsBackend>()));
+  world_ = std::make_unique<engine::World>();
+  engine::World::Scope in(*world_);
+  engine::Resources::SetDataRoot(
+      options.dataRoot.empty() ? std::filesystem::path(GUMDROP_TEST_DATA_DIR) : options.dataRoot);
+  engine::Settings::SetStore(
+      std::make_unique<engine::SettingsStore>(std::make_unique<engine::MemorySettingsBackend>()));
   engine::Random::Shared().Seed(options.seed);
   core::CrosssceneData::Reset();
   if (options.presetSettings) options.presetSettings();
-  world_ = std::make_unique<engine::World>();
   core::RegisterGameTypes();
   core::RegisterGameScenes(*world_);
   ListenToEvents();
@@ -51,9 +52,12 @@ GameHarness::GameHarness(Options options) {
   world_->LoadSceneImmediate("main");
   // "main" goes on to "game" at the end of its first frame; the controller enters Map on its
   // first frame there.
-  StepUntil([this] { return levelManager() != nullptr && world_->ActiveSceneName() == "game" &&
-                            world_->clock.frameCount >= 3; },
-            30);
+  StepUntil(
+      [this] {
+        return levelManager() != nullptr && world_->ActiveSceneName() == "game" &&
+               world_->clock.frameCount >= 3;
+      },
+      30);
 }
 
 GameHarness::~GameHarness() {
@@ -141,7 +145,9 @@ bool GameHarness::Press(std::string_view menu, const char* button) {
   return true;
 }
 
-bool GameHarness::PressPlay(std::string_view menu) { return Press(menu, "Play"); }
+bool GameHarness::PressPlay(std::string_view menu) {
+  return Press(menu, "Play");
+}
 
 bool GameHarness::PlayLevel(int level, int maxFrames) {
   SetLives(5);
@@ -152,7 +158,9 @@ bool GameHarness::PlayLevel(int level, int maxFrames) {
   }
   return StepUntilState(GameState::Playing, maxFrames);
 }
-bool GameHarness::PressClose(std::string_view menu) { return Press(menu, "Close"); }
+bool GameHarness::PressClose(std::string_view menu) {
+  return Press(menu, "Close");
+}
 
 bool GameHarness::MenuShowing(std::string_view menu) const {
   gui::Menu* m = gui::MenuReference::Find(menu);
@@ -168,8 +176,12 @@ void GameHarness::SetInt(const std::string& key, int value) {
   engine::Settings::Save();
 }
 
-void GameHarness::SetLives(int lives) { core::InitScript::SetLife(lives); }
-int GameHarness::Lives() const { return core::InitScript::GetLife(); }
+void GameHarness::SetLives(int lives) {
+  core::InitScript::SetLife(lives);
+}
+int GameHarness::Lives() const {
+  return core::InitScript::GetLife();
+}
 
 }  // namespace gumdrop::harness
 
@@ -203,11 +215,13 @@ bool GameHarness::FieldStill() const {
   core::LevelManager* lm = levelManager();
   if (!lm) return true;
   if (lm->findMatchesStarted || lm->DragBlocked()) return false;
-  if (items::DestroyingPipeline* p = items::DestroyingPipeline::THIS; p && p->Pending() > 0) return false;
+  if (items::DestroyingPipeline* p = items::DestroyingPipeline::THIS; p && p->Pending() > 0)
+    return false;
   level::FieldBoard* f = lm->field();
   if (!f) return true;
   for (const items::Item* it : f->GetItems())
-    if (it->falling || it->needFall || it->destroying || it->destroyNext || it->fallingID != 0) return false;
+    if (it->falling || it->needFall || it->destroying || it->destroyNext || it->fallingID != 0)
+      return false;
   return true;
 }
 

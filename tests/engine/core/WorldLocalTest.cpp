@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "TestComponents.h"
+#include "gumdrop/engine/Layers.h"
+#include "gumdrop/engine/Random.h"
 #include "gumdrop/engine/Task.h"
 #include "gumdrop/engine/World.h"
 #include "gumdrop/engine/WorldLocal.h"
@@ -198,6 +200,29 @@ TEST(WorldClock, ATaskWaitsOnTheClockOfTheWorldThatRunsIt) {
   EXPECT_FALSE(done);
   a.RunFrames(2);
   EXPECT_TRUE(done);
+}
+
+TEST(WorldServices, EachWorldDrawsFromItsOwnGeneratorAndNamesItsOwnLayers) {
+  World a;
+  World b;
+  std::vector<uint32_t> alone;
+  {
+    World::Scope in(a);
+    Random::Shared().Seed(42);
+    for (int i = 0; i < 4; ++i) alone.push_back(Random::Shared().NextU32());
+    Random::Shared().Seed(42);
+  }
+  {
+    World::Scope in(b);
+    Random::Shared().Seed(7);
+    (void)Random::Shared().NextU32();  // b's draws do not move a's sequence
+    EXPECT_EQ(Layers::NameToLayer("Items"), 8);
+    EXPECT_EQ(SortingLayers::Rank("Front"), 1);
+  }
+  World::Scope in(a);
+  for (uint32_t v : alone) EXPECT_EQ(Random::Shared().NextU32(), v);
+  EXPECT_EQ(Layers::NameToLayer("Board"), 8) << "b's layer names are not a's";
+  EXPECT_EQ(SortingLayers::Rank("Back"), 1);
 }
 
 }  // namespace

@@ -185,7 +185,7 @@ SceneObject* MakeUiChild(World& world, SceneObject* parent, const char* name) {
 engine::SpriteRenderer* AddUiSprite(SceneObject* o, const char* path) {
   auto* sr = o->AddComponent<engine::SpriteRenderer>();
   sr->spritePath = path;
-  sr->SetSprite(engine::Resources::LoadSprite(path));
+  sr->SetSprite(engine::Resources::LoadSprite(path).get());
   return sr;
 }
 
@@ -221,7 +221,8 @@ SceneObject* MakeMenu(World& world, SceneObject* canvas, std::string_view name) 
   // The opening clip: the start menu stays up long enough to read the level's goals.
   auto* anim = m->AddComponent<engine::Animator>();
   anim->SetController(engine::Resources::Load<engine::AnimatorController>(
-      name == "PrePlay" ? "Animations/PrePlay" : "Animations/MenuWindow"));
+                          name == "PrePlay" ? "Animations/PrePlay" : "Animations/MenuWindow")
+                          .get());
   m->AddComponent<gui::Menu>();
 
   SceneObject* title = MakeUiChild(world, m, "Title");

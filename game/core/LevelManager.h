@@ -29,7 +29,7 @@
 namespace gumdrop::blocks {
 class Square;
 class AnimateItems;
-}
+}  // namespace gumdrop::blocks
 namespace gumdrop::items {
 class Item;
 class ColorGenerator;
@@ -142,7 +142,8 @@ class LevelManager : public engine::Component {
   float waitAfterFall = 0.02f;
   /// Fall speed (world units per second, before the items' factor 2) over the seconds since a
   /// fall began: falls start gently and speed up.
-  engine::AnimationCurve fallingCurve{"", engine::CurveProperty::LocalPositionX, {{0.0f, 5.0f}, {0.6f, 11.0f}}};
+  engine::AnimationCurve fallingCurve{
+      "", engine::CurveProperty::LocalPositionX, {{0.0f, 5.0f}, {0.6f, 11.0f}}};
 
   // --- the turn ---
   // --- boosters during play ---
@@ -207,8 +208,8 @@ class LevelManager : public engine::Component {
   bool animStarted = false;
 
   // --- settings ---
-  const system::DebugSettings* debugSettings() const { return DebugSettings; }
-  const system::AdditionalSettings* additionalSettings() const { return AdditionalSettings; }
+  const system::DebugSettings* debugSettings() const { return DebugSettings.get(); }
+  const system::AdditionalSettings* additionalSettings() const { return AdditionalSettings.get(); }
   int winRewardAmount = 0;
   bool testByPlay = false;
 
@@ -299,8 +300,8 @@ class LevelManager : public engine::Component {
   void ReturnLevelToPool();
 
   level::GameState GameStatus = level::GameState::Map;
-  const system::DebugSettings* DebugSettings = nullptr;
-  const system::AdditionalSettings* AdditionalSettings = nullptr;
+  std::shared_ptr<const system::DebugSettings> DebugSettings;
+  std::shared_ptr<const system::AdditionalSettings> AdditionalSettings;
   std::unique_ptr<items::ColorGenerator> _colorGenerator;
   std::shared_ptr<matching::CombineManager> combineManager;
   bool dragBlocked = false;

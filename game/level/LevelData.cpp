@@ -35,7 +35,7 @@ LevelData& LevelData::operator=(const LevelData&) = default;
 
 void LevelData::LoadTargetObject() {
   LevelAssets::Register();
-  const auto* catalogue = engine::Resources::Load<targets::TargetEditorScriptable>(
+  auto catalogue = engine::Resources::Load<targets::TargetEditorScriptable>(
       targets::TargetEditorScriptable::kPath);
   if (!catalogue) {
     targetEditorObject.reset();
@@ -137,7 +137,7 @@ bool LevelData::InitTargetObjects(bool forPlay, std::string* error) {
   if (forPlay) {
     LevelAssets::Register();
     std::string path = targets::TargetLevel::PathFor(levelNum);
-    const auto* goals = engine::Resources::Load<targets::TargetLevel>(path);
+    auto goals = engine::Resources::Load<targets::TargetLevel>(path);
     if (!goals) {
       if (error) {
         auto problems = engine::Resources::LastErrors(path);

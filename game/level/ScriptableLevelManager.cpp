@@ -26,7 +26,7 @@ std::shared_ptr<LevelData> ScriptableLevelManager::LoadLevel(int32_t level, std:
   std::string own = std::string(path) + std::to_string(level);
   // Looking before loading keeps the normal fall-back to the older list out of the error log.
   if (engine::Resources::CheckPath(own).ok() && Exists(own)) {
-    const auto* container = engine::Resources::Load<LevelContainer>(own);
+    auto container = engine::Resources::Load<LevelContainer>(own);
     if (!container) {
       if (error) *error = FirstProblem(own);
       return nullptr;
@@ -39,7 +39,7 @@ std::shared_ptr<LevelData> ScriptableLevelManager::LoadLevel(int32_t level, std:
     if (error) *error = own + ".json: (root): no such level (and no " + list + ".json)";
     return nullptr;
   }
-  const auto* levels = engine::Resources::Load<LevelScriptable>(list);
+  auto levels = engine::Resources::Load<LevelScriptable>(list);
   if (!levels) {
     if (error) *error = FirstProblem(list);
     return nullptr;

@@ -33,7 +33,7 @@ class ObjectPooler : public engine::Component {
   /// Every instance this pool made and that still exists, in creation order.
   std::vector<engine::Ref<PoolBehaviour>> pooledObjects;
   std::vector<ObjectPoolItem> itemsToPool;
-  const PoolerScriptable* PoolSettings = nullptr;
+  std::shared_ptr<const PoolerScriptable> PoolSettings;
   /// Where the settings come from; "" when the rows are given in code (tools, tests).
   std::string settingsPath = PoolerScriptable::kPath;
 

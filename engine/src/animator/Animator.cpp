@@ -61,7 +61,8 @@ bool Animator::Load(const nlohmann::json& json, TemplateLoadContext&, std::strin
         error = "controller: animator assets are not registered (RegisterAnimatorAssets)";
         return false;
       }
-      const AnimatorController* c = Resources::Load<AnimatorController>(path);
+      // The World's store keeps the controller for as long as the World runs.
+      const AnimatorController* c = Resources::Load<AnimatorController>(path).get();
       if (!c) {
         std::vector<std::string> errs = Resources::LastErrors(path);
         error = "controller \"" + path + "\" could not be loaded" +

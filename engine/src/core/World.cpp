@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "gumdrop/engine/Log.h"
+#include "gumdrop/engine/Resources.h"
 #include "gumdrop/engine/WorldLocal.h"
 
 namespace gumdrop::engine {
@@ -63,8 +64,11 @@ std::vector<World*>& MadeHere() {
 }  // namespace
 
 World::World() {
+  // A new game reads the data folder chosen where it is made (a tool's, a test's).
+  std::filesystem::path root = Resources::ChosenDataRoot();
   MadeHere().push_back(this);
   detail::t_context = context();
+  if (!root.empty()) Resources::SetDataRoot(root);
 }
 
 World::~World() {

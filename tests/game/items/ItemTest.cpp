@@ -63,7 +63,7 @@ class ItemTest : public ::testing::Test {
   static constexpr int kRed = 0, kGreen = 1, kBlue = 2;
   targets::TargetCounter* Goal(int colour) const {
     const engine::Sprite* look =
-        engine::Resources::LoadSprite("Sprites/Items/candy_" + std::to_string(colour));
+        engine::Resources::LoadSprite("Sprites/Items/candy_" + std::to_string(colour)).get();
     for (targets::TargetCounter* c : lm->levelData->GetTargetCounters())
       if (std::find(c->extraObjects.begin(), c->extraObjects.end(), look) != c->extraObjects.end())
         return c;

@@ -958,7 +958,7 @@ bool Square::ScoreAndRemoveTop(Square* top) {
                          r ? r->transform().lossyScale() : top->transform().lossyScale(), cellHash);
   }
   // 9.
-  if (SquareGoalReports::CheckSquare) SquareGoalReports::CheckSquare({top});
+  if (SquareGoalReports::CheckSquare) SquareGoalReports::CheckSquare.get()({top});
   // 10. The pop-up shows the layer's points; the points added are the cell's own (authored
   // equal to what its layers show).
   items::ScorePopup::ShowAt(top->score, transform().position(), 0, this);

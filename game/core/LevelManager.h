@@ -23,6 +23,7 @@
 #include "gumdrop/engine/Component.h"
 #include "gumdrop/engine/Math.h"
 #include "gumdrop/engine/Task.h"
+#include "gumdrop/engine/WorldLocal.h"
 #include "level/LevelData.h"
 #include "level/Vocabulary.h"
 
@@ -59,26 +60,27 @@ class LevelManager : public engine::Component {
   ~LevelManager() override;
   LevelManager(const LevelManager&);
 
-  static inline LevelManager* THIS = nullptr;
-  static inline int Score = 0;
+  // One of each per World (per game).
+  static inline engine::WorldLocal<LevelManager*> THIS{nullptr};
+  static inline engine::WorldLocal<int> Score{0};
 
   // When each is raised: see the state entry actions and the turn loop.
-  static inline GameStateEvents OnMapState;
-  static inline GameStateEvents OnEnterGame;
-  static inline GameStateEvents OnLevelLoaded;
-  static inline GameStateEvents OnWaitForTutorial;
-  static inline GameStateEvents OnMenuPlay;
-  static inline GameStateEvents OnSublevelChanged;
-  static inline GameStateEvents OnMenuComplete;
-  static inline GameStateEvents OnStartPlay;
-  static inline GameStateEvents OnWin;
-  static inline GameStateEvents OnLose;
-  static inline GameStateEvents OnTurnEnd;
-  static inline GameStateEvents OnCombo;
-  static inline GameStateEvents OnMove;
+  static inline WorldEvents<> OnMapState;
+  static inline WorldEvents<> OnEnterGame;
+  static inline WorldEvents<> OnLevelLoaded;
+  static inline WorldEvents<> OnWaitForTutorial;
+  static inline WorldEvents<> OnMenuPlay;
+  static inline WorldEvents<> OnSublevelChanged;
+  static inline WorldEvents<> OnMenuComplete;
+  static inline WorldEvents<> OnStartPlay;
+  static inline WorldEvents<> OnWin;
+  static inline WorldEvents<> OnLose;
+  static inline WorldEvents<> OnTurnEnd;
+  static inline WorldEvents<> OnCombo;
+  static inline WorldEvents<> OnMove;
   /// Hears every state stored by SetGameStatus, nested ones included, before their entry
   /// actions run (for the simulator's trace and for tests).
-  static inline std::function<void(level::GameState)> stateObserver;
+  static inline engine::WorldLocal<std::function<void(level::GameState)>> stateObserver;
 
   // --- level being played ---
   int currentLevel = 1;

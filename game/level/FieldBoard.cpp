@@ -220,7 +220,7 @@ void FieldBoard::GenerateNewItems(bool falling) {
   if (!pool::ObjectPooler::Instance) return;
   const LevelData* ld = core::LevelManager::THIS && core::LevelManager::THIS->levelData
                             ? core::LevelManager::THIS->levelData.get()
-                            : LevelData::THIS;
+                            : LevelData::THIS.get();
   // Ingredients start on the field (and only refills bring random ones) when the designer put
   // one there, when the level's older goal is about ingredients, or when no spawner brings them.
   if (!fieldData.levelSquares.empty()) {

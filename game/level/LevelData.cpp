@@ -15,7 +15,7 @@ namespace gumdrop::level {
 using targets::TargetContainer;
 using targets::TargetCounter;
 
-LevelData* LevelData::THIS = nullptr;
+engine::WorldLocal<LevelData*> LevelData::THIS{nullptr};
 
 LevelData::LevelData() : Name(DefaultName(0)), hashCode(HashCode::Next()) {}
 

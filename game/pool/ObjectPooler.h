@@ -17,6 +17,7 @@
 
 #include "gumdrop/engine/Component.h"
 #include "gumdrop/engine/Object.h"
+#include "gumdrop/engine/WorldLocal.h"
 #include "pool/ObjectPoolItem.h"
 #include "pool/PoolBehaviour.h"
 #include "pool/PoolerScriptable.h"
@@ -26,7 +27,7 @@ namespace gumdrop::pool {
 class ObjectPooler : public engine::Component {
   GUMDROP_COMPONENT(ObjectPooler)
  public:
-  static inline engine::Ref<ObjectPooler> Instance;
+  static inline engine::WorldLocal<engine::Ref<ObjectPooler>> Instance;
   static constexpr const char* DefaultRootObjectPoolName = "Pooled Objects";
 
   std::string rootPoolName = DefaultRootObjectPoolName;

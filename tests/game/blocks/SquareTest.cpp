@@ -181,11 +181,11 @@ TEST(Square, JellyStaysUnderOtherLayersAndNeverTwiceOnACell) {
 }
 
 TEST(Square, HitsRemoveOneLayerAtATimeDownToTheEmptySquare) {
-  std::vector<Square*> reported;
+  FieldFixture f;
+  std::vector<Square*> reported;  // the fixture's World hears them
   blocks::SquareGoalReports::CheckSquare = [&](const std::vector<Square*>& s) {
     reported.insert(reported.end(), s.begin(), s.end());
   };
-  FieldFixture f;
   level::FieldBoard* field =
       f.Build(1, 2, Stack(0, 1, {SquareTypes::SugarSquare, SquareTypes::SolidBlock}));
   Square* cell = field->GetSquare(0, 1);
@@ -207,7 +207,6 @@ TEST(Square, HitsRemoveOneLayerAtATimeDownToTheEmptySquare) {
   EXPECT_TRUE(cell->subSquares.empty());
   EXPECT_EQ(cell->GetSubSquare(), cell);
   EXPECT_TRUE(cell->CanGoInto());
-  blocks::SquareGoalReports::CheckSquare = nullptr;
 }
 
 TEST(Square, ProtectedCellsIgnoreHits) {

@@ -81,9 +81,12 @@ class WorldLocal : public detail::WorldLocalBase<T> {
  public:
   WorldLocal() = default;
   template <class U>
-  requires(std::is_constructible_v<T, U&&> &&
-           !std::is_base_of_v<detail::WorldLocalBase<T>, std::remove_cvref_t<U>>)
-      WorldLocal(U&& initial)  // NOLINT: declared as `WorldLocal<int> Score{0}` or `= 0`
+  requires(
+      std::is_constructible_v<T, U&&> &&
+      !std::is_base_of_v<detail::WorldLocalBase<T>,
+                         std::remove_cvref_t<U>>) explicit WorldLocal(U&& initial)  // declared as
+                                                                                    // `WorldLocal<int>
+                                                                                    // Score{0}`
       : Base(std::in_place, std::forward<U>(initial)) {}
 
   T& get() const { return this->value(); }
@@ -102,25 +105,27 @@ class WorldLocal : public detail::WorldLocalBase<T> {
     return static_cast<bool>(this->value());
   }
 
+  // The handle never changes (so it may be const); these change this World's value.
   template <class U>
-  requires std::is_assignable_v<T&, U&&> WorldLocal& operator=(U&& v) {
+  requires std::is_assignable_v<T&, U&&>
+  const WorldLocal& operator=(U&& v) const {
     this->value() = std::forward<U>(v);
     return *this;
   }
   template <class U>
-  WorldLocal& operator+=(const U& v) {
+  const WorldLocal& operator+=(const U& v) const {
     this->value() += v;
     return *this;
   }
   template <class U>
-  WorldLocal& operator-=(const U& v) {
+  const WorldLocal& operator-=(const U& v) const {
     this->value() -= v;
     return *this;
   }
-  T& operator++() { return ++this->value(); }
-  T operator++(int) { return this->value()++; }
-  T& operator--() { return --this->value(); }
-  T operator--(int) { return this->value()--; }
+  T& operator++() const { return ++this->value(); }
+  T operator++(int) const { return this->value()++; }
+  T& operator--() const { return --this->value(); }
+  T operator--(int) const { return this->value()--; }
 
   template <class... A>
   decltype(auto) operator()(A&&... args) const {
@@ -142,17 +147,17 @@ class WorldLocal<Ref<T>> : public detail::WorldLocalBase<Ref<T>> {
   T& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }
   bool IsDestroyed() const { return this->value().IsDestroyed(); }
-  void Reset() { this->value().Reset(); }
+  void Reset() const { this->value().Reset(); }
 
-  WorldLocal& operator=(T* p) {
+  const WorldLocal& operator=(T* p) const {
     this->value() = Ref<T>(p);
     return *this;
   }
-  WorldLocal& operator=(const Ref<T>& r) {
+  const WorldLocal& operator=(const Ref<T>& r) const {
     this->value() = r;
     return *this;
   }
-  WorldLocal& operator=(std::nullptr_t) {
+  const WorldLocal& operator=(std::nullptr_t) const {
     this->value().Reset();
     return *this;
   }

@@ -118,7 +118,7 @@ void BM_Resolve200Swaps(benchmark::State& state) {
     state.counters["turns_per_s"] = seconds > 0 ? turns / seconds : 0;
     state.counters["frames_per_turn"] = turns ? static_cast<double>(frames) / turns : 0;
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / frames : 0;
-    state.counters["score"] = core::LevelManager::Score;
+    state.counters["score"] = core::LevelManager::Score.get();
     state.counters["stuck_turns"] = static_cast<double>(stuck);
     state.counters["reshuffles"] = static_cast<double>(reshuffles);
   }

@@ -81,12 +81,12 @@ class WorldLocal : public detail::WorldLocalBase<T> {
  public:
   WorldLocal() = default;
   template <class U>
-  requires(
-      std::is_constructible_v<T, U&&> &&
-      !std::is_base_of_v<detail::WorldLocalBase<T>,
-                         std::remove_cvref_t<U>>) explicit WorldLocal(U&& initial)  // declared as
-                                                                                    // `WorldLocal<int>
-                                                                                    // Score{0}`
+  requires(std::is_constructible_v<T, U&&> &&
+           !std::is_base_of_v<
+               detail::WorldLocalBase<T>,
+               std::remove_cvref_t<U>>) explicit WorldLocal(U&& initial)  // declared as
+                                                                          // `WorldLocal<int>
+                                                                          // Score{0}`
       : Base(std::in_place, std::forward<U>(initial)) {}
 
   T& get() const { return this->value(); }

@@ -4,9 +4,10 @@ TEST_DIR := build/test
 PLAY_DIR := build/release
 BENCH_DIR := build/bench
 FUZZ_DIR := build/fuzz
+TSAN_DIR := build/tsan
 FUZZ_RUNS ?= 20000
 
-.PHONY: deps play test bench sim build-test build-play fuzz clean format
+.PHONY: deps play test bench sim build-test build-play fuzz tsan clean format
 
 deps:
 	@bash scripts/deps.sh
@@ -23,8 +24,20 @@ $(BENCH_DIR)/build.ninja:
 build-test: deps $(TEST_DIR)/build.ninja
 	cmake --build $(TEST_DIR) -j $(JOBS)
 
-test: build-test fuzz
+test: build-test fuzz tsan
+	@bash scripts/check-statics.sh
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# Games on several threads at once under ThreadSanitizer: the engine, the game and that one test
+# program; any report fails the run.
+$(TSAN_DIR)/build.ninja:
+	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGUMDROP_TSAN=ON \
+	  -DGUMDROP_DESKTOP=OFF
+
+tsan: deps $(TSAN_DIR)/build.ninja
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target test_game_sidebyside
+	cd $(TSAN_DIR) && GUMDROP_DATA=$(CURDIR)/data TSAN_OPTIONS="halt_on_error=1 exitcode=66" \
+	  ./tests/test_game_sidebyside
 
 # libFuzzer targets (clang), each run for a short fixed number of inputs.
 $(FUZZ_DIR)/build.ninja:

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "gumdrop/engine/World.h"
+#include "gumdrop/engine/WorldLocal.h"
 
 using namespace gumdrop::engine;
 
@@ -58,6 +59,59 @@ void BM_Frame_1000ObjectsAnd1000Tasks(benchmark::State& state) {
   state.counters["tasks"] = static_cast<double>(w.tasks.RunningCount());
 }
 BENCHMARK(BM_Frame_1000ObjectsAnd1000Tasks)->Unit(benchmark::kMicrosecond);
+
+// What reading a per-World single instance costs, next to a plain global: 1,000 reads and
+// increments of a counter, and 1,000 handle reads, per iteration.
+WorldLocal<int> gPerWorld{0};
+int gPlain = 0;  // the yardstick: what the game had before its values moved into the World
+WorldLocal<Ref<Spinner>> gPerWorldRef;
+
+void BM_Access_WorldLocalInt(benchmark::State& state) {
+  World w;
+  for (auto _ : state) {
+    for (int i = 0; i < 1000; ++i) {
+      gPerWorld += 1;
+      benchmark::ClobberMemory();
+    }
+  }
+  benchmark::DoNotOptimize(gPerWorld.get());
+}
+BENCHMARK(BM_Access_WorldLocalInt);
+
+void BM_Access_PlainInt(benchmark::State& state) {
+  for (auto _ : state) {
+    for (int i = 0; i < 1000; ++i) {
+      gPlain += 1;
+      benchmark::ClobberMemory();
+    }
+  }
+  benchmark::DoNotOptimize(gPlain);
+}
+BENCHMARK(BM_Access_PlainInt);
+
+void BM_Access_WorldLocalRef(benchmark::State& state) {
+  World w;
+  gPerWorldRef = w.CreateObject("s")->AddComponent<Spinner>();
+  for (auto _ : state) {
+    for (int i = 0; i < 1000; ++i) {
+      benchmark::DoNotOptimize(gPerWorldRef.get());
+      benchmark::ClobberMemory();
+    }
+  }
+}
+BENCHMARK(BM_Access_WorldLocalRef);
+
+void BM_Access_Ref(benchmark::State& state) {
+  World w;
+  Ref<Spinner> plain(w.CreateObject("s")->AddComponent<Spinner>());
+  for (auto _ : state) {
+    for (int i = 0; i < 1000; ++i) {
+      benchmark::DoNotOptimize(plain.get());
+      benchmark::ClobberMemory();
+    }
+  }
+}
+BENCHMARK(BM_Access_Ref);
 
 }  // namespace
 

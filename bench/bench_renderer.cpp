@@ -61,7 +61,7 @@ void BuildField(engine::World& world, bool turned) {
     o->transform().localScale = {0.64f, 0.64f, 1};
     if (turned) o->transform().localRotation = engine::Quat::Euler(0, 0, float(i % 90) - 45);
     auto* sr = o->AddComponent<engine::SpriteRenderer>();
-    sr->SetSprite(engine::Resources::LoadSprite(kShapes[i % 6]));
+    sr->SetSprite(engine::Resources::LoadSprite(kShapes[i % 6]).get());
     sr->color = kColours[(i / 6) % 6];
     sr->sortingOrder = i % 3;
   }

@@ -50,9 +50,11 @@ struct Game {
   bool Still() {
     core::LevelManager* m = lm();
     if (!m || m->findMatchesStarted || m->DragBlocked()) return false;
-    if (items::DestroyingPipeline* p = items::DestroyingPipeline::THIS; p && p->Pending() > 0) return false;
+    if (items::DestroyingPipeline* p = items::DestroyingPipeline::THIS; p && p->Pending() > 0)
+      return false;
     for (const items::Item* it : m->field()->GetItems())
-      if (it->falling || it->needFall || it->destroying || it->destroyNext || it->fallingID != 0) return false;
+      if (it->falling || it->needFall || it->destroying || it->destroyNext || it->fallingID != 0)
+        return false;
     return true;
   }
 };
@@ -61,6 +63,7 @@ void BM_Resolve200Swaps(benchmark::State& state) {
   engine::Log::SetConsoleLevel(engine::LogLevel::Error);
   if (!std::getenv("GUMDROP_DATA")) engine::Resources::SetDataRoot(GUMDROP_BENCH_DATA_DIR);
   for (auto _ : state) {
+    Game g;  // made first: the store and the seed below are its own
     if (engine::Status st = engine::Settings::SetStore(std::make_unique<engine::SettingsStore>(
             std::make_unique<engine::MemorySettingsBackend>()));
         !st) {
@@ -68,11 +71,14 @@ void BM_Resolve200Swaps(benchmark::State& state) {
       return;
     }
     engine::Random::Shared().Seed(2026);
-    Game g;
     core::RegisterGameTypes();
     core::RegisterGameScenes(g.world);
     g.world.LoadSceneImmediate("main");
-    g.StepUntil([&] { return g.lm() && g.world.ActiveSceneName() == "game" && g.world.clock.frameCount >= 3; }, 60);
+    g.StepUntil(
+        [&] {
+          return g.lm() && g.world.ActiveSceneName() == "game" && g.world.clock.frameCount >= 3;
+        },
+        60);
     core::InitScript::SetLife(5);
     core::InitScript::Instance->OpenMenuPlay(1);
     gui::MenuReference::Find("MenuPlay")->PressPlay();
@@ -109,16 +115,16 @@ void BM_Resolve200Swaps(benchmark::State& state) {
       frames += used;
       ++turns;
     }
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     long allocs = gumdrop::bench::AllocationCount() - allocsBefore;
     state.counters["turns"] = static_cast<double>(turns);
     state.counters["turns_per_s"] = seconds > 0 ? turns / seconds : 0;
     state.counters["frames_per_turn"] = turns ? static_cast<double>(frames) / turns : 0;
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / frames : 0;
-    state.counters["score"] = core::LevelManager::Score;
+    state.counters["score"] = core::LevelManager::Score.get();
     state.counters["stuck_turns"] = static_cast<double>(stuck);
     state.counters["reshuffles"] = static_cast<double>(reshuffles);
-    engine::Settings::ResetStore();
   }
 }
 BENCHMARK(BM_Resolve200Swaps)->Iterations(1)->Unit(benchmark::kMillisecond);

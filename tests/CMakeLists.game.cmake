@@ -11,7 +11,12 @@ target_compile_definitions(gumdrop_test_support PUBLIC GUMDROP_TEST_DATA_DIR="${
 foreach(dir ${game_test_dirs})
   if(IS_DIRECTORY "${dir}")
     get_filename_component(module "${dir}" NAME)
+    if(GUMDROP_TSAN AND NOT module STREQUAL "sidebyside")
+      continue()  # the ThreadSanitizer build has only the side-by-side games
+    endif()
     gumdrop_test_dir(game ${module} gumdrop_game gumdrop_test_support)
   endif()
 endforeach()
-add_subdirectory(tools)
+if(NOT GUMDROP_TSAN)
+  add_subdirectory(tools)
+endif()

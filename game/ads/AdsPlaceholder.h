@@ -4,10 +4,12 @@
 // nothing.
 #pragma once
 
+#include "gumdrop/engine/WorldLocal.h"
+
 namespace gumdrop::ads {
 
 struct AdsPlaceholder {
-  static inline int interstitialsRequested = 0;
+  static inline engine::WorldLocal<int> interstitialsRequested{0};  // per World
   static void ShowInterstitialAd() { ++interstitialsRequested; }
 };
 

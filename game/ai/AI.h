@@ -13,6 +13,7 @@
 #include "gumdrop/engine/Math.h"
 #include "gumdrop/engine/Object.h"
 #include "gumdrop/engine/Task.h"
+#include "gumdrop/engine/WorldLocal.h"
 
 namespace gumdrop::items {
 class Item;
@@ -29,7 +30,7 @@ namespace gumdrop::ai {
 class AI : public engine::Component {
   GUMDROP_COMPONENT(AI)
  public:
-  static inline AI* THIS = nullptr;
+  static inline engine::WorldLocal<AI*> THIS{nullptr};
   int checksStarted = 0;  // how often the level controller asked for a check
   /// Direction in which the hinted item must be dragged (screen axes: x right, y up).
   engine::Vec3 vDirection;

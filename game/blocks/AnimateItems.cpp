@@ -5,12 +5,14 @@
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/SpriteRenderer.h"
 #include "gumdrop/engine/World.h"
+#include "gumdrop/engine/WorldLocal.h"
 
 namespace gumdrop::blocks {
 
 std::vector<engine::Ref<AnimateItems>>& AnimateItems::List() {
-  static std::vector<engine::Ref<AnimateItems>> list;
-  auto& l = list;
+  // Each World's own flights.
+  static const engine::WorldLocal<std::vector<engine::Ref<AnimateItems>>> list;
+  auto& l = list.get();
   l.erase(std::remove_if(l.begin(), l.end(), [](const auto& r) { return !r; }), l.end());
   return l;
 }
@@ -41,7 +43,9 @@ bool AnimateItems::IsLinked(int hash) {
   return false;
 }
 
-void AnimateItems::Start() { StartTask(Fly()); }
+void AnimateItems::Start() {
+  StartTask(Fly());
+}
 
 engine::Task AnimateItems::Fly() {
   engine::Vec3 start = transform().position();

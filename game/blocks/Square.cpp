@@ -65,7 +65,9 @@ std::string SpriteName(const engine::Sprite* s) {
   return slash == std::string::npos ? s->path : s->path.substr(slash + 1);
 }
 
-bool IsStackable(SquareTypes t) { return t != SquareTypes::NONE && t != SquareTypes::EmptySquare; }
+bool IsStackable(SquareTypes t) {
+  return t != SquareTypes::NONE && t != SquareTypes::EmptySquare;
+}
 
 // Reads a resource path field, refusing paths that could leave the data folder. The path is
 // loaded when first needed; one that leads to no file is reported now, where the template is
@@ -82,7 +84,8 @@ void ReadPath(const engine::JsonReader& r, const char* key, std::string& out, bo
                       : static_cast<bool>(engine::Resources::Locate(p, {".json"}));
   if (!found)
     engine::Log::Error("Resources", std::string(key) + ": \"" + p + "\" names no " +
-                                        (sprite ? "sprite" : "object template") + " in the data folder");
+                                        (sprite ? "sprite" : "object template") +
+                                        " in the data folder");
 }
 
 }  // namespace
@@ -136,7 +139,9 @@ Square* Square::GetSubSquare() {
   return this;
 }
 
-const Square* Square::GetSubSquare() const { return const_cast<Square*>(this)->GetSubSquare(); }
+const Square* Square::GetSubSquare() const {
+  return const_cast<Square*>(this)->GetSubSquare();
+}
 
 Square* Square::GetDeepestSubSquareAboveItem() const {
   for (const auto& s : subSquares)
@@ -154,18 +159,26 @@ bool Square::CanGoOut() const {
   return top->canMoveOut && !top->undestroyable;
 }
 
-bool Square::IsObstacle() const { return !CanGoInto() || !CanGoOut() || IsUndestroyable(); }
+bool Square::IsObstacle() const {
+  return !CanGoInto() || !CanGoOut() || IsUndestroyable();
+}
 
-bool Square::IsFree() const { return !IsNone() && !IsObstacle(); }
+bool Square::IsFree() const {
+  return !IsNone() && !IsObstacle();
+}
 
-bool Square::IsUndestroyable() const { return GetSubSquare()->undestroyable; }
+bool Square::IsUndestroyable() const {
+  return GetSubSquare()->undestroyable;
+}
 
 bool Square::IsHaveDestroybleObstacle() const {
   const Square* top = GetSubSquare();
   return !top->undestroyable && !top->canMoveIn;
 }
 
-bool Square::IsAvailable() const { return !IsNone() && !IsUndestroyable(); }
+bool Square::IsAvailable() const {
+  return !IsNone() && !IsUndestroyable();
+}
 
 bool Square::IsTypeExist(SquareTypes t) const {
   return std::any_of(subSquares.begin(), subSquares.end(),
@@ -173,28 +186,40 @@ bool Square::IsTypeExist(SquareTypes t) const {
 }
 
 const engine::Sprite* Square::GetSprite() {
-  subSquares.erase(std::remove_if(subSquares.begin(), subSquares.end(),
-                                  [](const auto& s) { return !s; }),
-                   subSquares.end());
+  subSquares.erase(
+      std::remove_if(subSquares.begin(), subSquares.end(), [](const auto& s) { return !s; }),
+      subSquares.end());
   SpriteRenderer* r = GetSpriteRenderer();
   return r ? r->sprite : nullptr;
 }
 
-SpriteRenderer* Square::GetSpriteRenderer() const { return OwnRenderer(GetSubSquare()); }
+SpriteRenderer* Square::GetSpriteRenderer() const {
+  return OwnRenderer(GetSubSquare());
+}
 
 std::vector<SpriteRenderer*> Square::GetSpriteRenderers() const {
   if (!gameObject()) return {};
   return gameObject()->GetComponentsInChildren<SpriteRenderer>(false);
 }
 
-level::FieldBoard* Square::GetField() const { return field.get(); }
-SceneObject* Square::GetMarmaladeTarget() const { return marmaladeTarget.get(); }
-void Square::SetMarmaladeTarget(SceneObject* target) { marmaladeTarget = target; }
-items::Item* Square::GetItem() const { return item.get(); }
+level::FieldBoard* Square::GetField() const {
+  return field.get();
+}
+SceneObject* Square::GetMarmaladeTarget() const {
+  return marmaladeTarget.get();
+}
+void Square::SetMarmaladeTarget(SceneObject* target) {
+  marmaladeTarget = target;
+}
+items::Item* Square::GetItem() const {
+  return item.get();
+}
 
 // --- neighbours ---
 
-bool Square::SameDirection(Vec2 a, Vec2 b) { return (a - b).SqrLength() < 1e-10f; }
+bool Square::SameDirection(Vec2 a, Vec2 b) {
+  return (a - b).SqrLength() < 1e-10f;
+}
 
 bool Square::IsDirectionRestricted(Vec2 dir) const {
   return std::any_of(directionRestriction.begin(), directionRestriction.end(),
@@ -208,10 +233,18 @@ Square* Square::Neighbor(int dc, int dr, Vec2 restriction, bool considerRestrict
   return f ? f->GetSquare(col + dc, row + dr, safe) : nullptr;
 }
 
-Square* Square::GetNeighborBottom(bool c, bool safe) const { return Neighbor(0, 1, Vec2::Down(), c, safe); }
-Square* Square::GetNeighborTop(bool c, bool safe) const { return Neighbor(0, -1, Vec2::Up(), c, safe); }
-Square* Square::GetNeighborLeft(bool c, bool safe) const { return Neighbor(-1, 0, Vec2::Left(), c, safe); }
-Square* Square::GetNeighborRight(bool c, bool safe) const { return Neighbor(1, 0, Vec2::Right(), c, safe); }
+Square* Square::GetNeighborBottom(bool c, bool safe) const {
+  return Neighbor(0, 1, Vec2::Down(), c, safe);
+}
+Square* Square::GetNeighborTop(bool c, bool safe) const {
+  return Neighbor(0, -1, Vec2::Up(), c, safe);
+}
+Square* Square::GetNeighborLeft(bool c, bool safe) const {
+  return Neighbor(-1, 0, Vec2::Left(), c, safe);
+}
+Square* Square::GetNeighborRight(bool c, bool safe) const {
+  return Neighbor(1, 0, Vec2::Right(), c, safe);
+}
 
 std::vector<Square*> Square::GetAllNeghborsCross() const {
   std::vector<Square*> out;
@@ -246,13 +279,17 @@ Square* Square::GetNextSquare(bool safe) const {
 
 Square* Square::GetPreviousSquare(bool safe) const {
   if (teleportOrigin) return teleportOrigin.get();
-  if (Square* n = GetNeighborBottom(true, safe); n && n != this && SameDirection(n->direction, Vec2::Up()))
+  if (Square* n = GetNeighborBottom(true, safe);
+      n && n != this && SameDirection(n->direction, Vec2::Up()))
     return n;
-  if (Square* n = GetNeighborTop(true, safe); n && n != this && SameDirection(n->direction, Vec2::Down()))
+  if (Square* n = GetNeighborTop(true, safe);
+      n && n != this && SameDirection(n->direction, Vec2::Down()))
     return n;
-  if (Square* n = GetNeighborLeft(true, safe); n && n != this && SameDirection(n->direction, Vec2::Right()))
+  if (Square* n = GetNeighborLeft(true, safe);
+      n && n != this && SameDirection(n->direction, Vec2::Right()))
     return n;
-  if (Square* n = GetNeighborRight(true, safe); n && n != this && SameDirection(n->direction, Vec2::Left()))
+  if (Square* n = GetNeighborRight(true, safe);
+      n && n != this && SameDirection(n->direction, Vec2::Left()))
     return n;
   return nullptr;
 }
@@ -295,10 +332,11 @@ void Square::SetItem(items::Item* value) {
   const system::DebugSettings* dbg = Debug();
   if (dbg && dbg->FallingLog) {
     if (value)
-      engine::Log::Debug("Falling", value->gameObject()->name + " set square " + gameObject()->name);
-    else if (item)
       engine::Log::Debug("Falling",
-                         item->gameObject()->name + " set square " + gameObject()->name + " empty ");
+                         value->gameObject()->name + " set square " + gameObject()->name);
+    else if (item)
+      engine::Log::Debug(
+          "Falling", item->gameObject()->name + " set square " + gameObject()->name + " empty ");
   }
   item = value;
   if (value) ApplyItemOrder();
@@ -657,8 +695,8 @@ std::vector<SceneObject*> Square::GetBlockTemplate(SquareTypes sqType, int layer
   SceneObject* tpl = engine::Resources::LoadTemplate(level::BlockTemplatePath(sqType));
   if (!tpl) return out;
   if (auto* lb = tpl->GetComponent<LayeredBlock>()) {
-    size_t n = layer < 0 ? lb->layers.size()
-                         : std::min(lb->layers.size(), static_cast<size_t>(layer) + 1);
+    size_t n =
+        layer < 0 ? lb->layers.size() : std::min(lb->layers.size(), static_cast<size_t>(layer) + 1);
     for (size_t i = 0; i < n; ++i)
       if (Square* s = lb->layers[i].get()) out.push_back(s->gameObject());
   }
@@ -692,8 +730,9 @@ void Square::SetType(const level::SquareBlocks& sqBlock) {
     SquareTypes k = entry.squareType;
     std::vector<SceneObject*> templates = GetBlockTemplate(k, -1);
     run = (i > 0 && sqBlock.blocks[i - 1].squareType == k) ? run + 1 : 0;
-    SceneObject* tpl =
-        templates.empty() ? nullptr : templates[std::min(static_cast<size_t>(run), templates.size() - 1)];
+    SceneObject* tpl = templates.empty()
+                           ? nullptr
+                           : templates[std::min(static_cast<size_t>(run), templates.size() - 1)];
     CreateSubblock(k, tpl, static_cast<int>(i), entry);
     if (type == SquareTypes::ChocoSpread) type = SquareTypes::NONE;
   }
@@ -747,7 +786,8 @@ void Square::CreateSubblock(SquareTypes kind, SceneObject* blockTemplate, int in
   if (layerSquare.anotherSquare) {
     // Part of a big block anchored at another cell: share the anchor's layer object.
     level::FieldBoard* f = field.get();
-    Square* anchor = f ? f->GetSquare(layerSquare.originalPos.x, layerSquare.originalPos.y) : nullptr;
+    Square* anchor =
+        f ? f->GetSquare(layerSquare.originalPos.x, layerSquare.originalPos.y) : nullptr;
     if (!anchor || anchor == this) return;
     for (const auto& l : anchor->subSquares)
       if (l && l->type == layerSquare.squareType) {
@@ -776,8 +816,9 @@ void Square::CreateSubblock(SquareTypes kind, SceneObject* blockTemplate, int in
 void Square::SetType(SquareTypes newType, int sqLayer, SquareTypes obstacleType, int obLayer) {
   if (!mainSquare) mainSquare = this;
   Square* owner = mainSquare.get();
-  bool canAdd = type != newType && type != SquareTypes::WireBlock && type != SquareTypes::SolidBlock &&
-                !IsTypeExist(newType) && !IsNone() && !GetSubSquare()->undestroyable && sqLayer > 0;
+  bool canAdd = type != newType && type != SquareTypes::WireBlock &&
+                type != SquareTypes::SolidBlock && !IsTypeExist(newType) && !IsNone() &&
+                !GetSubSquare()->undestroyable && sqLayer > 0;
   if (canAdd && IsStackable(newType)) {
     std::vector<SceneObject*> templates = GetBlockTemplate(newType, -1);
     int layers = std::min(sqLayer, level::FieldData::kMaxLayers);
@@ -916,7 +957,7 @@ bool Square::ScoreAndRemoveTop(Square* top) {
                          r ? r->transform().lossyScale() : top->transform().lossyScale(), cellHash);
   }
   // 9.
-  if (SquareGoalReports::CheckSquare) SquareGoalReports::CheckSquare({top});
+  if (SquareGoalReports::CheckSquare) SquareGoalReports::CheckSquare.get()({top});
   // 10. The pop-up shows the layer's points; the points added are the cell's own (authored
   // equal to what its layers show).
   items::ScorePopup::ShowAt(top->score, transform().position(), 0, this);
@@ -933,7 +974,8 @@ bool Square::ScoreAndRemoveTop(Square* top) {
 // --- clears ---
 
 void Square::CheckBigBlockCleared() {
-  if (GetSubSquare()->isSquareToClear && gameObject()->activeInHierarchy()) StartTask(CheckClearTarget());
+  if (GetSubSquare()->isSquareToClear && gameObject()->activeInHierarchy())
+    StartTask(CheckClearTarget());
 }
 
 engine::Task Square::CheckClearTarget() {
@@ -942,7 +984,8 @@ engine::Task Square::CheckClearTarget() {
   if (GetSubSquare()->IsCleared()) {
     level::LevelData* ld = CurrentLevelData();
     std::vector<targets::TargetCounter*> counters =
-        ld ? ld->GetTargetsByAction(level::CollectingTypes::Clear) : std::vector<targets::TargetCounter*>{};
+        ld ? ld->GetTargetsByAction(level::CollectingTypes::Clear)
+           : std::vector<targets::TargetCounter*>{};
     for (targets::TargetCounter* c : counters) {
       if (!c || !c->extraObject || c->extraObject != GetSprite()) continue;
       if (SquareGoalReports::CheckClearTarget) SquareGoalReports::CheckClearTarget(*c, this);
@@ -1005,9 +1048,11 @@ Square* Square::GetNextSquareRecursively(const Square* originSquare) {
   while (steps-- > 0) {
     Square* next = current->nextSquare.get();
     if (!next || next->IsNone() || next->item || !next->CanGoInto()) return current;
-    float dr = static_cast<float>(next->row - current->row), dc = static_cast<float>(next->col - current->col);
+    float dr = static_cast<float>(next->row - current->row),
+          dc = static_cast<float>(next->col - current->col);
     bool jump = std::sqrt(dr * dr + dc * dc) >= 2.0f;
-    if (jump && originSquare && originSquare->orderInSequence - next->orderInSequence > 1) return current;
+    if (jump && originSquare && originSquare->orderInSequence - next->orderInSequence > 1)
+      return current;
     current = next;
   }
   return current;
@@ -1022,8 +1067,9 @@ items::Item* Square::GetItemAbove() const {
     Square* prev = GetPreviousSquare(false);
     return prev ? prev->item.get() : nullptr;
   }
-  std::stable_sort(above.begin(), above.end(),
-                   [](const Square* a, const Square* b) { return a->orderInSequence < b->orderInSequence; });
+  std::stable_sort(above.begin(), above.end(), [](const Square* a, const Square* b) {
+    return a->orderInSequence < b->orderInSequence;
+  });
   for (Square* s : above) {
     if (s->IsNone() || s->IsObstacle()) return nullptr;
     if (s->item) return s->item.get();
@@ -1062,8 +1108,9 @@ bool Square::IsHaveSolidAbove() const {
 
 bool Square::IsHaveFallingItemsAbove() const {
   if (isEnterPoint) return false;
-  return std::any_of(sequenceBeforeThisSquare.begin(), sequenceBeforeThisSquare.end(),
-                     [](const auto& s) { return s && s->item && !s->item->falling && !s->item->needFall; });
+  return std::any_of(
+      sequenceBeforeThisSquare.begin(), sequenceBeforeThisSquare.end(),
+      [](const auto& s) { return s && s->item && !s->item->falling && !s->item->needFall; });
 }
 
 bool Square::AnyFallingItemsInSeq(int color) const {
@@ -1090,15 +1137,15 @@ void Square::RestrictSide(Vec2 side) {
   if (n) n->directionRestriction.push_back(-side);
 }
 
-SceneObject* Square::AddSideSprite(const std::string& name, const std::string& spritePath, Vec2 side,
-                                   int order) {
+SceneObject* Square::AddSideSprite(const std::string& name, const std::string& spritePath,
+                                   Vec2 side, int order) {
   SceneObject* obj = gameObject()->world()->CreateObject(name, gameObject());
   // Drawn on the shared edge of the two cells.
-  obj->transform().localPosition = {side.x * kCellPitchLocal * 0.5f, side.y * kCellPitchLocal * 0.5f,
-                                    -0.05f};
+  obj->transform().localPosition = {side.x * kCellPitchLocal * 0.5f,
+                                    side.y * kCellPitchLocal * 0.5f, -0.05f};
   auto* r = obj->AddComponent<SpriteRenderer>();
   r->spritePath = spritePath;
-  r->SetSprite(engine::Resources::LoadSprite(spritePath));
+  r->SetSprite(engine::Resources::LoadSprite(spritePath).get());
   r->sortingOrder = order;
   return obj;
 }
@@ -1146,7 +1193,8 @@ void Square::SetOutline() {
   for (const Side& s : sides) {
     if (s.n && !s.n->IsNone()) continue;
     SceneObject* o = gameObject()->world()->Instantiate(border.get(), gameObject());
-    o->transform().localPosition = {s.v.x * kCellPitchLocal * 0.5f, s.v.y * kCellPitchLocal * 0.5f, -0.05f};
+    o->transform().localPosition = {s.v.x * kCellPitchLocal * 0.5f, s.v.y * kCellPitchLocal * 0.5f,
+                                    -0.05f};
     // The piece is drawn for the top edge; turn it to face its side.
     float angle = std::atan2(s.v.y, s.v.x) * 180.0f / 3.14159265f - 90.0f;
     o->transform().localRotation = engine::Quat::Euler(0, 0, angle);
@@ -1190,7 +1238,8 @@ void Square::CreateTeleports() {
   SceneObject* obj = gameObject()->world()->Instantiate(tpl, gameObject());
   obj->transform().localPosition = {0, 0, -0.1f};
   bool enter = teleportDestination && !teleportOrigin;
-  obj->transform().localRotation = engine::Quat::Euler(0, 0, DirectionAngle() + (enter ? 0.0f : 180.0f));
+  obj->transform().localRotation =
+      engine::Quat::Euler(0, 0, DirectionAngle() + (enter ? 0.0f : 180.0f));
   if (auto* td = obj->GetComponent<TeleportDirector>()) {
     td->SetTeleport(enter);
     teleport = td;
@@ -1223,8 +1272,8 @@ void Square::SetMask() {
   Vec2 back = GetReverseDirection();
   float d = f->squareHeight + 3.05f;
   Vec3 p = transform().position();
-  SceneObject* obj = gameObject()->world()->Instantiate(tpl, {p.x + back.x * d, p.y + back.y * d, p.z},
-                                                       engine::Quat::Euler(0, 0, DirectionAngle()));
+  SceneObject* obj = gameObject()->world()->Instantiate(
+      tpl, {p.x + back.x * d, p.y + back.y * d, p.z}, engine::Quat::Euler(0, 0, DirectionAngle()));
   obj->transform().SetParent(&gameObject()->transform(), true);
 }
 
@@ -1282,7 +1331,9 @@ void Square::FirstFrameSetup() {
   }
 }
 
-void Square::Start() { FirstFrameSetup(); }
+void Square::Start() {
+  FirstFrameSetup();
+}
 
 void Square::OnDestroy() {
   // The level-loaded event outlives the field; a gone spiral cell leaves it.

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <vector>
+#include "gumdrop/engine/WorldLocal.h"
 
 namespace gumdrop::targets {
 class TargetCounter;
@@ -18,9 +19,10 @@ class Square;
 class SquareGoalReports {
  public:
   /// A layer was removed by a hit (the level's goal object hears CheckSquare with it).
-  static inline std::function<void(const std::vector<Square*>&)> CheckSquare;
+  static inline engine::WorldLocal<std::function<void(const std::vector<Square*>&)>> CheckSquare;
   /// A cell of a cleared picture, reported to one counter of a Clear goal.
-  static inline std::function<void(targets::TargetCounter&, Square*)> CheckClearTarget;
+  static inline engine::WorldLocal<std::function<void(targets::TargetCounter&, Square*)>>
+      CheckClearTarget;
 };
 
 }  // namespace gumdrop::blocks

@@ -11,6 +11,8 @@
 #include <functional>
 #include <vector>
 
+#include "gumdrop/engine/WorldLocal.h"
+
 namespace gumdrop::core {
 
 template <class... Args>
@@ -78,6 +80,29 @@ class EventList {
   std::vector<Listener> listeners_;
   Token next_ = 1;
   int raising_ = 0;
+};
+
+/// An event whose listeners belong to the World raising it (each game hears its own): reads as
+/// an EventList, `OnWin.Subscribe(...)`, `OnWin.Raise()`, `OnDown += ...`.
+template <class... Args>
+class WorldEvents {
+ public:
+  using List = EventList<Args...>;
+  using Handler = typename List::Handler;
+  using Token = typename List::Token;
+
+  /// This World's list.
+  List& get() const { return list_.get(); }
+  Token Subscribe(Handler handler) { return get().Subscribe(std::move(handler)); }
+  void Unsubscribe(Token token) { get().Unsubscribe(token); }
+  void Raise(Args... args) { get().Raise(args...); }
+  void Clear() { get().Clear(); }
+  size_t ListenerCount() const { return get().ListenerCount(); }
+  Token operator+=(Handler handler) { return Subscribe(std::move(handler)); }
+  void operator-=(Token token) { Unsubscribe(token); }
+
+ private:
+  engine::WorldLocal<List> list_;
 };
 
 }  // namespace gumdrop::core

@@ -1,5 +1,6 @@
 #include "core/GameScenes.h"
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -66,59 +67,60 @@ using engine::SceneObject;
 using engine::World;
 
 void RegisterGameTypes() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  engine::RegisterScene2DComponents();
-  engine::RegisterPlatformComponents();
-  engine::RegisterAnimatorAssets();
-  system::RegisterSystemAssets();
-  level::LevelAssets::Register();
-  using engine::ComponentFactory;
-  ComponentFactory::Register<LevelManager>("LevelManager");
-  ComponentFactory::Register<InitScript>("InitScript");
-  ComponentFactory::Register<InputHandler>("InputHandler");
-  ComponentFactory::Register<BoostAnimation>("BoostAnimation");
-  ComponentFactory::Register<ItemChanger>("ItemChanger");
-  ComponentFactory::Register<gui::BoostIcon>("BoostIcon");
-  ComponentFactory::Register<gui::BoostShop>("BoostShop");
-  ComponentFactory::Register<gui::Counter_>("Counter_");
-  ComponentFactory::Register<gui::MovesLabel>("MovesLabel");
-  ComponentFactory::Register<gui::Notice>("Notice");
-  ComponentFactory::Register<OrientationGameCameraHandle>("OrientationGameCameraHandle");
-  ComponentFactory::Register<RestartLevel>("RestartLevel");
-  ComponentFactory::Register<TutorialManager>("TutorialManager");
-  ComponentFactory::Register<StartScreen>("StartScreen");
-  ComponentFactory::Register<map::LevelPicker>("LevelPicker");
-  ComponentFactory::Register<gui::Menu>("Menu");
-  ComponentFactory::Register<gui::MenuReference>("MenuReference");
-  ComponentFactory::Register<ai::AI>("AI");
-  ComponentFactory::Register<level::FieldBoard>("FieldBoard");
-  ComponentFactory::Register<blocks::Square>("Square");
-  ComponentFactory::Register<blocks::ThrivingBlock>("ThrivingBlock");
-  ComponentFactory::Register<blocks::ChocoSpawner>("ChocoSpawner");
-  ComponentFactory::Register<blocks::LayeredBlock>("LayeredBlock");
-  ComponentFactory::Register<blocks::TeleportDirector>("TeleportDirector");
-  ComponentFactory::Register<items::Item>("Item");
-  ComponentFactory::Register<items::ItemSimple>("ItemSimple");
-  ComponentFactory::Register<items::ItemStriped>("ItemStriped");
-  ComponentFactory::Register<items::ItemPackage>("ItemPackage");
-  ComponentFactory::Register<items::ItemMulticolor>("ItemMulticolor");
-  ComponentFactory::Register<items::ItemMarmalade>("ItemMarmalade");
-  ComponentFactory::Register<items::ItemSpiral>("ItemSpiral");
-  ComponentFactory::Register<items::itemTimeBomb>("itemTimeBomb");
-  ComponentFactory::Register<items::ItemIngredient>("ItemIngredient");
-  ComponentFactory::Register<items::IColorableComponent>("IColorableComponent");
-  ComponentFactory::Register<items::NestedColor>("NestedColor");
-  ComponentFactory::Register<items::PlusFiveBonus>("PlusFiveBonus");
-  ComponentFactory::Register<items::SortingOrderLink>("SortingOrderLink");
-  ComponentFactory::Register<items::ScorePopup>("ScorePopup");
-  pool::PoolerScriptable::Register();
-  ComponentFactory::Register<pool::ObjectPooler>("ObjectPooler");
-  ComponentFactory::Register<pool::PoolBehaviour>("PoolBehaviour");
-  ComponentFactory::Register<pool::PooledEffect>("PooledEffect");
-  ComponentFactory::Register<matching::ItemCombineBehaviour>("ItemCombineBehaviour");
-  ComponentFactory::Register<spawner::Disperser>("Disperser");
+  // Registers into tables shared by every World: once per process, whichever thread asks first.
+  static std::once_flag once;
+  std::call_once(once, [] {
+    engine::RegisterScene2DComponents();
+    engine::RegisterPlatformComponents();
+    engine::RegisterAnimatorAssets();
+    system::RegisterSystemAssets();
+    level::LevelAssets::Register();
+    using engine::ComponentFactory;
+    ComponentFactory::Register<LevelManager>("LevelManager");
+    ComponentFactory::Register<InitScript>("InitScript");
+    ComponentFactory::Register<InputHandler>("InputHandler");
+    ComponentFactory::Register<BoostAnimation>("BoostAnimation");
+    ComponentFactory::Register<ItemChanger>("ItemChanger");
+    ComponentFactory::Register<gui::BoostIcon>("BoostIcon");
+    ComponentFactory::Register<gui::BoostShop>("BoostShop");
+    ComponentFactory::Register<gui::Counter_>("Counter_");
+    ComponentFactory::Register<gui::MovesLabel>("MovesLabel");
+    ComponentFactory::Register<gui::Notice>("Notice");
+    ComponentFactory::Register<OrientationGameCameraHandle>("OrientationGameCameraHandle");
+    ComponentFactory::Register<RestartLevel>("RestartLevel");
+    ComponentFactory::Register<TutorialManager>("TutorialManager");
+    ComponentFactory::Register<StartScreen>("StartScreen");
+    ComponentFactory::Register<map::LevelPicker>("LevelPicker");
+    ComponentFactory::Register<gui::Menu>("Menu");
+    ComponentFactory::Register<gui::MenuReference>("MenuReference");
+    ComponentFactory::Register<ai::AI>("AI");
+    ComponentFactory::Register<level::FieldBoard>("FieldBoard");
+    ComponentFactory::Register<blocks::Square>("Square");
+    ComponentFactory::Register<blocks::ThrivingBlock>("ThrivingBlock");
+    ComponentFactory::Register<blocks::ChocoSpawner>("ChocoSpawner");
+    ComponentFactory::Register<blocks::LayeredBlock>("LayeredBlock");
+    ComponentFactory::Register<blocks::TeleportDirector>("TeleportDirector");
+    ComponentFactory::Register<items::Item>("Item");
+    ComponentFactory::Register<items::ItemSimple>("ItemSimple");
+    ComponentFactory::Register<items::ItemStriped>("ItemStriped");
+    ComponentFactory::Register<items::ItemPackage>("ItemPackage");
+    ComponentFactory::Register<items::ItemMulticolor>("ItemMulticolor");
+    ComponentFactory::Register<items::ItemMarmalade>("ItemMarmalade");
+    ComponentFactory::Register<items::ItemSpiral>("ItemSpiral");
+    ComponentFactory::Register<items::itemTimeBomb>("itemTimeBomb");
+    ComponentFactory::Register<items::ItemIngredient>("ItemIngredient");
+    ComponentFactory::Register<items::IColorableComponent>("IColorableComponent");
+    ComponentFactory::Register<items::NestedColor>("NestedColor");
+    ComponentFactory::Register<items::PlusFiveBonus>("PlusFiveBonus");
+    ComponentFactory::Register<items::SortingOrderLink>("SortingOrderLink");
+    ComponentFactory::Register<items::ScorePopup>("ScorePopup");
+    pool::PoolerScriptable::Register();
+    ComponentFactory::Register<pool::ObjectPooler>("ObjectPooler");
+    ComponentFactory::Register<pool::PoolBehaviour>("PoolBehaviour");
+    ComponentFactory::Register<pool::PooledEffect>("PooledEffect");
+    ComponentFactory::Register<matching::ItemCombineBehaviour>("ItemCombineBehaviour");
+    ComponentFactory::Register<spawner::Disperser>("Disperser");
+  });
 }
 
 void RegisterGameScenes(World& world) {

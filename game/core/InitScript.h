@@ -9,6 +9,7 @@
 #include <string>
 
 #include "gumdrop/engine/Component.h"
+#include "gumdrop/engine/WorldLocal.h"
 #include "level/Vocabulary.h"
 
 namespace gumdrop::core {
@@ -16,11 +17,11 @@ namespace gumdrop::core {
 class InitScript : public engine::Component {
   GUMDROP_COMPONENT(InitScript)
  public:
-  static inline InitScript* Instance = nullptr;
-  static inline std::string DateOfExit;
+  static inline engine::WorldLocal<InitScript*> Instance{nullptr};
+  static inline engine::WorldLocal<std::string> DateOfExit;
 
   int CapOfLife = 5;
-  int FirstGems = 20;  // gems given at the first launch
+  int FirstGems = 20;     // gems given at the first launch
   int ShowRateEvery = 0;  // offer the rating request after every this-many started levels
   bool losingLifeEveryGame = false;
 
@@ -45,7 +46,7 @@ class InitScript : public engine::Component {
   /// The map's level choice: remembers the level, loads its description and shows its start
   /// menu.
   void OpenMenuPlay(int num);
-  static inline int openLevel = 0;
+  static inline engine::WorldLocal<int> openLevel{0};
 
  protected:
   void Awake() override;

@@ -24,10 +24,11 @@ using MouseEvents = EventList<engine::Vec2>;
 class InputHandler : public engine::Component {
   GUMDROP_COMPONENT(InputHandler)
  public:
-  static inline MouseEvents OnDown;
-  static inline MouseEvents OnMove;
-  static inline MouseEvents OnUp;
-  static inline MouseEvents OnDownRight;
+  // Each World's handler raises its own.
+  static inline WorldEvents<engine::Vec2> OnDown;
+  static inline WorldEvents<engine::Vec2> OnMove;
+  static inline WorldEvents<engine::Vec2> OnUp;
+  static inline WorldEvents<engine::Vec2> OnDownRight;
 
   engine::Vec2 mousePos;
   engine::Vec2 _delta;

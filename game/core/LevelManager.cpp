@@ -6,21 +6,22 @@
 
 #include "ads/AdsPlaceholder.h"
 #include "ai/AI.h"
+#include "blocks/AnimateItems.h"
 #include "blocks/Square.h"
+#include "core/BoostAnimation.h"
 #include "core/CrosssceneData.h"
 #include "core/InitScript.h"
+#include "core/ItemChanger.h"
 #include "core/OrientationGameCameraHandle.h"
 #include "core/RestartLevel.h"
+#include "core/SoundBase.h"
 #include "gui/BoostIcon.h"
 #include "gui/Menu.h"
 #include "gui/MenuReference.h"
-#include "core/BoostAnimation.h"
-#include "core/ItemChanger.h"
-#include "core/SoundBase.h"
-#include "gumdrop/engine/EventSystem.h"
-#include "gumdrop/engine/SpriteRenderer.h"
+#include "gumdrop/engine/Animator.h"
 #include "gumdrop/engine/Camera.h"
 #include "gumdrop/engine/Collider2D.h"
+#include "gumdrop/engine/EventSystem.h"
 #include "gumdrop/engine/Input.h"
 #include "gumdrop/engine/Layers.h"
 #include "gumdrop/engine/Log.h"
@@ -28,25 +29,24 @@
 #include "gumdrop/engine/Random.h"
 #include "gumdrop/engine/Resources.h"
 #include "gumdrop/engine/Settings.h"
+#include "gumdrop/engine/SpriteRenderer.h"
 #include "gumdrop/engine/TextLabel.h"
 #include "gumdrop/engine/Tweens.h"
 #include "gumdrop/engine/World.h"
-#include "blocks/AnimateItems.h"
-#include "gumdrop/engine/Animator.h"
 #include "items/ColorGenerator.h"
 #include "items/DestroyingPipeline.h"
 #include "items/Item.h"
-#include "matching/Combine.h"
-#include "system/WaitWhileCollect.h"
-#include "system/WaitWhileDestroyPipeline.h"
-#include "system/WaitWhileDestroying.h"
-#include "system/WaitWhileFall.h"
 #include "level/FieldBoard.h"
 #include "level/LoadingManager.h"
+#include "matching/Combine.h"
 #include "matching/CombineManager.h"
 #include "pool/ObjectPooler.h"
 #include "system/AdditionalSettings.h"
 #include "system/DebugSettings.h"
+#include "system/WaitWhileCollect.h"
+#include "system/WaitWhileDestroyPipeline.h"
+#include "system/WaitWhileDestroying.h"
+#include "system/WaitWhileFall.h"
 #include "targets/TargetCounter.h"
 
 namespace gumdrop::core {
@@ -59,16 +59,18 @@ using level::ItemsTypes;
 using level::SquareTypes;
 
 namespace {
-constexpr float kFieldSpacing = 15.0f;        // fields of a level stand side by side
+constexpr float kFieldSpacing = 15.0f;  // fields of a level stand side by side
 constexpr float kFieldX0 = -0.9f;
 constexpr float kFieldZ = -10.0f;
-constexpr float kCameraSpeed = 10.0f;         // world units per second between fields
-constexpr float kStaleBlockSeconds = 10.0f;   // a block older than this is lifted on read
-constexpr float kUnblockSeconds = 3.0f;       // lifts a block when no move was accepted
+constexpr float kCameraSpeed = 10.0f;        // world units per second between fields
+constexpr float kStaleBlockSeconds = 10.0f;  // a block older than this is lifted on read
+constexpr float kUnblockSeconds = 3.0f;      // lifts a block when no move was accepted
 constexpr float kMapCameraSize = 5.3f;
 constexpr float kLevelCameraSize = 4.0f;
 
-level::FieldBoard* FieldOf(const engine::Ref<level::FieldBoard>& r) { return r.get(); }
+level::FieldBoard* FieldOf(const engine::Ref<level::FieldBoard>& r) {
+  return r.get();
+}
 }  // namespace
 
 LevelManager::LevelManager() = default;
@@ -127,7 +129,7 @@ void LevelManager::Start() {
       engine::Resources::Load<system::AdditionalSettings>(system::AdditionalSettings::kPath);
   engine::Tweens::KillAll();
   SetGameStatus(GameState::Map);
-  if (const auto* reward = engine::Resources::Load<system::WinReward>(system::WinReward::kPath))
+  if (auto reward = engine::Resources::Load<system::WinReward>(system::WinReward::kPath))
     winRewardAmount = reward->winRewardAmount;
 }
 
@@ -136,7 +138,8 @@ void LevelManager::Update() {
   // Game speed: the items' speed while playing, the interface's otherwise.
   float scale = 1;
   if (DebugSettings)
-    scale = GameStatus == GameState::Playing ? DebugSettings->TimeScaleItems : DebugSettings->TimeScaleUI;
+    scale = GameStatus == GameState::Playing ? DebugSettings->TimeScaleItems
+                                             : DebugSettings->TimeScaleUI;
   gameObject()->world()->clock.timeScale = scale;
 }
 
@@ -157,7 +160,8 @@ void LevelManager::HandleHotKeys() {
     RestartLevel();
   }
   if (down(DebugSettings->SubSwitch)) SetGameStatus(GameState::ChangeSubLevel);
-  if (DebugSettings->Back != 0 && input.GetKeyUp(static_cast<engine::KeyCode>(DebugSettings->Back))) {
+  if (DebugSettings->Back != 0 &&
+      input.GetKeyUp(static_cast<engine::KeyCode>(DebugSettings->Back))) {
     if (GameStatus == GameState::Map) {
       gameObject()->world()->RequestQuit();
     } else if (GameStatus == GameState::Playing || GameStatus == GameState::Tutorial) {
@@ -173,7 +177,9 @@ bool LevelManager::OnMessage(std::string_view method, const std::string&) {
 
 // --- state machine ---
 
-GameState LevelManager::GetGameStatus() { return THIS ? THIS->GameStatus : GameState::Map; }
+GameState LevelManager::GetGameStatus() {
+  return THIS ? THIS->GameStatus : GameState::Map;
+}
 
 void LevelManager::SetGameStatus(GameState state) {
   GameStatus = state;
@@ -256,7 +262,8 @@ void LevelManager::EnterState(GameState state) {
     case GameState::WaitForPopup: {
       StopTask(idleHintTask);
       idleHintTask = StartTask(IdleDirectionHint());
-      if (engine::SceneObject* back = world.Find("CanvasBack")) gui::MenuReference::SetInput(back, false);
+      if (engine::SceneObject* back = world.Find("CanvasBack"))
+        gui::MenuReference::SetInput(back, false);
       OrientationGameCameraHandle* handle = orientationGameCameraHandle.get();
       level::FieldBoard* f = field();
       if (handle && f) {
@@ -267,7 +274,8 @@ void LevelManager::EnterState(GameState state) {
       break;
     }
     case GameState::BombFailed:
-      engine::Tweens::DelayedCall(0.3f, [] { gui::MenuReference::Show("PreFailed", "SetBombFailed"); });
+      engine::Tweens::DelayedCall(0.3f,
+                                  [] { gui::MenuReference::Show("PreFailed", "SetBombFailed"); });
       break;
     case GameState::RegenLevel:
     case GameState::Pause:
@@ -442,7 +450,8 @@ void LevelManager::GenerateLevel(items::ColorGenerator* colorGenerator) {
     auto& goals = levelData->TargetCounters;
     goals.erase(std::remove_if(goals.begin(), goals.end(),
                                [](const std::shared_ptr<targets::TargetCounter>& g) {
-                                 return g && g->targetLevel.setCount == level::SetCount::FromLevel &&
+                                 return g &&
+                                        g->targetLevel.setCount == level::SetCount::FromLevel &&
                                         g->GetCountForSquares(false) == 0;
                                }),
                 goals.end());
@@ -518,7 +527,8 @@ engine::Task LevelManager::AnimateField(Vec3 destination, float cameraSize) {
   engine::Camera* cam = gameObject()->GetComponent<engine::Camera>();
   while (elapsed() * kCameraSpeed < distance) {
     float duration = distance / kCameraSpeed;
-    float x = duration > 0 ? engine::Lerp(from.x, destination.x, std::clamp(elapsed() / duration, 0.0f, 1.0f))
+    float x = duration > 0 ? engine::Lerp(from.x, destination.x,
+                                          std::clamp(elapsed() / duration, 0.0f, 1.0f))
                            : destination.x;
     t.localPosition = {x, t.localPosition.y, 0};
     if (cam) {
@@ -555,7 +565,8 @@ void LevelManager::EnableMap(bool enable) {
       Vec3 mp = MapCamera->transform().position();
       MapCamera->transform().SetPosition({0, own.y, mp.z});
     }
-    if (!RestartMarkerExists() && DebugSettings && DebugSettings->AI && DebugSettings->testLevel > 0) {
+    if (!RestartMarkerExists() && DebugSettings && DebugSettings->AI &&
+        DebugSettings->testLevel > 0) {
       Settings::SetInt("OpenLevel", DebugSettings->testLevel);
       Settings::SaveOrWarn("the test level to open (OpenLevel)");
       RestartLevel();
@@ -599,7 +610,9 @@ void LevelManager::ReturnLevelToPool() {
   lastTouchedItem.Reset();
 }
 
-void LevelManager::MenuPlayEvent() { OnMenuPlay.Raise(); }
+void LevelManager::MenuPlayEvent() {
+  OnMenuPlay.Raise();
+}
 
 void LevelManager::RestartLevel() {
   engine::World& world = *gameObject()->world();
@@ -686,7 +699,8 @@ engine::Task LevelManager::IdleDirectionHint() {
     }
     std::vector<int> order;
     for (auto& [g, items] : groups) order.push_back(g);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return highest[a] > highest[b]; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return highest[a] > highest[b]; });
     for (int g : order) {
       int pending = 0;
       for (auto& r : groups[g])
@@ -719,7 +733,7 @@ std::vector<blocks::Square*> LevelManager::GetRowSquare(int row) const {
   if (!f) return out;
   for (int col = 0; col < f->fieldData.maxCols; ++col) {
     blocks::Square* s = GetSquare(col, row, true);
-    if (StopsStripes(s, AdditionalSettings)) break;
+    if (StopsStripes(s, AdditionalSettings.get())) break;
     if (s && !s->IsNone()) out.push_back(s);
   }
   return out;
@@ -731,7 +745,7 @@ std::vector<blocks::Square*> LevelManager::GetColumnSquare(int col) const {
   if (!f) return out;
   for (int row = 0; row < f->fieldData.maxRows; ++row) {
     blocks::Square* s = GetSquare(col, row, true);
-    if (StopsStripes(s, AdditionalSettings)) break;
+    if (StopsStripes(s, AdditionalSettings.get())) break;
     if (s && !s->IsNone()) out.push_back(s);
   }
   return out;
@@ -743,12 +757,12 @@ std::vector<items::Item*> LevelManager::GetRow(const blocks::Square* square) con
   if (!f || !square) return out;
   for (int col = square->col; col < f->fieldData.maxCols; ++col) {
     blocks::Square* s = GetSquare(col, square->row, true);
-    if (StopsStripes(s, AdditionalSettings)) break;
+    if (StopsStripes(s, AdditionalSettings.get())) break;
     if (s && s->item) out.push_back(s->item.get());
   }
   for (int col = square->col; col >= 0; --col) {
     blocks::Square* s = GetSquare(col, square->row, true);
-    if (StopsStripes(s, AdditionalSettings)) break;
+    if (StopsStripes(s, AdditionalSettings.get())) break;
     if (s && s->item) out.push_back(s->item.get());
   }
   return out;
@@ -760,12 +774,12 @@ std::vector<items::Item*> LevelManager::GetColumn(const blocks::Square* square) 
   if (!f || !square) return out;
   for (int row = square->row; row < f->fieldData.maxRows; ++row) {
     blocks::Square* s = GetSquare(square->col, row, true);
-    if (StopsStripes(s, AdditionalSettings)) break;
+    if (StopsStripes(s, AdditionalSettings.get())) break;
     if (s && s->item) out.push_back(s->item.get());
   }
   for (int row = square->row; row >= 0; --row) {
     blocks::Square* s = GetSquare(square->col, row, true);
-    if (StopsStripes(s, AdditionalSettings)) break;
+    if (StopsStripes(s, AdditionalSettings.get())) break;
     if (s && s->item) out.push_back(s->item.get());
   }
   return out;
@@ -782,7 +796,8 @@ std::vector<items::Item*> LevelManager::GetColumn(int col) const {
   return out;
 }
 
-std::vector<blocks::Square*> LevelManager::GetSquaresAroundSquare(const blocks::Square* square) const {
+std::vector<blocks::Square*> LevelManager::GetSquaresAroundSquare(
+    const blocks::Square* square) const {
   level::FieldBoard* f = field();
   return f ? f->GetSquaresAroundSquare(square) : std::vector<blocks::Square*>{};
 }
@@ -810,7 +825,9 @@ std::string LevelManager::SubScribeChocoSpread() {
   return key;
 }
 
-void LevelManager::UnSubscribeChocoSpread(const std::string& key) { IfanythrivingBlock.erase(key); }
+void LevelManager::UnSubscribeChocoSpread(const std::string& key) {
+  IfanythrivingBlock.erase(key);
+}
 
 namespace {
 // The registered keys in the order the spawners registered (the keys are counted up in
@@ -867,7 +884,8 @@ void LevelManager::CheckBigBlocksCleared() {
 }
 
 bool LevelManager::FieldBusy() const {
-  if (items::DestroyingPipeline* p = items::DestroyingPipeline::THIS; p && p->Pending() > 0) return true;
+  if (items::DestroyingPipeline* p = items::DestroyingPipeline::THIS; p && p->Pending() > 0)
+    return true;
   level::FieldBoard* f = field();
   if (!f) return false;
   const double now = gameObject()->world()->clock.time;
@@ -931,7 +949,8 @@ engine::Task LevelManager::FindMatchesCor() {
   if (combo > 2 && GameStatus == GameState::Playing) {
     if (!gratzWords.empty()) {
       const int i = engine::Random::Shared().Range(0, static_cast<int>(gratzWords.size()));
-      if (engine::SceneObject* word = gratzWords[static_cast<size_t>(i)].get()) word->SetActive(true);
+      if (engine::SceneObject* word = gratzWords[static_cast<size_t>(i)].get())
+        word->SetActive(true);
     }
     combo = 0;
     OnCombo.Raise();
@@ -1004,7 +1023,8 @@ engine::Task LevelManager::RegenMatches(bool fallingOnly) {
       co_await fall;
     }
     if (!fieldRef) co_return;
-    std::vector<std::vector<items::Item*>> combs = GetCombineManager().GetCombinedItems(*fieldRef, false);
+    std::vector<std::vector<items::Item*>> combs =
+        GetCombineManager().GetCombinedItems(*fieldRef, false);
     if (std::shared_ptr<matching::Combine> marmalade = ai::AI::GetMarmaladeCombines(*fieldRef))
       combs.push_back(marmalade->Items());
     for (auto& group : combs) std::erase(group, nullptr);
@@ -1015,7 +1035,8 @@ engine::Task LevelManager::RegenMatches(bool fallingOnly) {
       for (items::Item* it : group) it->GenColor(_colorGenerator.get());
     if (combs.empty()) break;
     if (round >= level::FieldBoard::kMaxDeleteMatchesRounds) {
-      engine::Log::Warning("LevelManager", "the reshuffle did not get rid of every group; play goes on");
+      engine::Log::Warning("LevelManager",
+                           "the reshuffle did not get rid of every group; play goes on");
       break;
     }
   }

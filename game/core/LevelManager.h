@@ -23,13 +23,14 @@
 #include "gumdrop/engine/Component.h"
 #include "gumdrop/engine/Math.h"
 #include "gumdrop/engine/Task.h"
+#include "gumdrop/engine/WorldLocal.h"
 #include "level/LevelData.h"
 #include "level/Vocabulary.h"
 
 namespace gumdrop::blocks {
 class Square;
 class AnimateItems;
-}
+}  // namespace gumdrop::blocks
 namespace gumdrop::items {
 class Item;
 class ColorGenerator;
@@ -59,26 +60,27 @@ class LevelManager : public engine::Component {
   ~LevelManager() override;
   LevelManager(const LevelManager&);
 
-  static inline LevelManager* THIS = nullptr;
-  static inline int Score = 0;
+  // One of each per World (per game).
+  static inline engine::WorldLocal<LevelManager*> THIS{nullptr};
+  static inline engine::WorldLocal<int> Score{0};
 
   // When each is raised: see the state entry actions and the turn loop.
-  static inline GameStateEvents OnMapState;
-  static inline GameStateEvents OnEnterGame;
-  static inline GameStateEvents OnLevelLoaded;
-  static inline GameStateEvents OnWaitForTutorial;
-  static inline GameStateEvents OnMenuPlay;
-  static inline GameStateEvents OnSublevelChanged;
-  static inline GameStateEvents OnMenuComplete;
-  static inline GameStateEvents OnStartPlay;
-  static inline GameStateEvents OnWin;
-  static inline GameStateEvents OnLose;
-  static inline GameStateEvents OnTurnEnd;
-  static inline GameStateEvents OnCombo;
-  static inline GameStateEvents OnMove;
+  static inline WorldEvents<> OnMapState;
+  static inline WorldEvents<> OnEnterGame;
+  static inline WorldEvents<> OnLevelLoaded;
+  static inline WorldEvents<> OnWaitForTutorial;
+  static inline WorldEvents<> OnMenuPlay;
+  static inline WorldEvents<> OnSublevelChanged;
+  static inline WorldEvents<> OnMenuComplete;
+  static inline WorldEvents<> OnStartPlay;
+  static inline WorldEvents<> OnWin;
+  static inline WorldEvents<> OnLose;
+  static inline WorldEvents<> OnTurnEnd;
+  static inline WorldEvents<> OnCombo;
+  static inline WorldEvents<> OnMove;
   /// Hears every state stored by SetGameStatus, nested ones included, before their entry
   /// actions run (for the simulator's trace and for tests).
-  static inline std::function<void(level::GameState)> stateObserver;
+  static inline engine::WorldLocal<std::function<void(level::GameState)>> stateObserver;
 
   // --- level being played ---
   int currentLevel = 1;
@@ -142,7 +144,8 @@ class LevelManager : public engine::Component {
   float waitAfterFall = 0.02f;
   /// Fall speed (world units per second, before the items' factor 2) over the seconds since a
   /// fall began: falls start gently and speed up.
-  engine::AnimationCurve fallingCurve{"", engine::CurveProperty::LocalPositionX, {{0.0f, 5.0f}, {0.6f, 11.0f}}};
+  engine::AnimationCurve fallingCurve{
+      "", engine::CurveProperty::LocalPositionX, {{0.0f, 5.0f}, {0.6f, 11.0f}}};
 
   // --- the turn ---
   // --- boosters during play ---
@@ -207,8 +210,8 @@ class LevelManager : public engine::Component {
   bool animStarted = false;
 
   // --- settings ---
-  const system::DebugSettings* debugSettings() const { return DebugSettings; }
-  const system::AdditionalSettings* additionalSettings() const { return AdditionalSettings; }
+  const system::DebugSettings* debugSettings() const { return DebugSettings.get(); }
+  const system::AdditionalSettings* additionalSettings() const { return AdditionalSettings.get(); }
   int winRewardAmount = 0;
   bool testByPlay = false;
 
@@ -300,8 +303,8 @@ class LevelManager : public engine::Component {
   void ReturnLevelToPool();
 
   level::GameState GameStatus = level::GameState::Map;
-  const system::DebugSettings* DebugSettings = nullptr;
-  const system::AdditionalSettings* AdditionalSettings = nullptr;
+  std::shared_ptr<const system::DebugSettings> DebugSettings;
+  std::shared_ptr<const system::AdditionalSettings> AdditionalSettings;
   std::unique_ptr<items::ColorGenerator> _colorGenerator;
   std::shared_ptr<matching::CombineManager> combineManager;
   bool dragBlocked = false;

@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include "gumdrop/engine/WorldLocal.h"
 
 namespace gumdrop::core {
 
@@ -47,8 +48,9 @@ class SoundBase {
     return it == r.end() ? nullptr : &it->second;
   }
   static std::map<std::string, Request>& Requests() {
-    static std::map<std::string, Request> requests;
-    return requests;
+    // Each World (each game) counts its own requests.
+    static const engine::WorldLocal<std::map<std::string, Request>> requests;
+    return requests.get();
   }
 };
 

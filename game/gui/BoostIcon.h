@@ -10,6 +10,7 @@
 
 #include "gumdrop/engine/Component.h"
 #include "gumdrop/engine/Object.h"
+#include "gumdrop/engine/WorldLocal.h"
 #include "level/Vocabulary.h"
 
 namespace gumdrop::engine {
@@ -36,7 +37,7 @@ class BoostIcon : public engine::Component {
   engine::Ref<engine::SceneObject> Lock;
   engine::Ref<engine::SceneObject> Indicator;
 
-  static inline engine::Ref<BoostShopWindow> BoostShop;
+  static inline engine::WorldLocal<engine::Ref<BoostShopWindow>> BoostShop;
 
   /// The button's press.
   void ActivateBoost();

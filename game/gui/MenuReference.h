@@ -12,6 +12,7 @@
 #include "gumdrop/engine/Component.h"
 #include "gumdrop/engine/Object.h"
 #include "gumdrop/engine/SceneObject.h"
+#include "gumdrop/engine/WorldLocal.h"
 
 namespace gumdrop::gui {
 
@@ -20,11 +21,11 @@ class Menu;
 class MenuReference : public engine::Component {
   GUMDROP_COMPONENT(MenuReference)
  public:
-  static inline MenuReference* THIS = nullptr;
+  static inline engine::WorldLocal<MenuReference*> THIS{nullptr};
   static constexpr std::array<std::string_view, 16> kMenuNames = {
-      "PrePlay", "PreCompleteBanner", "MenuPlay", "MenuComplete", "MenuFailed", "PreFailed",
-      "BonusSpin", "BoostShop", "LiveShop", "GemsShop", "Reward", "Daily", "Tutorials",
-      "Settings", "About", "CancelAccount"};
+      "PrePlay",   "PreCompleteBanner", "MenuPlay", "MenuComplete", "MenuFailed", "PreFailed",
+      "BonusSpin", "BoostShop",         "LiveShop", "GemsShop",     "Reward",     "Daily",
+      "Tutorials", "Settings",          "About",    "CancelAccount"};
 
   engine::Ref<engine::SceneObject> PrePlay, PreCompleteBanner, MenuPlay, MenuComplete, MenuFailed,
       PreFailed, BonusSpin, BoostShop, LiveShop, GemsShop, Reward, Daily, Tutorials, Settings,

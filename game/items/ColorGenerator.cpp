@@ -6,6 +6,7 @@
 #include "blocks/Square.h"
 #include "core/LevelManager.h"
 #include "gumdrop/engine/Random.h"
+#include "gumdrop/engine/WorldLocal.h"
 #include "level/LevelData.h"
 
 namespace gumdrop::items {
@@ -18,8 +19,8 @@ int ColorGenerator::ColorCount(int fallback) {
 }
 
 ColorGenerator& ColorGenerator::Default() {
-  static ColorGenerator generator;
-  return generator;
+  static const engine::WorldLocal<ColorGenerator> generator;  // per World
+  return generator.get();
 }
 
 int ColorGenerator::GenColor(blocks::Square* square, int maxColors, int, bool) {

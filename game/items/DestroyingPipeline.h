@@ -13,6 +13,7 @@
 
 #include "gumdrop/engine/Component.h"
 #include "gumdrop/engine/Task.h"
+#include "gumdrop/engine/WorldLocal.h"
 #include "items/DestroyBunch.h"
 #include "level/Delays.h"
 
@@ -27,16 +28,18 @@ class Item;
 class DestroyingPipeline : public engine::Component {
   GUMDROP_COMPONENT(DestroyingPipeline)
  public:
-  static inline DestroyingPipeline* THIS = nullptr;
+  static inline engine::WorldLocal<DestroyingPipeline*> THIS{nullptr};
   /// Where the squares under a bunch are reported to the level's square goals (the goal object's
   /// CheckSquares). Empty while nothing counts squares.
-  static inline std::function<void(const std::vector<blocks::Square*>&)> checkSquares;
+  static inline engine::WorldLocal<std::function<void(const std::vector<blocks::Square*>&)>>
+      checkSquares;
 
   /// Bunches waiting, oldest first; the front one is being destroyed.
   std::deque<DestroyBunch> pipeline;
 
   /// Queues `items` as one bunch.
-  void DestroyItems(const std::vector<Item*>& items, level::Delays delays, std::function<void()> callback);
+  void DestroyItems(const std::vector<Item*>& items, level::Delays delays,
+                    std::function<void()> callback);
   /// Bunches queued and not finished yet.
   size_t Pending() const { return pipeline.size(); }
 

@@ -27,6 +27,7 @@
 #include "gumdrop/engine/Math.h"
 #include "gumdrop/engine/Object.h"
 #include "gumdrop/engine/Task.h"
+#include "gumdrop/engine/WorldLocal.h"
 #include "items/IColorChangable.h"
 #include "items/IField.h"
 #include "items/IMarmaladeTargetable.h"
@@ -82,8 +83,8 @@ class Item : public ItemBehaviour,
   ~Item() override;
 
   /// The two items of the swap in progress.
-  static inline engine::Ref<Item> usedItem;
-  static inline engine::Ref<Item> usedItemSecond;
+  static inline engine::WorldLocal<engine::Ref<Item>> usedItem;
+  static inline engine::WorldLocal<engine::Ref<Item>> usedItemSecond;
 
   int instanceID = 0;
   bool Combinable = true;
@@ -222,7 +223,8 @@ class Item : public ItemBehaviour,
                       std::function<void()> callback = {});
   /// A two-point fall into the own square (a diagonal slide).
   void StartFallingSides();
-  engine::Task FallingCor(std::vector<Waypoint> waypoints, bool animate, std::function<void()> callback);
+  engine::Task FallingCor(std::vector<Waypoint> waypoints, bool animate,
+                          std::function<void()> callback);
   void StopFallFinished();
   /// The idle hint's small nudge along the fall direction; `onDone` runs when it stops early and,
   /// after its first 0.05 s, at every step.

@@ -6,6 +6,7 @@
 #include "gumdrop/engine/Component.h"
 #include "gumdrop/engine/Object.h"
 #include "gumdrop/engine/Task.h"
+#include "gumdrop/engine/WorldLocal.h"
 
 namespace gumdrop::items {
 
@@ -15,7 +16,7 @@ class ItemBehaviour : public engine::Component {
  public:
   /// Pending bonus conversions carried out during the pre-win sequence; from the fifth on the
   /// bonus is dropped. Never reset by items (a level start does it).
-  static inline int finishBonusCounter = 0;
+  static inline engine::WorldLocal<int> finishBonusCounter{0};
 
   /// Starts the end of destruction (DestroyDelay) when this object is an active item.
   void DestroyBehaviour();

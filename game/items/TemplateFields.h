@@ -42,7 +42,7 @@ class TemplateFields {
       e.Error(st.error());
       return nullptr;
     }
-    return engine::Resources::LoadSprite(p);
+    return engine::Resources::LoadSprite(p).get();  // the World's store keeps it
   }
   /// A list of sprite paths under `key` (missing: left as it is).
   void Sprites(const engine::JsonReader& from, const char* key,

@@ -44,7 +44,9 @@ bool IsHoleCell(const SquareBlocks* cell) {
   return !cell->blocks.empty() && cell->blocks.back().squareType == SquareTypes::NONE;
 }
 
-bool Stackable(SquareTypes t) { return t != SquareTypes::NONE && t != SquareTypes::EmptySquare; }
+bool Stackable(SquareTypes t) {
+  return t != SquareTypes::NONE && t != SquareTypes::EmptySquare;
+}
 
 constexpr std::string_view kGoalPrefix = "Gumdrop.Scripts.TargetScripts.";
 
@@ -56,7 +58,8 @@ engine::Status FieldBoard::Load(const nlohmann::json& json, engine::TemplateLoad
   if (!r.ExpectObject()) {
     return engine::Status::Fail("expected an object");
   }
-  for (auto [key, out] : {std::pair{"squareTemplate", &squareTemplate}, std::pair{"squareSprite1", &squareSprite1}}) {
+  for (auto [key, out] :
+       {std::pair{"squareTemplate", &squareTemplate}, std::pair{"squareSprite1", &squareSprite1}}) {
     std::string p;
     if (!r.Has(key) || !r.Get(key, p)) continue;
     if (engine::Status st = engine::Resources::CheckPath(p); !st)
@@ -67,7 +70,8 @@ engine::Status FieldBoard::Load(const nlohmann::json& json, engine::TemplateLoad
   r.Get("squareWidth", squareWidth);
   r.Get("squareHeight", squareHeight);
   r.Get("firstSquarePosition", firstSquarePosition);
-  if (squareWidth <= 0 || squareHeight <= 0) r.Error("squareWidth and squareHeight must be above 0");
+  if (squareWidth <= 0 || squareHeight <= 0)
+    r.Error("squareWidth and squareHeight must be above 0");
   if (errors.empty()) return engine::Status::Ok();
   std::string error;
   for (const std::string& e : errors) {
@@ -77,7 +81,9 @@ engine::Status FieldBoard::Load(const nlohmann::json& json, engine::TemplateLoad
   return engine::Status::Fail(error);
 }
 
-void FieldBoard::OnEnable() { GameField = gameObject(); }
+void FieldBoard::OnEnable() {
+  GameField = gameObject();
+}
 
 // --- construction ---
 
@@ -158,7 +164,8 @@ Square* FieldBoard::CreateSquare(int col, int row, bool chessColor) {
     obj = world->CreateObject("Square", GameField ? GameField.get() : gameObject());
   }
   obj->transform().localPosition = {firstSquarePosition.x + squareWidth * static_cast<float>(col),
-                                    firstSquarePosition.y - squareHeight * static_cast<float>(row), 0};
+                                    firstSquarePosition.y - squareHeight * static_cast<float>(row),
+                                    0};
   obj->transform().localRotation = {};
   Square* sq = obj->GetComponent<Square>();
   if (!sq) sq = obj->AddComponent<Square>();
@@ -187,7 +194,7 @@ Square* FieldBoard::CreateSquare(int col, int row, bool chessColor) {
   sq->border = engine::Resources::LoadTemplate("Border");
   auto* r = obj->GetComponent<engine::SpriteRenderer>();
   if (r && chessColor) {
-    if (const engine::Sprite* alt = engine::Resources::LoadSprite(squareSprite1)) {
+    if (const engine::Sprite* alt = engine::Resources::LoadSprite(squareSprite1).get()) {
       r->SetSprite(alt);
       r->spritePath = squareSprite1;
     }
@@ -211,7 +218,7 @@ void FieldBoard::GenerateNewItems(bool falling) {
   if (!pool::ObjectPooler::Instance) return;
   const LevelData* ld = core::LevelManager::THIS && core::LevelManager::THIS->levelData
                             ? core::LevelManager::THIS->levelData.get()
-                            : LevelData::THIS;
+                            : LevelData::THIS.get();
   // Ingredients start on the field (and only refills bring random ones) when the designer put
   // one there, when the level's older goal is about ingredients, or when no spawner brings them.
   if (!fieldData.levelSquares.empty()) {
@@ -386,7 +393,8 @@ std::vector<Square*> FieldBoard::GetSquareSequenceStep(const std::vector<Square*
   return seq;
 }
 
-std::vector<std::vector<Square*>> FieldBoard::ListofSequences(const std::vector<Square*>& enterSquares) const {
+std::vector<std::vector<Square*>> FieldBoard::ListofSequences(
+    const std::vector<Square*>& enterSquares) const {
   std::vector<std::vector<Square*>> out;
   for (Square* s : enterSquares)
     if (s) out.push_back(GetSquareSequenceStep({s}));
@@ -465,8 +473,8 @@ Square* FieldBoard::GetTopSquareInCol(int col) const {
 std::vector<Square*> FieldBoard::GetEmptySquares() const {
   std::vector<Square*> out;
   for (Square* s : GetSquares())
-    if (s->IsFree() && !s->item && !s->IsHaveSolidAbove() && s->linkedEnterSquare && s->enterSquare &&
-        s->enterSquare->isEnterPoint)
+    if (s->IsFree() && !s->item && !s->IsHaveSolidAbove() && s->linkedEnterSquare &&
+        s->enterSquare && s->enterSquare->isEnterPoint)
       out.push_back(s);
   return out;
 }
@@ -501,7 +509,8 @@ std::vector<Item*> FieldBoard::GetItems(bool onlySimple, const std::vector<Item*
     Item* it = s ? s->item.get() : nullptr;
     if (!it || std::find(out.begin(), out.end(), it) != out.end()) continue;
     if (std::find(exceptItems.begin(), exceptItems.end(), it) != exceptItems.end()) continue;
-    if (onlySimple && (it->currentType != ItemsTypes::NONE || it->nextType != ItemsTypes::NONE)) continue;
+    if (onlySimple && (it->currentType != ItemsTypes::NONE || it->nextType != ItemsTypes::NONE))
+      continue;
     if (nonDestroying && it->destroying) continue;
     out.push_back(it);
   }
@@ -514,7 +523,8 @@ std::vector<Item*> FieldBoard::GetRandomItems(int count) const {
   if (count < 0) return out;
   const size_t want = std::min(static_cast<size_t>(count), pool.size());
   while (out.size() < want) {
-    Item* pick = pool[static_cast<size_t>(engine::Random::Shared().Range(0, static_cast<int>(pool.size())))];
+    Item* pick =
+        pool[static_cast<size_t>(engine::Random::Shared().Range(0, static_cast<int>(pool.size())))];
     if (std::find(out.begin(), out.end(), pick) == out.end()) out.push_back(pick);
   }
   return out;
@@ -537,7 +547,8 @@ std::vector<Item*> FieldBoard::GetItemsByColor(int color) const {
 std::vector<Item*> FieldBoard::GetLonelyItemsOrCage() const {
   std::vector<Item*> out;
   for (Square* s : GetSquares())
-    if (s->item && (s->GetAllNeghborsCross().empty() || !s->CanGoOut())) out.push_back(s->item.get());
+    if (s->item && (s->GetAllNeghborsCross().empty() || !s->CanGoOut()))
+      out.push_back(s->item.get());
   return out;
 }
 
@@ -745,7 +756,9 @@ engine::Rect FieldBoard::GetFieldRect() const {
   return {x0, y0, std::fabs(pb.x - pa.x), std::fabs(pb.y - pa.y)};
 }
 
-void FieldBoard::SetPosition(Vec3 pos) { transform().SetPosition(pos); }
+void FieldBoard::SetPosition(Vec3 pos) {
+  transform().SetPosition(pos);
+}
 
 std::vector<Item::Waypoint> FieldBoard::GetWaypoints(Square* startSquare, Square* destSquare,
                                                      std::vector<Square*> list) const {

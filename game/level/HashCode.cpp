@@ -1,18 +1,18 @@
 #include "level/HashCode.h"
 
-#include <atomic>
+#include <limits>
+
+#include "gumdrop/engine/WorldLocal.h"
 
 namespace gumdrop::level {
 
 int32_t HashCode::Next() {
-  static std::atomic<int32_t> next{0};
-  int32_t v = next.fetch_add(1, std::memory_order_relaxed) + 1;
+  // Each World numbers its own.
+  static const engine::WorldLocal<int32_t> next{0};
+  int32_t& n = next.get();
   // Wrapping past the top starts again at 1 rather than going negative.
-  if (v <= 0) {
-    next.store(1, std::memory_order_relaxed);
-    v = 1;
-  }
-  return v;
+  n = n == std::numeric_limits<int32_t>::max() ? 1 : n + 1;
+  return n;
 }
 
 }  // namespace gumdrop::level

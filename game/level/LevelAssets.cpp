@@ -1,6 +1,7 @@
 #include "level/LevelAssets.h"
 
 #include <charconv>
+#include <mutex>
 
 #include "gumdrop/engine/JsonRead.h"
 #include "gumdrop/engine/Resources.h"
@@ -33,36 +34,38 @@ bool ParseNumber(std::string_view text, int32_t& out) {
 }  // namespace
 
 void LevelAssets::Register() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  using engine::Resources;
-  Resources::RegisterLoader<LevelContainer>([](const nlohmann::json& j, const std::string& f,
-                                               std::vector<std::string>& e) {
-    return Strict<LevelContainer>(j, f, e, [](const engine::JsonReader& r, LevelContainer& out) {
-      LevelJson::Read(r, out, nullptr);
-    });
-  });
-  Resources::RegisterLoader<LevelScriptable>([](const nlohmann::json& j, const std::string& f,
-                                                std::vector<std::string>& e) {
-    return Strict<LevelScriptable>(j, f, e, [](const engine::JsonReader& r, LevelScriptable& out) {
-      LevelJson::Read(r, out, nullptr);
-    });
-  });
-  Resources::RegisterLoader<targets::TargetEditorScriptable>(
-      [](const nlohmann::json& j, const std::string& f, std::vector<std::string>& e) {
-        return Strict<targets::TargetEditorScriptable>(
-            j, f, e, [](const engine::JsonReader& r, targets::TargetEditorScriptable& out) {
-              targets::TargetJson::Read(r, out, nullptr);
-            });
+  // Registers into tables shared by every World: once per process, whichever thread asks first.
+  static std::once_flag once;
+  std::call_once(once, [] {
+    using engine::Resources;
+    Resources::RegisterLoader<LevelContainer>([](const nlohmann::json& j, const std::string& f,
+                                                 std::vector<std::string>& e) {
+      return Strict<LevelContainer>(j, f, e, [](const engine::JsonReader& r, LevelContainer& out) {
+        LevelJson::Read(r, out, nullptr);
       });
-  Resources::RegisterLoader<targets::TargetLevel>(
-      [](const nlohmann::json& j, const std::string& f, std::vector<std::string>& e) {
-        return Strict<targets::TargetLevel>(
-            j, f, e, [](const engine::JsonReader& r, targets::TargetLevel& out) {
-              targets::TargetJson::Read(r, out, nullptr);
-            });
-      });
+    });
+    Resources::RegisterLoader<LevelScriptable>(
+        [](const nlohmann::json& j, const std::string& f, std::vector<std::string>& e) {
+          return Strict<LevelScriptable>(j, f, e,
+                                         [](const engine::JsonReader& r, LevelScriptable& out) {
+                                           LevelJson::Read(r, out, nullptr);
+                                         });
+        });
+    Resources::RegisterLoader<targets::TargetEditorScriptable>(
+        [](const nlohmann::json& j, const std::string& f, std::vector<std::string>& e) {
+          return Strict<targets::TargetEditorScriptable>(
+              j, f, e, [](const engine::JsonReader& r, targets::TargetEditorScriptable& out) {
+                targets::TargetJson::Read(r, out, nullptr);
+              });
+        });
+    Resources::RegisterLoader<targets::TargetLevel>(
+        [](const nlohmann::json& j, const std::string& f, std::vector<std::string>& e) {
+          return Strict<targets::TargetLevel>(
+              j, f, e, [](const engine::JsonReader& r, targets::TargetLevel& out) {
+                targets::TargetJson::Read(r, out, nullptr);
+              });
+        });
+  });
 }
 
 LevelAssets::Kind LevelAssets::KindOf(const std::string& path, int32_t* level) {

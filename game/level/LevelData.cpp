@@ -15,7 +15,7 @@ namespace gumdrop::level {
 using targets::TargetContainer;
 using targets::TargetCounter;
 
-LevelData* LevelData::THIS = nullptr;
+engine::WorldLocal<LevelData*> LevelData::THIS{nullptr};
 
 LevelData::LevelData() : Name(DefaultName(0)), hashCode(HashCode::Next()) {}
 
@@ -35,7 +35,7 @@ LevelData& LevelData::operator=(const LevelData&) = default;
 
 void LevelData::LoadTargetObject() {
   LevelAssets::Register();
-  const auto* catalogue = engine::Resources::Load<targets::TargetEditorScriptable>(
+  auto catalogue = engine::Resources::Load<targets::TargetEditorScriptable>(
       targets::TargetEditorScriptable::kPath);
   if (!catalogue) {
     targetEditorObject.reset();
@@ -137,7 +137,7 @@ engine::Status LevelData::InitTargetObjects(bool forPlay) {
   if (forPlay) {
     LevelAssets::Register();
     std::string path = targets::TargetLevel::PathFor(levelNum);
-    const auto* goals = engine::Resources::Load<targets::TargetLevel>(path);
+    auto goals = engine::Resources::Load<targets::TargetLevel>(path);
     if (!goals) {
       auto problems = engine::Resources::LastErrors(path);
       return engine::Status::Fail(problems.empty() ? path + ".json: (root): can't be loaded"

@@ -17,6 +17,7 @@
 #include "gumdrop/engine/Resources.h"
 #include "gumdrop/engine/Result.h"
 #include "gumdrop/engine/SceneObject.h"
+#include "gumdrop/engine/WorldLocal.h"
 #include "level/FieldData.h"
 #include "level/Vector2Int.h"
 #include "level/Vocabulary.h"
@@ -34,7 +35,7 @@ namespace gumdrop::level {
 
 class LevelData {
  public:
-  static LevelData* THIS;
+  static engine::WorldLocal<LevelData*> THIS;  // per World
 
   /// A record as stored in an asset: defaults, no catalogue, `THIS` untouched.
   LevelData();

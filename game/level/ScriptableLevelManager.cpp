@@ -27,7 +27,7 @@ engine::Result<std::shared_ptr<LevelData>> ScriptableLevelManager::LoadLevel(
   std::string own = std::string(path) + std::to_string(level);
   // Looking before loading keeps the normal fall-back to the older list out of the error log.
   if (engine::Resources::CheckPath(own).ok() && Exists(own)) {
-    const auto* container = engine::Resources::Load<LevelContainer>(own);
+    auto container = engine::Resources::Load<LevelContainer>(own);
     if (!container) return Loaded::Fail(FirstProblem(own));
     LevelData source = container->levelData;
     return source.DeepCopy(level);
@@ -35,7 +35,7 @@ engine::Result<std::shared_ptr<LevelData>> ScriptableLevelManager::LoadLevel(
   const std::string list(LevelScriptable::kPath);
   if (!Exists(list))
     return Loaded::Fail(own + ".json: (root): no such level (and no " + list + ".json)");
-  const auto* levels = engine::Resources::Load<LevelScriptable>(list);
+  auto levels = engine::Resources::Load<LevelScriptable>(list);
   if (!levels) return Loaded::Fail(FirstProblem(list));
   const LevelData* entry = levels->GetLevel(level);
   if (!entry)

@@ -29,7 +29,7 @@ void LevelPicker::Start() {
     ui->anchoredPosition = {(col - (columns - 1) / 2.0f) * cell, -top - row * cell};
     auto* sr = b->AddComponent<engine::SpriteRenderer>();
     sr->spritePath = "Sprites/UI/level_button";
-    sr->SetSprite(engine::Resources::LoadSprite(sr->spritePath));
+    sr->SetSprite(engine::Resources::LoadSprite(sr->spritePath).get());
     auto* button = b->AddComponent<engine::Button>();
     button->AddListener([n] {
       if (core::InitScript::Instance) core::InitScript::Instance->OpenMenuPlay(n);

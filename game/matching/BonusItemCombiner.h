@@ -43,7 +43,7 @@ class BonusItemCombiner {
   explicit BonusItemCombiner(std::vector<const ItemCombineBehaviour*> behaviours);
 
   std::vector<TypeMatrix> bonusCombinesPatterns;
-  const system::DebugSettings* _debugSettings = nullptr;
+  std::shared_ptr<const system::DebugSettings> _debugSettings;
   int bonusCombineListCount = 0;
 
   void FillPatterns();

@@ -17,6 +17,7 @@
 
 #include "gumdrop/engine/Component.h"
 #include "gumdrop/engine/Object.h"
+#include "gumdrop/engine/WorldLocal.h"
 #include "pool/ObjectPoolItem.h"
 #include "pool/PoolBehaviour.h"
 #include "pool/PoolerScriptable.h"
@@ -26,14 +27,14 @@ namespace gumdrop::pool {
 class ObjectPooler : public engine::Component {
   GUMDROP_COMPONENT(ObjectPooler)
  public:
-  static inline engine::Ref<ObjectPooler> Instance;
+  static inline engine::WorldLocal<engine::Ref<ObjectPooler>> Instance;
   static constexpr const char* DefaultRootObjectPoolName = "Pooled Objects";
 
   std::string rootPoolName = DefaultRootObjectPoolName;
   /// Every instance this pool made and that still exists, in creation order.
   std::vector<engine::Ref<PoolBehaviour>> pooledObjects;
   std::vector<ObjectPoolItem> itemsToPool;
-  const PoolerScriptable* PoolSettings = nullptr;
+  std::shared_ptr<const PoolerScriptable> PoolSettings;
   /// Where the settings come from; "" when the rows are given in code (tools, tests).
   std::string settingsPath = PoolerScriptable::kPath;
 

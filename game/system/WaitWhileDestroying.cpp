@@ -10,14 +10,12 @@
 
 namespace gumdrop::system {
 
-namespace {
-double Now() {
-  engine::World* w = engine::World::CurrentOrNull();
-  return w ? w->clock.time : 0.0;
+double WaitWhileDestroying::Now() const {
+  return world_ ? world_->clock.time : 0.0;
 }
-}  // namespace
 
-WaitWhileDestroying::WaitWhileDestroying() : startTime_(Now()) {
+WaitWhileDestroying::WaitWhileDestroying()
+    : world_(engine::World::CurrentOrNull()), startTime_(Now()) {
   core::LevelManager* lm = core::LevelManager::THIS;
   level::FieldBoard* f = lm ? lm->field() : nullptr;
   if (!f) return;

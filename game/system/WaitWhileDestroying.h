@@ -28,6 +28,9 @@ class WaitWhileDestroying : public RenewableWait {
   }
 
  private:
+  double Now() const;
+
+  engine::World* world_;  // the game that waits: its clock times the wait
   double startTime_ = 0;
   std::vector<engine::Ref<items::Item>> items_;
 };

@@ -1,16 +1,17 @@
 #include "targets/FieldGoalCounter.h"
+#include "gumdrop/engine/WorldLocal.h"
 
 namespace gumdrop::targets {
 
 namespace {
-FieldGoalCounter* gCurrent = nullptr;
+const engine::WorldLocal<FieldGoalCounter*> g_current{nullptr};  // per World
 }
 
 FieldGoalCounter* FieldGoalCounter::Current() {
-  return gCurrent;
+  return g_current;
 }
 void FieldGoalCounter::SetCurrent(FieldGoalCounter* counter) {
-  gCurrent = counter;
+  g_current = counter;
 }
 
 }  // namespace gumdrop::targets

@@ -14,7 +14,7 @@ struct SpriteObject {
 
   /// The loaded picture, or null when the path names no sprite.
   const engine::Sprite* Icon() const {
-    return icon.empty() ? nullptr : engine::Resources::LoadSprite(icon);
+    return icon.empty() ? nullptr : engine::Resources::LoadSprite(icon).get();
   }
   SpriteObject Copy() const { return *this; }
 

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <vector>
+#include "gumdrop/engine/WorldLocal.h"
 
 namespace gumdrop::targets {
 
@@ -12,9 +13,11 @@ struct Listeners {
   std::map<int, TargetComponent::DestroyHandler> handlers;
 };
 
+// Each World's goal objects hear their own destructions.
+const engine::WorldLocal<Listeners> g_listeners;
+
 Listeners& L() {
-  static Listeners l;
-  return l;
+  return g_listeners.get();
 }
 
 }  // namespace

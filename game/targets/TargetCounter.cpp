@@ -113,7 +113,7 @@ void TargetCounter::OnCheckTarget(engine::SceneObject* obj, const engine::Sprite
     }
   }
   if (IsTargetStars()) {
-    const int32_t reached = showScores ? core::LevelManager::Score : (lm ? lm->stars : 0);
+    const int32_t reached = showScores ? core::LevelManager::Score.get() : (lm ? lm->stars : 0);
     count = std::max(Savecount - reached, 0);
   }
 }

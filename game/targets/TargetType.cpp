@@ -8,8 +8,7 @@ namespace gumdrop::targets {
 
 const TargetContainer* TargetType::GetTarget() const {
   level::LevelAssets::Register();
-  const auto* catalogue =
-      engine::Resources::Load<TargetEditorScriptable>(TargetEditorScriptable::kPath);
+  auto catalogue = engine::Resources::Load<TargetEditorScriptable>(TargetEditorScriptable::kPath);
   if (!catalogue || type < 0 || static_cast<size_t>(type) >= catalogue->targets.size())
     return nullptr;
   return &catalogue->targets[static_cast<size_t>(type)];

@@ -4,22 +4,22 @@
 
 #include <cstdlib>
 
+#include "blocks/Square.h"
 #include "core/CrosssceneData.h"
 #include "core/GameScenes.h"
 #include "core/InitScript.h"
 #include "gui/BoostIcon.h"
 #include "gui/Menu.h"
-#include "blocks/Square.h"
-#include "gumdrop/engine/Camera.h"
-#include "gumdrop/engine/Input.h"
-#include "gumdrop/engine/UIElement.h"
 #include "gui/MenuReference.h"
 #include "gumdrop/engine/Button.h"
+#include "gumdrop/engine/Camera.h"
+#include "gumdrop/engine/Input.h"
 #include "gumdrop/engine/MemorySettingsBackend.h"
 #include "gumdrop/engine/Random.h"
 #include "gumdrop/engine/Resources.h"
 #include "gumdrop/engine/Settings.h"
 #include "gumdrop/engine/Tweens.h"
+#include "gumdrop/engine/UIElement.h"
 #include "items/DestroyingPipeline.h"
 #include "items/Item.h"
 #include "level/FieldBoard.h"
@@ -36,14 +36,14 @@ using level::GameState;
 GameHarness::GameHarness() : GameHarness(Options{}) {}
 
 GameHarness::GameHarness(Options options) {
-  engine::Resources::SetDataRoot(options.dataRoot.empty() ? std::filesystem::path(GUMDROP_TEST_DATA_DIR)
-                                                          : options.dataRoot);
+  world_ = std::make_unique<engine::World>();
+  engine::World::Scope in(*world_);
+  engine::Resources::SetDataRoot(
+      options.dataRoot.empty() ? std::filesystem::path(GUMDROP_TEST_DATA_DIR) : options.dataRoot);
   EXPECT_TRUE(engine::Settings::SetStore(
       std::make_unique<engine::SettingsStore>(std::make_unique<engine::MemorySettingsBackend>())));
   engine::Random::Shared().Seed(options.seed);
-  core::CrosssceneData::Reset();
   if (options.presetSettings) options.presetSettings();
-  world_ = std::make_unique<engine::World>();
   core::RegisterGameTypes();
   core::RegisterGameScenes(*world_);
   ListenToEvents();
@@ -51,22 +51,25 @@ GameHarness::GameHarness(Options options) {
   world_->LoadSceneImmediate("main");
   // "main" goes on to "game" at the end of its first frame; the controller enters Map on its
   // first frame there.
-  StepUntil([this] { return levelManager() != nullptr && world_->ActiveSceneName() == "game" &&
-                            world_->clock.frameCount >= 3; },
-            30);
+  StepUntil(
+      [this] {
+        return levelManager() != nullptr && world_->ActiveSceneName() == "game" &&
+               world_->clock.frameCount >= 3;
+      },
+      30);
 }
 
+// Everything the game had (its settings store, listeners, single instances) goes with its World,
+// which goes first: its teardown may still raise events into the logs below.
 GameHarness::~GameHarness() {
-  for (auto& [event, token] : tokens_) event->Unsubscribe(token);
-  core::LevelManager::stateObserver = nullptr;
   world_.reset();
-  engine::Settings::ResetStore();
 }
 
 void GameHarness::ListenToEvents() {
+  engine::World::Scope thisGame(*world_);
   using core::LevelManager;
   struct Named {
-    core::GameStateEvents* event;
+    core::WorldEvents<>* event;
     const char* name;
   };
   const Named all[] = {{&LevelManager::OnMapState, "OnMapState"},
@@ -84,21 +87,29 @@ void GameHarness::ListenToEvents() {
                        {&LevelManager::OnMove, "OnMove"}};
   for (const Named& n : all) {
     std::string name = n.name;
-    tokens_.emplace_back(n.event, n.event->Subscribe([this, name] { events_.push_back(name); }));
+    n.event->Subscribe([this, name] { events_.push_back(name); });
   }
 }
 
+core::LevelManager* GameHarness::levelManager() const {
+  engine::World::Scope in(*world_);
+  return core::LevelManager::THIS;
+}
+
 GameState GameHarness::state() const {
+  engine::World::Scope thisGame(*world_);
   return levelManager() ? levelManager()->gameStatus() : GameState::Map;
 }
 
 void GameHarness::Step(int frames) {
+  engine::World::Scope thisGame(*world_);
   for (int i = 0; i < frames; ++i) {
     world_->Step(1.0f / 60.0f);
   }
 }
 
 bool GameHarness::StepUntil(const std::function<bool()>& done, int maxFrames) {
+  engine::World::Scope thisGame(*world_);
   for (int i = 0; i < maxFrames; ++i) {
     if (done()) return true;
     Step();
@@ -107,6 +118,7 @@ bool GameHarness::StepUntil(const std::function<bool()>& done, int maxFrames) {
 }
 
 bool GameHarness::StepUntilState(GameState s, int maxFrames) {
+  engine::World::Scope thisGame(*world_);
   if (StepUntil([&] { return state() == s; }, maxFrames)) return true;
   ADD_FAILURE() << "state " << level::EnumName(s) << " not reached in " << maxFrames
                 << " frames; the state is " << level::EnumName(state());
@@ -114,11 +126,13 @@ bool GameHarness::StepUntilState(GameState s, int maxFrames) {
 }
 
 void GameHarness::StepSeconds(float seconds) {
+  engine::World::Scope thisGame(*world_);
   int frames = static_cast<int>(seconds * 60.0f + 0.5f);
   Step(frames);
 }
 
 void GameHarness::OpenLevelFromMap(int level) {
+  engine::World::Scope thisGame(*world_);
   engine::Settings::SetInt("OpenLevel", level);
   EXPECT_TRUE(engine::Settings::Save());
   core::LevelManager* lm = levelManager();
@@ -132,6 +146,7 @@ void GameHarness::OpenLevelFromMap(int level) {
 }
 
 bool GameHarness::Press(std::string_view menu, const char* button) {
+  engine::World::Scope thisGame(*world_);
   gui::Menu* m = gui::MenuReference::Find(menu);
   if (!m || !m->gameObject()->activeInHierarchy()) return false;
   engine::SceneObject* b = m->gameObject()->Find(button);
@@ -141,9 +156,13 @@ bool GameHarness::Press(std::string_view menu, const char* button) {
   return true;
 }
 
-bool GameHarness::PressPlay(std::string_view menu) { return Press(menu, "Play"); }
+bool GameHarness::PressPlay(std::string_view menu) {
+  engine::World::Scope thisGame(*world_);
+  return Press(menu, "Play");
+}
 
 bool GameHarness::PlayLevel(int level, int maxFrames) {
+  engine::World::Scope thisGame(*world_);
   SetLives(5);
   OpenLevelFromMap(level);
   if (!PressPlay("MenuPlay")) {
@@ -152,30 +171,43 @@ bool GameHarness::PlayLevel(int level, int maxFrames) {
   }
   return StepUntilState(GameState::Playing, maxFrames);
 }
-bool GameHarness::PressClose(std::string_view menu) { return Press(menu, "Close"); }
+bool GameHarness::PressClose(std::string_view menu) {
+  engine::World::Scope thisGame(*world_);
+  return Press(menu, "Close");
+}
 
 bool GameHarness::MenuShowing(std::string_view menu) const {
+  engine::World::Scope thisGame(*world_);
   gui::Menu* m = gui::MenuReference::Find(menu);
   return m && m->gameObject()->activeInHierarchy();
 }
 
 int GameHarness::GetInt(const std::string& key, int fallback) const {
+  engine::World::Scope thisGame(*world_);
   return engine::Settings::GetInt(key, fallback);
 }
 
 void GameHarness::SetInt(const std::string& key, int value) {
+  engine::World::Scope thisGame(*world_);
   engine::Settings::SetInt(key, value);
   EXPECT_TRUE(engine::Settings::Save());
 }
 
-void GameHarness::SetLives(int lives) { core::InitScript::SetLife(lives); }
-int GameHarness::Lives() const { return core::InitScript::GetLife(); }
+void GameHarness::SetLives(int lives) {
+  engine::World::Scope thisGame(*world_);
+  core::InitScript::SetLife(lives);
+}
+int GameHarness::Lives() const {
+  engine::World::Scope thisGame(*world_);
+  return core::InitScript::GetLife();
+}
 
 }  // namespace gumdrop::harness
 
 namespace gumdrop::harness {
 
 bool GameHarness::Swap(int col1, int row1, int col2, int row2) {
+  engine::World::Scope thisGame(*world_);
   core::LevelManager* lm = levelManager();
   level::FieldBoard* f = lm ? lm->field() : nullptr;
   if (!f || lm->gameStatus() != GameState::Playing || lm->DragBlocked() || lm->findMatchesStarted)
@@ -200,18 +232,22 @@ bool GameHarness::Swap(int col1, int row1, int col2, int row2) {
 }
 
 bool GameHarness::FieldStill() const {
+  engine::World::Scope thisGame(*world_);
   core::LevelManager* lm = levelManager();
   if (!lm) return true;
   if (lm->findMatchesStarted || lm->DragBlocked()) return false;
-  if (items::DestroyingPipeline* p = items::DestroyingPipeline::THIS; p && p->Pending() > 0) return false;
+  if (items::DestroyingPipeline* p = items::DestroyingPipeline::THIS; p && p->Pending() > 0)
+    return false;
   level::FieldBoard* f = lm->field();
   if (!f) return true;
   for (const items::Item* it : f->GetItems())
-    if (it->falling || it->needFall || it->destroying || it->destroyNext || it->fallingID != 0) return false;
+    if (it->falling || it->needFall || it->destroying || it->destroyNext || it->fallingID != 0)
+      return false;
   return true;
 }
 
 bool GameHarness::StepUntilStill(int maxFrames) {
+  engine::World::Scope thisGame(*world_);
   int still = 0;
   for (int i = 0; i < maxFrames; ++i) {
     Step();
@@ -226,6 +262,7 @@ bool GameHarness::StepUntilStill(int maxFrames) {
 namespace gumdrop::harness {
 
 void GameHarness::PointerDown(engine::Vec2 pixel, int button) {
+  engine::World::Scope thisGame(*world_);
   auto& in = world_->Service<engine::Input>();
   in.SetPointerPosition(pixel);
   in.PointerDown(button);
@@ -233,11 +270,13 @@ void GameHarness::PointerDown(engine::Vec2 pixel, int button) {
 }
 
 void GameHarness::PointerMove(engine::Vec2 pixel) {
+  engine::World::Scope thisGame(*world_);
   world_->Service<engine::Input>().SetPointerPosition(pixel);
   Step();
 }
 
 void GameHarness::PointerUp(engine::Vec2 pixel, int button) {
+  engine::World::Scope thisGame(*world_);
   auto& in = world_->Service<engine::Input>();
   in.SetPointerPosition(pixel);
   in.PointerUp(button);
@@ -245,6 +284,7 @@ void GameHarness::PointerUp(engine::Vec2 pixel, int button) {
 }
 
 engine::Vec2 GameHarness::ScreenPoint(engine::Vec3 world) const {
+  engine::World::Scope thisGame(*world_);
   engine::Camera* cam = engine::Camera::main(*world_);
   if (!cam) return {};
   engine::Vec3 p = cam->WorldToScreenPoint(world);
@@ -252,12 +292,14 @@ engine::Vec2 GameHarness::ScreenPoint(engine::Vec3 world) const {
 }
 
 engine::Vec2 GameHarness::CellPixel(int col, int row) const {
+  engine::World::Scope thisGame(*world_);
   core::LevelManager* lm = levelManager();
   blocks::Square* sq = lm ? lm->GetSquare(col, row, true) : nullptr;
   return sq ? ScreenPoint(sq->transform().position()) : engine::Vec2{};
 }
 
 engine::Vec2 GameHarness::UiPixel(const engine::SceneObject& element) const {
+  engine::World::Scope thisGame(*world_);
   auto* ui = element.GetComponent<engine::UIElement>();
   if (!ui) return {};
   engine::Rect r = ui->GetScreenRect();
@@ -265,6 +307,7 @@ engine::Vec2 GameHarness::UiPixel(const engine::SceneObject& element) const {
 }
 
 bool GameHarness::DragByTouch(int col1, int row1, int col2, int row2) {
+  engine::World::Scope thisGame(*world_);
   if (state() != GameState::Playing && state() != GameState::Tutorial) return false;
   const engine::Vec2 a = CellPixel(col1, row1), b = CellPixel(col2, row2);
   PointerDown(a);
@@ -275,6 +318,7 @@ bool GameHarness::DragByTouch(int col1, int row1, int col2, int row2) {
 }
 
 items::Item* GameHarness::PlaceItem(std::string_view tag, int col, int row, int color) {
+  engine::World::Scope thisGame(*world_);
   core::LevelManager* lm = levelManager();
   level::FieldBoard* f = lm ? lm->field() : nullptr;
   blocks::Square* sq = f ? f->GetSquare(col, row) : nullptr;
@@ -303,6 +347,7 @@ items::Item* GameHarness::PlaceItem(std::string_view tag, int col, int row, int 
 }
 
 gui::BoostIcon* GameHarness::BoostButton(level::BoostType type) const {
+  engine::World::Scope thisGame(*world_);
   if (core::LevelManager* lm = levelManager())
     for (auto& b : lm->InGameBoosts)
       if (b && b->type == type) return b.get();

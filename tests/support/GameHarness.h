@@ -46,7 +46,7 @@ class GameHarness {
   GameHarness& operator=(const GameHarness&) = delete;
 
   engine::World& world() { return *world_; }
-  core::LevelManager* levelManager() const { return core::LevelManager::THIS; }
+  core::LevelManager* levelManager() const;
   level::GameState state() const;
 
   /// Steps one frame of 1/60 s (or `frames` of them).
@@ -126,7 +126,6 @@ class GameHarness {
   std::unique_ptr<engine::World> world_;
   std::vector<std::string> events_;
   std::vector<level::GameState> states_;
-  std::vector<std::pair<core::GameStateEvents*, core::GameStateEvents::Token>> tokens_;
 };
 
 }  // namespace gumdrop::harness

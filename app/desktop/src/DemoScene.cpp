@@ -33,7 +33,7 @@ const Color kColours[] = {{1.0f, 0.3f, 0.32f, 1}, {1.0f, 0.62f, 0.2f, 1},  {1.0f
 SpriteRenderer* AddSprite(SceneObject* o, const char* path, int order = 0) {
   auto* sr = o->AddComponent<SpriteRenderer>();
   sr->spritePath = path;
-  sr->SetSprite(Resources::LoadSprite(path));
+  sr->SetSprite(Resources::LoadSprite(path).get());
   sr->sortingOrder = order;
   return sr;
 }

@@ -60,7 +60,8 @@ Status Animator::Load(const nlohmann::json& json, TemplateLoadContext&) {
         return Status::Fail(
             "controller: animator assets are not registered (RegisterAnimatorAssets)");
       }
-      const AnimatorController* c = Resources::Load<AnimatorController>(path);
+      // The World's store keeps the controller for as long as the World runs.
+      const AnimatorController* c = Resources::Load<AnimatorController>(path).get();
       if (!c) {
         std::vector<std::string> errs = Resources::LastErrors(path);
         return Status::Fail("controller \"" + path + "\" could not be loaded" +

@@ -11,9 +11,13 @@ Status Component::Load(const nlohmann::json&, TemplateLoadContext&) {
   return Status::Ok();
 }
 
-bool Component::OnMessage(std::string_view, const std::string&) { return false; }
+bool Component::OnMessage(std::string_view, const std::string&) {
+  return false;
+}
 
-Transform& Component::transform() const { return owner_->transform(); }
+Transform& Component::transform() const {
+  return owner_->transform();
+}
 
 bool Component::isActiveAndEnabled() const {
   return enabled_ && !destroyed_ && owner_ && owner_->activeInHierarchy();
@@ -23,6 +27,7 @@ void Component::SetEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
   if (destroyed_ || !owner_ || !owner_->activeInHierarchy()) return;
+  World::Scope here(*owner_->world());
   if (on && !live_) {
     if (!awoken_) {
       awoken_ = true;
@@ -38,6 +43,7 @@ void Component::SetEnabled(bool on) {
 
 TaskHandle Component::StartTask(Task task) {
   if (destroyed_ || !owner_) return {};
+  World::Scope here(*owner_->world());
   return owner_->world()->tasks.Start(std::move(task), this);
 }
 

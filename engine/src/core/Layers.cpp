@@ -4,26 +4,33 @@
 #include <array>
 
 #include "gumdrop/engine/Log.h"
+#include "gumdrop/engine/WorldLocal.h"
 
 namespace gumdrop::engine {
 
 namespace {
-std::array<std::string, 32>& LayerNames() {
-  static std::array<std::string, 32> names = [] {
-    std::array<std::string, 32> n;
-    n[0] = "Default";
-    n[1] = "TransparentFX";
-    n[2] = "Ignore Raycast";
-    n[4] = "Water";
-    n[5] = "UI";
-    return n;
-  }();
-  return names;
+using LayerTable = std::array<std::string, 32>;
+
+LayerTable BuiltInLayers() {
+  LayerTable n;
+  n[0] = "Default";
+  n[1] = "TransparentFX";
+  n[2] = "Ignore Raycast";
+  n[4] = "Water";
+  n[5] = "UI";
+  return n;
+}
+
+// Names are given layers as a game first asks for them, so each World keeps its own tables.
+const WorldLocal<LayerTable> g_layers{BuiltInLayers()};
+const WorldLocal<std::vector<std::string>> g_sorting{std::vector<std::string>{"Default"}};
+
+LayerTable& LayerNames() {
+  return g_layers.get();
 }
 
 std::vector<std::string>& SortingNames() {
-  static std::vector<std::string> names{"Default"};
-  return names;
+  return g_sorting.get();
 }
 }  // namespace
 
@@ -69,6 +76,8 @@ void SortingLayers::SetOrder(const std::vector<std::string>& order) {
     names.insert(names.begin(), "Default");
 }
 
-const std::vector<std::string>& SortingLayers::Order() { return SortingNames(); }
+const std::vector<std::string>& SortingLayers::Order() {
+  return SortingNames();
+}
 
 }  // namespace gumdrop::engine

@@ -8,7 +8,10 @@ namespace gumdrop::engine {
 namespace {
 
 struct LogState {
-  std::mutex mutex;  // the HTTP worker may log; everything else is on the main thread
+  // Games on several threads and the HTTP worker log at once. Held while the sinks run, so a
+  // sink is never removed (its capture destroyed) in the middle of a line; recursive because a
+  // sink may log.
+  std::recursive_mutex mutex;
   std::map<int, Log::Sink> sinks;
   int nextId = 1;
   bool debug = true;
@@ -22,11 +25,16 @@ LogState& State() {
 
 const char* LevelName(LogLevel l) {
   switch (l) {
-    case LogLevel::Debug: return "debug";
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
-    case LogLevel::Off: return "off";
+    case LogLevel::Debug:
+      return "debug";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
+    case LogLevel::Off:
+      return "off";
   }
   return "?";
 }
@@ -35,19 +43,18 @@ const char* LevelName(LogLevel l) {
 
 void Log::Write(LogLevel level, std::string_view category, std::string_view text) {
   LogState& s = State();
-  std::map<int, Sink> sinks;
-  bool print;
-  {
-    std::lock_guard lock(s.mutex);
-    sinks = s.sinks;
-    print = level >= s.consoleLevel;
-  }
-  if (print) {
+  std::lock_guard lock(s.mutex);
+  if (level >= s.consoleLevel) {
     std::fprintf(stderr, "[%s] %.*s: %.*s\n", LevelName(level), static_cast<int>(category.size()),
                  category.data(), static_cast<int>(text.size()), text.data());
   }
   LogLine line{level, category, text};
-  for (auto& [id, sink] : sinks) sink(line);
+  // A sink that adds or removes sinks must not break this walk: walk a copy of the ids.
+  std::vector<int> ids;
+  ids.reserve(s.sinks.size());
+  for (auto& [id, sink] : s.sinks) ids.push_back(id);
+  for (int id : ids)
+    if (auto it = s.sinks.find(id); it != s.sinks.end()) it->second(line);
 }
 
 bool Log::DebugEnabled() {
@@ -83,13 +90,27 @@ void Log::RemoveSink(int id) {
 
 LogCapture::LogCapture() {
   id_ = Log::AddSink([this](const LogLine& l) {
+    std::lock_guard lock(mutex_);
     lines_.push_back({l.level, std::string(l.category), std::string(l.text)});
   });
 }
 
-LogCapture::~LogCapture() { Log::RemoveSink(id_); }
+LogCapture::~LogCapture() {
+  Log::RemoveSink(id_);
+}
+
+std::vector<LogCapture::Entry> LogCapture::Lines() const {
+  std::lock_guard lock(mutex_);
+  return lines_;
+}
+
+void LogCapture::Clear() {
+  std::lock_guard lock(mutex_);
+  lines_.clear();
+}
 
 int LogCapture::Count(std::string_view needle) const {
+  std::lock_guard lock(mutex_);
   int n = 0;
   for (const auto& e : lines_)
     if (e.text.find(needle) != std::string::npos || e.category == needle) ++n;

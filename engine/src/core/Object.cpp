@@ -1,5 +1,6 @@
 #include "gumdrop/engine/Object.h"
 
+#include <atomic>
 #include <cstddef>
 #include <unordered_map>
 #include <vector>
@@ -7,121 +8,103 @@
 namespace gumdrop::engine {
 
 namespace {
-
-struct Slot {
-  Object* object = nullptr;
-  uint32_t generation = 1;
-  bool reserved = false;
-};
-
-// The registry is used from the main thread only (objects never live on other threads).
-struct Registry {
-  std::vector<Slot> slots{Slot{}};  // slot 0 is never used: index 0 with generation 0 is null
-  std::vector<uint32_t> freeList;
-  size_t live = 0;
-  int32_t nextInstanceId = 1;
-  ObjectId pendingBind{};
-  const ObjectRegistry::RemapTable* remap = nullptr;
-};
-
-Registry& R() {
-  static Registry r;
-  return r;
-}
-
-uint32_t TakeSlot() {
-  Registry& r = R();
-  if (!r.freeList.empty()) {
-    uint32_t i = r.freeList.back();
-    r.freeList.pop_back();
-    return i;
-  }
-  r.slots.push_back(Slot{});
-  return static_cast<uint32_t>(r.slots.size() - 1);
-}
-
+// Registry numbers only ever grow; 0 is no registry (the null id).
+std::atomic<uint32_t> g_nextRegistrySerial{1};
 }  // namespace
 
-Object::Object() { ObjectRegistry::Register(this); }
-Object::Object(const Object&) { ObjectRegistry::Register(this); }
-Object::~Object() { ObjectRegistry::Release(this); }
+Object::Object() : registry_(&ObjectRegistry::Current()) {
+  registry_->Register(this);
+}
+Object::Object(ObjectRegistry& registry) : registry_(&registry) {
+  registry_->Register(this);
+}
+Object::Object(const Object&) : registry_(&ObjectRegistry::Current()) {
+  registry_->Register(this);
+}
+Object::~Object() {
+  registry_->Release(this);
+}
 
-bool Object::IsAlive() const { return ObjectRegistry::Get(id_) == this; }
+bool Object::IsAlive() const {
+  return registry_->Find(id_) == this;
+}
+
+ObjectRegistry::ObjectRegistry() : serial_(g_nextRegistrySerial.fetch_add(1)) {}
+ObjectRegistry::~ObjectRegistry() = default;
+
+uint32_t ObjectRegistry::TakeSlot() {
+  if (!freeList_.empty()) {
+    uint32_t i = freeList_.back();
+    freeList_.pop_back();
+    return i;
+  }
+  slots_.push_back(Slot{});
+  return static_cast<uint32_t>(slots_.size() - 1);
+}
 
 void ObjectRegistry::Register(Object* obj) {
-  Registry& r = R();
-  obj->instanceId_ = r.nextInstanceId++;
-  if (r.pendingBind.generation != 0) {
-    ObjectId id = r.pendingBind;
-    r.pendingBind = {};
-    Slot& s = r.slots[id.index];
+  obj->instanceId_ = nextInstanceId_++;
+  if (pendingBind_.generation != 0) {
+    ObjectId id = pendingBind_;
+    pendingBind_ = {};
+    Slot& s = slots_[id.index];
     s.object = obj;
     s.reserved = false;
     obj->id_ = id;
   } else {
     uint32_t i = TakeSlot();
-    Slot& s = r.slots[i];
+    Slot& s = slots_[i];
     s.object = obj;
-    obj->id_ = {i, s.generation};
+    obj->id_ = {i, s.generation, serial_};
   }
-  ++r.live;
+  ++live_;
 }
 
 void ObjectRegistry::Release(Object* obj) {
-  Registry& r = R();
   ObjectId id = obj->id_;
-  if (id.index == 0 || id.index >= r.slots.size()) return;
-  Slot& s = r.slots[id.index];
+  if (id.index == 0 || id.index >= slots_.size()) return;
+  Slot& s = slots_[id.index];
   // The slot may already have been invalidated (generation bumped); it is ours until freed.
   if (s.object == obj) {
     s.object = nullptr;
     ++s.generation;
     if (s.generation == 0) s.generation = 1;
   }
-  r.freeList.push_back(id.index);
-  --r.live;
-}
-
-Object* ObjectRegistry::Get(ObjectId id) {
-  if (id.generation == 0) return nullptr;
-  Registry& r = R();
-  if (id.index >= r.slots.size()) return nullptr;
-  const Slot& s = r.slots[id.index];
-  return s.generation == id.generation ? s.object : nullptr;
+  freeList_.push_back(id.index);
+  --live_;
 }
 
 void ObjectRegistry::Invalidate(Object* obj) {
-  Registry& r = R();
+  ObjectRegistry& r = *obj->registry_;
   ObjectId id = obj->id_;
-  if (id.index == 0 || id.index >= r.slots.size()) return;
-  Slot& s = r.slots[id.index];
+  if (id.index == 0 || id.index >= r.slots_.size()) return;
+  Slot& s = r.slots_[id.index];
   if (s.object != obj || s.generation != id.generation) return;
   ++s.generation;
   if (s.generation == 0) s.generation = 1;
   s.object = nullptr;  // the slot stays taken until Release puts it on the free list
 }
 
-size_t ObjectRegistry::LiveCount() { return R().live; }
-
-ObjectId ObjectRegistry::Reserve() {
-  Registry& r = R();
-  uint32_t i = TakeSlot();
-  Slot& s = r.slots[i];
-  s.reserved = true;
-  return {i, s.generation};
+void ObjectRegistry::Adopt(Object* obj) {
+  if (obj->registry_ == this) return;
+  bool alive = obj->IsAlive();
+  obj->registry_->Release(obj);
+  obj->registry_ = this;
+  Register(obj);
+  if (!alive) Invalidate(obj);
 }
 
-void ObjectRegistry::BindNextObject(ObjectId reserved) { R().pendingBind = reserved; }
+ObjectId ObjectRegistry::Reserve() {
+  uint32_t i = TakeSlot();
+  Slot& s = slots_[i];
+  s.reserved = true;
+  return {i, s.generation, serial_};
+}
 
-void ObjectRegistry::SetRemap(const RemapTable* table) { R().remap = table; }
-
-bool ObjectRegistry::Remapping() { return R().remap != nullptr; }
-
-ObjectId ObjectRegistry::Remap(ObjectId id) {
-  const RemapTable* t = R().remap;
-  if (!t) return id;
-  auto it = t->map.find(id.Packed());
-  return it == t->map.end() ? id : it->second;
+ObjectId ObjectRegistry::Remap(ObjectId id) const {
+  if (!remap_) return id;
+  auto it = remap_->map.find(id.Packed());
+  return it == remap_->map.end() ? id : it->second;
 }
 
 }  // namespace gumdrop::engine

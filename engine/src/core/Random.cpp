@@ -2,10 +2,14 @@
 
 #include <cmath>
 
+#include "gumdrop/engine/WorldLocal.h"
+
 namespace gumdrop::engine {
 
 namespace {
-uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+uint32_t Rotl(uint32_t x, int k) {
+  return (x << k) | (x >> (32 - k));
+}
 uint64_t SplitMix(uint64_t& x) {
   uint64_t z = (x += 0x9e3779b97f4a7c15ull);
   z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
@@ -15,8 +19,9 @@ uint64_t SplitMix(uint64_t& x) {
 }  // namespace
 
 Random& Random::Shared() {
-  static Random r;
-  return r;
+  // Each World draws from its own generator, so one game's draws never shift another's.
+  static const WorldLocal<Random> shared;
+  return shared.get();
 }
 
 void Random::Seed(uint32_t seed) {
@@ -58,7 +63,9 @@ float Random::Value() {
   return static_cast<float>(NextU32() >> 8) / static_cast<float>((1u << 24) - 1);
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Range(float min, float max) {
+  return min + (max - min) * Value();
+}
 
 Vec2 Random::InsideUnitCircle() {
   for (;;) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <regex>
 #include <sstream>
 
@@ -12,6 +13,7 @@
 #include "gumdrop/engine/Service.h"
 #include "gumdrop/engine/Template.h"
 #include "gumdrop/engine/World.h"
+#include "gumdrop/engine/WorldLocal.h"
 
 namespace fs = std::filesystem;
 
@@ -19,20 +21,34 @@ namespace gumdrop::engine {
 
 namespace {
 
+// One World's store.
 struct Store {
   fs::path root;
   bool rootSet = false;
   fs::path realRoot;  // the root with every link resolved; empty until needed
-  std::map<std::type_index, Resources::LoaderFn> loaders;
-  std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> assets;
-  std::map<std::string, std::unique_ptr<TextAsset>> texts;
-  std::map<std::string, std::unique_ptr<Sprite>> sprites;
+  std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> assets;
+  std::map<std::string, std::shared_ptr<const TextAsset>> texts;
+  std::map<std::string, std::shared_ptr<const Sprite>> sprites;
   std::map<std::string, std::vector<std::string>> errors;  // per path, last failure
+  // What the store forgot: kept until the World ends, for the plain pointers taken from it.
+  std::vector<std::shared_ptr<const void>> retired;
 };
 
+const WorldLocal<Store> g_store;
+
 Store& S() {
-  static Store s;
-  return s;
+  return g_store.get();
+}
+
+// How each asset type is read: shared by every World, filled at start-up.
+struct LoaderTable {
+  std::mutex mutex;
+  std::map<std::type_index, Resources::LoaderFn> loaders;
+};
+
+LoaderTable& Loaders() {
+  static LoaderTable t;
+  return t;
 }
 
 fs::path FindDataRoot() {
@@ -98,8 +114,19 @@ void Resources::SetDataRoot(const fs::path& root) {
   ClearCache();
 }
 
+fs::path Resources::ChosenDataRoot() {
+  Store& s = S();
+  return s.rootSet ? s.root : fs::path();
+}
+
 void Resources::ClearCache() {
   Store& s = S();
+  for (auto& [key, asset] : s.assets)
+    if (asset) s.retired.push_back(std::move(asset));
+  for (auto& [key, text] : s.texts)
+    if (text) s.retired.push_back(std::move(text));
+  for (auto& [key, sprite] : s.sprites)
+    if (sprite) s.retired.push_back(std::move(sprite));
   s.assets.clear();
   s.texts.clear();
   s.sprites.clear();
@@ -231,33 +258,32 @@ std::vector<std::string> Resources::ListFolders(std::string_view folder) {
   return out;
 }
 
-const TextAsset* Resources::LoadText(std::string_view path) {
+std::shared_ptr<const TextAsset> Resources::LoadText(std::string_view path) {
   Store& s = S();
   std::string key(path);
-  if (auto it = s.texts.find(key); it != s.texts.end()) return it->second.get();
+  if (auto it = s.texts.find(key); it != s.texts.end()) return it->second;
   auto text = ReadText(path);
   if (!text) {
     Fail(key, {text.error()});
     s.texts[key] = nullptr;
     return nullptr;
   }
-  auto asset = std::make_unique<TextAsset>(TextAsset{key, std::move(text).value()});
-  const TextAsset* raw = asset.get();
-  s.texts[key] = std::move(asset);
-  return raw;
+  auto asset = std::make_shared<const TextAsset>(TextAsset{key, std::move(text).value()});
+  s.texts[key] = asset;
+  return asset;
 }
 
-const Sprite* Resources::LoadSprite(std::string_view path) {
+std::shared_ptr<const Sprite> Resources::LoadSprite(std::string_view path) {
   Store& s = S();
   std::string key(path);
-  if (auto it = s.sprites.find(key); it != s.sprites.end()) return it->second.get();
+  if (auto it = s.sprites.find(key); it != s.sprites.end()) return it->second;
   auto file = Locate(path, {".svg", ".png"});
   if (!file) {
     Fail(key, {file.error()});
     s.sprites[key] = nullptr;
     return nullptr;
   }
-  auto sp = std::make_unique<Sprite>();
+  auto sp = std::make_shared<Sprite>();
   sp->path = key;
   sp->file = *file;
   if (file->extension() == ".svg") {
@@ -300,25 +326,33 @@ const Sprite* Resources::LoadSprite(std::string_view path) {
       Log::Warning("Resources", file->string() + ": no width, height or viewBox; taken as 100x100");
     }
   }
-  const Sprite* raw = sp.get();
-  s.sprites[key] = std::move(sp);
-  return raw;
+  s.sprites[key] = sp;
+  return sp;
 }
 
 void Resources::RegisterLoaderRaw(std::type_index type, LoaderFn fn) {
-  S().loaders[type] = std::move(fn);
+  LoaderTable& t = Loaders();
+  std::lock_guard lock(t.mutex);
+  t.loaders[type] = std::move(fn);
 }
 
 bool Resources::HasLoader(std::type_index type) {
-  return S().loaders.count(type) != 0;
+  LoaderTable& t = Loaders();
+  std::lock_guard lock(t.mutex);
+  return t.loaders.count(type) != 0;
 }
 
-const void* Resources::LoadRaw(std::type_index type, std::string_view path) {
+std::shared_ptr<const void> Resources::LoadRaw(std::type_index type, std::string_view path) {
   Store& s = S();
   auto key = std::make_pair(type, std::string(path));
-  if (auto it = s.assets.find(key); it != s.assets.end()) return it->second.get();
-  auto loader = s.loaders.find(type);
-  if (loader == s.loaders.end()) {
+  if (auto it = s.assets.find(key); it != s.assets.end()) return it->second;
+  LoaderFn loader;
+  {
+    LoaderTable& t = Loaders();
+    std::lock_guard lock(t.mutex);
+    if (auto it = t.loaders.find(type); it != t.loaders.end()) loader = it->second;
+  }
+  if (!loader) {
     Fail(key.second, {std::string(path) + ": no loader registered for this kind of asset"});
     s.assets[key] = nullptr;
     return nullptr;
@@ -331,7 +365,7 @@ const void* Resources::LoadRaw(std::type_index type, std::string_view path) {
   }
   std::vector<std::string> errors;
   std::string file = std::string(path) + ".json";
-  std::shared_ptr<void> asset = loader->second(*json, file, errors);
+  std::shared_ptr<const void> asset = loader(*json, file, errors);
   if (!asset && errors.empty()) errors.push_back(file + ": (root): unusable");
   if (!errors.empty()) {
     if (asset) {
@@ -342,7 +376,7 @@ const void* Resources::LoadRaw(std::type_index type, std::string_view path) {
     }
   }
   s.assets[key] = asset;
-  return asset.get();
+  return asset;
 }
 
 std::vector<std::string> Resources::LastErrors(std::string_view path) {

@@ -121,7 +121,7 @@ Vec3 Transform::lossyScale() const {
 // --- SceneObject ---
 
 SceneObject::SceneObject(World* world, std::string n)
-    : name(std::move(n)), world_(world), transform_(this) {}
+    : Object(world->registry()), name(std::move(n)), world_(world), transform_(this) {}
 
 SceneObject::~SceneObject() = default;
 
@@ -135,6 +135,7 @@ bool SceneObject::activeInHierarchy() const {
 
 void SceneObject::SetActive(bool active) {
   if (activeSelf_ == active || destroyed_) return;
+  World::Scope here(*world_);
   bool was = activeInHierarchy();
   activeSelf_ = active;
   PropagateActive(was);
@@ -150,7 +151,10 @@ void SceneObject::PropagateActive(bool wasActive) {
 }
 
 Component* SceneObject::Attach(std::unique_ptr<Component> c) {
+  World::Scope here(*world_);
   Component* raw = c.get();
+  // Made while another World (or none) was current: it takes its slot in this one's registry.
+  world_->registry().Adopt(raw);
   raw->owner_ = this;
   components_.push_back(std::move(c));
   world_->RegisterBehaviour(raw);
@@ -176,6 +180,7 @@ Component* SceneObject::Attach(std::unique_ptr<Component> c) {
 }
 
 bool SceneObject::SendMessage(std::string_view method, const std::string& arg) {
+  World::Scope here(*world_);
   bool handled = false;
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i].get();

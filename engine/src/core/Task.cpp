@@ -72,25 +72,20 @@ void Task::Reset() {
 
 namespace detail {
 
-void SuspendOn(Task::Handle h, WaitKind kind, double wakeTime, bool (*poll)(void*), void* ctx) {
+void SuspendOn(Task::Handle h, WaitKind kind, double delay, bool (*poll)(void*), void* ctx) {
   TaskRecord* rec = h.promise().root;
   if (!rec) return;  // a task never started: nothing will resume it
-  World& w = World::Current();
+  const World& w = rec->scheduler->world_;
   rec->leaf = h;
   rec->kind = kind;
-  rec->wake = wakeTime;
+  rec->wake = kind == WaitKind::GameTime   ? w.clock.time + delay
+              : kind == WaitKind::RealTime ? w.clock.unscaledTime + delay
+                                           : 0;
   rec->poll = poll;
   rec->pollCtx = ctx;
   rec->waitFrame = w.clock.frameCount;
   if (kind == WaitKind::EndOfFrame && w.InEndOfFrameStage()) rec->waitFrame += 1;
   if (kind == WaitKind::FixedStep) rec->waitFrame = w.FixedStepCount();
-}
-
-double Now() {
-  return World::Current().clock.time;
-}
-double NowUnscaled() {
-  return World::Current().clock.unscaledTime;
 }
 
 }  // namespace detail
@@ -122,6 +117,7 @@ TaskHandle TaskScheduler::Start(Task task, Component* owner) {
   }
   TaskRecord& rec = *records_[slot];
   rec = TaskRecord{};
+  rec.scheduler = this;
   rec.slot = slot;
   rec.inUse = true;
   rec.serial = nextSerial_++;
@@ -178,7 +174,7 @@ void TaskScheduler::Cut(TaskRecord& rec, Task::Handle frame) {
   rec.kind = WaitKind::NextFrame;
   rec.poll = nullptr;
   rec.pollCtx = nullptr;
-  rec.waitFrame = World::Current().clock.frameCount;
+  rec.waitFrame = world_.clock.frameCount;
 }
 
 void TaskScheduler::Free(uint32_t slot) {
@@ -268,12 +264,12 @@ void TaskScheduler::Compact() {
 }
 
 void TaskScheduler::ResumeFixedStep() {
-  uint64_t step = World::Current().FixedStepCount();
+  uint64_t step = world_.FixedStepCount();
   ResumeWhere([&](TaskRecord& r) { return r.kind == WaitKind::FixedStep && r.waitFrame < step; });
 }
 
 void TaskScheduler::ResumeFrame() {
-  const Clock& c = World::Current().clock;
+  const Clock& c = world_.clock;
   uint64_t f = c.frameCount;
   ResumeWhere([&](TaskRecord& r) {
     if (r.waitFrame >= f) return false;
@@ -293,7 +289,7 @@ void TaskScheduler::ResumeFrame() {
 }
 
 void TaskScheduler::ResumeEndOfFrame() {
-  uint64_t f = World::Current().clock.frameCount;
+  uint64_t f = world_.clock.frameCount;
   ResumeWhere([&](TaskRecord& r) { return r.kind == WaitKind::EndOfFrame && r.waitFrame <= f; });
 }
 

@@ -1,5 +1,7 @@
 #include "gumdrop/engine/Template.h"
 
+#include <mutex>
+
 #include "gumdrop/engine/JsonRead.h"
 #include "gumdrop/engine/Layers.h"
 #include "gumdrop/engine/Log.h"
@@ -9,24 +11,41 @@
 namespace gumdrop::engine {
 
 namespace {
-std::map<std::string, ComponentFactory::Maker>& Makers() {
-  static std::map<std::string, ComponentFactory::Maker> m;
-  return m;
+// The component types by name: registered at start-up (each once), then only read, from any
+// thread running a game.
+struct MakerTable {
+  std::mutex mutex;
+  std::map<std::string, ComponentFactory::Maker> makers;
+};
+MakerTable& Makers() {
+  static MakerTable t;
+  return t;
 }
 constexpr int kMaxTemplateDepth = 16;  // nested "template" children; stops reference cycles
 }  // namespace
 
 void ComponentFactory::Register(const std::string& typeName, Maker maker) {
-  Makers()[typeName] = std::move(maker);
+  MakerTable& t = Makers();
+  std::lock_guard lock(t.mutex);
+  t.makers[typeName] = std::move(maker);
 }
 
 std::unique_ptr<Component> ComponentFactory::Make(const std::string& typeName) {
-  auto it = Makers().find(typeName);
-  return it == Makers().end() ? nullptr : it->second();
+  Maker maker;
+  {
+    MakerTable& t = Makers();
+    std::lock_guard lock(t.mutex);
+    auto it = t.makers.find(typeName);
+    if (it == t.makers.end()) return nullptr;
+    maker = it->second;
+  }
+  return maker();
 }
 
 bool ComponentFactory::Has(const std::string& typeName) {
-  return Makers().count(typeName) != 0;
+  MakerTable& t = Makers();
+  std::lock_guard lock(t.mutex);
+  return t.makers.count(typeName) != 0;
 }
 
 void TemplateLoadContext::Error(const std::string& what) {

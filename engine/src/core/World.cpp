@@ -1,22 +1,88 @@
 #include "gumdrop/engine/World.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "gumdrop/engine/Log.h"
+#include "gumdrop/engine/Resources.h"
+#include "gumdrop/engine/WorldLocal.h"
 
 namespace gumdrop::engine {
 
-namespace {
-World* g_current = nullptr;
+namespace detail {
+
+void LocalSlots::Put(size_t index, void* value, void (*destroy)(void*)) {
+  if (index >= values_.size()) values_.resize(index + 1, nullptr);
+  values_[index] = value;
+  owned_.push_back({value, destroy, index});
 }
 
+void LocalSlots::Clear() {
+  while (!owned_.empty()) {
+    Owned o = owned_.back();
+    owned_.pop_back();
+    values_[o.index] = nullptr;  // a destructor reading it makes a fresh one, destroyed next
+    o.destroy(o.value);
+  }
+  values_.clear();
+}
+
+ObjectRegistry& DetachedRegistry() {
+  thread_local ObjectRegistry registry;
+  return registry;
+}
+
+LocalSlots& DetachedLocals() {
+  thread_local LocalSlots locals;
+  return locals;
+}
+
+Context Enter(World* world) {
+  Context saved = t_context;
+  t_context = world ? world->context() : Context{};
+  return saved;
+}
+
+size_t NewLocalIndex() {
+  // Indices are handed out once per WorldLocal, mostly at start-up, and never change after.
+  static constinit std::atomic<size_t> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+}  // namespace detail
+
+namespace {
+
+// The Worlds made on this thread and still alive, oldest first: outside any frame or Scope the
+// newest of them is the current one.
+std::vector<World*>& MadeHere() {
+  thread_local std::vector<World*> worlds;
+  return worlds;
+}
+
+}  // namespace
+
 World::World() {
-  previous_ = g_current;
-  g_current = this;
+  // A new game reads the data folder chosen where it is made (a tool's, a test's).
+  std::filesystem::path root = Resources::ChosenDataRoot();
+  MadeHere().push_back(this);
+  detail::t_context = context();
+  if (!root.empty()) Resources::SetDataRoot(root);
 }
 
 World::~World() {
+  {
+    detail::Entered self(this);
+    TearDownAll();
+  }
+  auto& made = MadeHere();
+  std::erase(made, this);
+  if (detail::t_context.world == this)
+    detail::t_context = made.empty() ? detail::Context{} : made.back()->context();
+}
+
+void World::TearDownAll() {
   tasks.StopAll();
   // Tear down every object, calling OnDisable/OnDestroy as on a quit.
   for (size_t i = 0; i < objects_.size(); ++i) {
@@ -27,24 +93,26 @@ World::~World() {
   objects_.clear();
   services_.clear();
   serviceOrder_.clear();
-  g_current = previous_;
+  pendingServices_.clear();
+  // The game's values last: whatever ran above could still read them.
+  locals_.Clear();
 }
 
 World& World::Current() {
-  if (!g_current) {
-    Log::Error("Engine", "no World exists; create one before using the engine");
+  World* w = detail::t_context.world;
+  if (!w) {
+    Log::Error("Engine",
+               "no World is current on this thread; make one (or open a World::Scope)"
+               " before using the engine");
     std::abort();
   }
-  return *g_current;
-}
-
-World* World::CurrentOrNull() {
-  return g_current;
+  return *w;
 }
 
 // --- objects ---
 
 SceneObject* World::CreateObject(std::string name, SceneObject* parent) {
+  detail::Entered here(this);
   auto obj = std::make_unique<SceneObject>(this, std::move(name));
   SceneObject* raw = obj.get();
   objects_.push_back(std::move(obj));
@@ -69,16 +137,16 @@ void World::RegisterBehaviour(Component* c) {
 }
 
 void World::ReserveIds(const SceneObject* src, ObjectRegistry::RemapTable& remap) {
-  remap.map[src->Id().Packed()] = ObjectRegistry::Reserve();
+  remap.map[src->Id().Packed()] = registry_.Reserve();
   for (auto& c : src->components_)
-    if (!c->destroyed_) remap.map[c->Id().Packed()] = ObjectRegistry::Reserve();
+    if (!c->destroyed_) remap.map[c->Id().Packed()] = registry_.Reserve();
   for (Transform* ch : src->transform_.children_)
     if (!ch->owner_->destroyed_) ReserveIds(ch->owner_, remap);
 }
 
 SceneObject* World::CloneTree(const SceneObject* src, SceneObject* parent, bool asTemplate,
                               ObjectRegistry::RemapTable& remap) {
-  ObjectRegistry::BindNextObject(remap.map.at(src->Id().Packed()));
+  registry_.BindNextObject(remap.map.at(src->Id().Packed()));
   auto obj = std::make_unique<SceneObject>(this, src->name);
   SceneObject* o = obj.get();
   objects_.push_back(std::move(obj));
@@ -95,7 +163,7 @@ SceneObject* World::CloneTree(const SceneObject* src, SceneObject* parent, bool 
   }
   for (auto& c : src->components_) {
     if (c->destroyed_) continue;
-    ObjectRegistry::BindNextObject(remap.map.at(c->Id().Packed()));
+    registry_.BindNextObject(remap.map.at(c->Id().Packed()));
     std::unique_ptr<Component> copy = c->Clone();
     copy->owner_ = o;
     copy->awoken_ = copy->started_ = copy->live_ = copy->destroyed_ = copy->released_ = false;
@@ -113,12 +181,13 @@ SceneObject* World::Instantiate(const SceneObject* source, SceneObject* parent) 
     Log::Error("Engine", "Instantiate was given no object to clone");
     return nullptr;
   }
+  detail::Entered here(this);
   ObjectRegistry::RemapTable remap;
   ReserveIds(source, remap);
-  ObjectRegistry::SetRemap(&remap);
+  registry_.SetRemap(&remap);
   // A clone of a template is a live object, unless it is made inside another template.
   SceneObject* clone = CloneTree(source, nullptr, parent && parent->isTemplate_, remap);
-  ObjectRegistry::SetRemap(nullptr);
+  registry_.SetRemap(nullptr);
   if (parent) {
     clone->transform_.parent_ = &parent->transform_;
     parent->transform_.children_.push_back(&clone->transform_);
@@ -134,6 +203,7 @@ SceneObject* World::Instantiate(const SceneObject* source, Vec3 position, Quat r
     Log::Error("Engine", "Instantiate was given no object to clone");
     return nullptr;
   }
+  detail::Entered here(this);
   // Place before activation so that Awake and OnEnable see the final transform.
   bool wasActive = source->activeSelf_;
   const_cast<SceneObject*>(source)->activeSelf_ = false;
@@ -202,6 +272,7 @@ void World::MarkDestroyed(SceneObject* obj) {
 
 void World::Destroy(SceneObject* obj) {
   if (!obj || obj->destroyed_) return;
+  detail::Entered here(this);
   if (obj->isTemplate_ && obj->transform_.parent_ == nullptr) {
     Log::Warning("Engine", "template \"" + obj->name + "\" destroyed");
   }
@@ -219,6 +290,7 @@ void World::Destroy(SceneObject* obj, float delaySeconds) {
 
 void World::Destroy(Component* c) {
   if (!c || c->destroyed_) return;
+  detail::Entered here(this);
   c->destroyed_ = true;
   tasks.StopAllOf(c);
   ObjectRegistry::Invalidate(c);
@@ -227,6 +299,7 @@ void World::Destroy(Component* c) {
 
 void World::DestroyImmediate(SceneObject* obj) {
   if (!obj) return;
+  detail::Entered here(this);
   if (!obj->destroyed_) MarkDestroyed(obj);
   if (releasing_) return;  // the release under way frees it with the rest
   releasing_ = true;
@@ -404,7 +477,7 @@ SceneObject* World::FindWithTag(std::string_view tag) const {
 // --- frames ---
 
 void World::Step(float unscaledDelta) {
-  if (g_current != this) g_current = this;
+  detail::Entered here(this);
   if (!std::isfinite(unscaledDelta) || unscaledDelta < 0) {
     if (!badDeltaLogged_) {
       badDeltaLogged_ = true;
@@ -491,6 +564,7 @@ void World::RunFrames(int frames, float unscaledDelta) {
 }
 
 bool World::RunUntil(const std::function<bool()>& done, int maxFrames, float unscaledDelta) {
+  detail::Entered here(this);
   for (int i = 0; i < maxFrames; ++i) {
     if (done()) return true;
     Step(unscaledDelta);
@@ -518,6 +592,7 @@ bool World::LoadScene(const std::string& name) {
 }
 
 bool World::LoadSceneImmediate(const std::string& name) {
+  detail::Entered here(this);
   if (!HasScene(name)) {
     Log::Error("Engine", "no scene named \"" + name + "\"");
     return false;
@@ -564,6 +639,7 @@ void World::SortServices() {
 
 void World::SetApplicationPaused(bool paused) {
   if (paused_ == paused) return;
+  detail::Entered here(this);
   paused_ = paused;
   const std::string arg = paused ? "true" : "false";
   ++behaviourLoops_;

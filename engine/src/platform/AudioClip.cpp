@@ -7,6 +7,7 @@
 
 #include "gumdrop/engine/Log.h"
 #include "gumdrop/engine/Resources.h"
+#include "gumdrop/engine/WorldLocal.h"
 
 namespace fs = std::filesystem;
 
@@ -17,9 +18,11 @@ struct ClipCache {
   std::map<std::string, std::shared_ptr<const AudioClip>> clips;  // null: missing, logged
 };
 
+// Each World keeps the clips it has looked up.
+const WorldLocal<ClipCache> g_cache;
+
 ClipCache& Cache() {
-  static ClipCache c;
-  return c;
+  return g_cache.get();
 }
 
 uint32_t U32(const unsigned char* p) {

@@ -4,12 +4,16 @@
 #include <net/if.h>
 #include <sys/socket.h>
 
+#include "gumdrop/engine/WorldLocal.h"
+
 namespace gumdrop::engine {
 namespace {
 
+// A game's (a test's) own answer, per World.
+const WorldLocal<std::optional<NetworkReachability>> g_override;
+
 std::optional<NetworkReachability>& Override() {
-  static std::optional<NetworkReachability> value;
-  return value;
+  return g_override.get();
 }
 
 }  // namespace

@@ -2,13 +2,16 @@
 
 #include "gumdrop/engine/Log.h"
 #include "gumdrop/engine/SqliteSettingsBackend.h"
+#include "gumdrop/engine/WorldLocal.h"
 
 namespace gumdrop::engine {
 namespace {
 
+// Each World (each game) has its own store.
+const WorldLocal<std::unique_ptr<SettingsStore>> g_store;
+
 std::unique_ptr<SettingsStore>& Current() {
-  static std::unique_ptr<SettingsStore> store;
-  return store;
+  return g_store.get();
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ class LoadFields {
       return;
     }
     path = p;
-    out = Resources::LoadSprite(p);
+    out = Resources::LoadSprite(p).get();  // the World's store keeps it
   }
 
   /// The component's "enabled" flag.

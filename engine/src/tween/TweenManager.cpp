@@ -19,8 +19,9 @@ constexpr double kEps = 1e-6;
 constexpr uint32_t kNoSlot = std::numeric_limits<uint32_t>::max();
 constexpr double kInfinite = std::numeric_limits<double>::infinity();
 
-// Serials are unique over the process, so a handle never matches a tween of another World.
-uint64_t g_nextSerial = 1;
+// Serials start from the World's registry number in the high bits, so a handle never matches a
+// tween of another World.
+constexpr int kWorldSerialShift = 40;
 
 enum class Kind : uint8_t { Transform, Follow, Color, Value, Call, Sequence };
 
@@ -110,8 +111,10 @@ uint32_t TweenManager::Acquire() {
 TweenId TweenManager::Register(uint32_t slot) {
   Record& r = *records_[slot];
   r.inUse = true;
-  r.serial = g_nextSerial++;
-  World* w = World::CurrentOrNull();
+  World* w = world();
+  if (nextSerial_ == 0)
+    nextSerial_ = (uint64_t{w ? w->registry().serial() : 0} << kWorldSerialShift) | 1;
+  r.serial = nextSerial_++;
   r.createdFrame = w ? w->clock.frameCount : 0;
   active_.push_back(slot);
   return TweenId{slot, r.serial};

@@ -40,7 +40,7 @@ class SceneRendererTest : public testing::Test {
     SceneObject* o = rig.world.CreateObject(name);
     o->transform().localPosition = at;
     auto* sr = o->AddComponent<SpriteRenderer>();
-    sr->SetSprite(engine::Resources::LoadSprite(std::string("Sprites/T/") + name));
+    sr->SetSprite(engine::Resources::LoadSprite(std::string("Sprites/T/") + name).get());
     sr->sortingOrder = order;
     return sr;
   }
@@ -209,7 +209,7 @@ TEST_F(SceneRendererTest, InterfaceDrawsOverTheWorld) {
   ui->anchorMax = {0.5f, 0.5f};
   ui->sizeDelta = {0, 0};
   auto* img = panel->AddComponent<SpriteRenderer>();
-  img->SetSprite(engine::Resources::LoadSprite("Sprites/T/blue"));
+  img->SetSprite(engine::Resources::LoadSprite("Sprites/T/blue").get());
   rig.Frame();
   EXPECT_EQ(Off(-5, -5), kBlue);
   EXPECT_EQ(Off(5, 5), kRed);
@@ -348,7 +348,7 @@ TEST(SpriteCacheTintTest, SpritesOverTheTintBudgetStillShowTheirColour) {
   const int n = SpriteCache::kNewTintsPerFrame + 5;
   for (int i = 0; i < n; ++i) {
     auto* sr = rig.world.CreateObject("S")->AddComponent<engine::SpriteRenderer>();
-    sr->SetSprite(engine::Resources::LoadSprite("Sprites/T/white"));
+    sr->SetSprite(engine::Resources::LoadSprite("Sprites/T/white").get());
     sr->color = {0, float(i) / float(n), 1, 1};
     sr->sortingOrder = i;
   }

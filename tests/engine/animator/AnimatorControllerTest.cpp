@@ -162,7 +162,7 @@ TEST_F(DataRoot, ATemplateNamesItsControllerByResourcePath) {
   auto* tplAnim = tpl->GetComponent<Animator>();
   ASSERT_NE(tplAnim, nullptr);
   EXPECT_EQ(tplAnim->runtimeAnimatorController(),
-            Resources::Load<AnimatorController>("Animations/Menu"));
+            Resources::Load<AnimatorController>("Animations/Menu").get());
   EXPECT_FLOAT_EQ(tplAnim->speed, 2);
   SceneObject* menu = w.Instantiate(tpl);
   w.RunFrames(11);

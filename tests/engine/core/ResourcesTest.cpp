@@ -66,7 +66,7 @@ struct ResourcesFixture : ::testing::Test {
 }  // namespace
 
 TEST_F(ResourcesFixture, DataAssetsLoadOnceAndAreKept) {
-  const Settings* a = Resources::Load<Settings>("Scriptable/Good");
+  auto a = Resources::Load<Settings>("Scriptable/Good");
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->lives, 3);
   EXPECT_FLOAT_EQ(a->scale, 0.5f);
@@ -171,24 +171,24 @@ TEST_F(ResourcesFixture, LinksLeadingOutOfTheDataRootAreNotFollowed) {
               (std::vector<std::string>{"Levels", "Scriptable", "Sprites"}))
         << "a linked folder leading outside is no folder of the store";
   }
-  const Settings* alias = Resources::Load<Settings>("Scriptable/Alias");
+  auto alias = Resources::Load<Settings>("Scriptable/Alias");
   ASSERT_NE(alias, nullptr);
   EXPECT_EQ(alias->lives, 3);
   fs::remove_all(outside);
 }
 
 TEST_F(ResourcesFixture, TextAssetsAndSprites) {
-  const TextAsset* t = Resources::LoadText("Levels/notes");
+  auto t = Resources::LoadText("Levels/notes");
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->text, "not json");
-  const Sprite* s = Resources::LoadSprite("Sprites/candy");
+  auto s = Resources::LoadSprite("Sprites/candy");
   ASSERT_NE(s, nullptr);
   EXPECT_FLOAT_EQ(s->width(), 1.2f);
   EXPECT_FLOAT_EQ(s->height(), 0.8f);
-  const Sprite* b = Resources::LoadSprite("Sprites/box");
+  auto b = Resources::LoadSprite("Sprites/box");
   ASSERT_NE(b, nullptr);
   EXPECT_FLOAT_EQ(b->pixelWidth, 50);
-  const Sprite* odd = Resources::LoadSprite("Sprites/odd");
+  auto odd = Resources::LoadSprite("Sprites/odd");
   ASSERT_NE(odd, nullptr) << "malformed sizes fall back, never throw";
   EXPECT_FLOAT_EQ(odd->pixelWidth, 100);
   LogCapture log;
@@ -237,4 +237,38 @@ TEST(JsonReader, ChecksTypesAndRangesInsteadOfConverting) {
   EXPECT_EQ(errors[0], "f.json: level.i: expected a whole number, found 3.7");
   EXPECT_EQ(errors[1], "f.json: level.big: value 5000000000 is out of range");
   EXPECT_EQ(errors[5], "f.json: level.absent: is missing");
+}
+
+TEST_F(ResourcesFixture, AHandleKeepsItsAssetWhenTheStoreForgetsIt) {
+  World w;
+  auto a = Resources::Load<Settings>("Scriptable/Good");
+  const Sprite* sprite = Resources::LoadSprite("Sprites/candy").get();  // as a renderer keeps it
+  ASSERT_TRUE(a && sprite);
+  Resources::SetDataRoot(fs::temp_directory_path() / "gumdrop-nowhere");
+  EXPECT_EQ(a->lives, 3);
+  EXPECT_FLOAT_EQ(sprite->pixelWidth, 120.0f) << "a sprite in use was freed by SetDataRoot";
+  Resources::ClearCache();
+  EXPECT_FLOAT_EQ(sprite->pixelHeight, 80.0f);
+}
+
+TEST_F(ResourcesFixture, EachWorldHasItsOwnStoreAndANewOneStartsAtItsMakersRoot) {
+  World a;  // made while the fixture's root is chosen: starts there
+  World b;
+  std::shared_ptr<const Settings> inA;
+  {
+    World::Scope in(a);
+    EXPECT_EQ(Resources::DataRoot(), root);
+    inA = Resources::Load<Settings>("Scriptable/Good");
+    ASSERT_TRUE(inA);
+  }
+  {
+    World::Scope in(b);
+    Resources::SetDataRoot(fs::temp_directory_path() / "gumdrop-nowhere");
+    LogCapture log;
+    EXPECT_EQ(Resources::Load<Settings>("Scriptable/Good"), nullptr);
+  }
+  World::Scope in(a);
+  EXPECT_EQ(Resources::DataRoot(), root) << "another game's SetDataRoot moved this one";
+  EXPECT_EQ(Resources::Load<Settings>("Scriptable/Good"), inA) << "this game's cache was cleared";
+  EXPECT_EQ(g_loads, 1);
 }

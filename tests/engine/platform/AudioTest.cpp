@@ -166,6 +166,7 @@ TEST(NullAudio, PlayOnAwakeStartsWhenEnabledAndDisablingStops) {
 }
 
 TEST(AudioClip, WavLengthIsReadAndMissingFilesAreLoggedOnce) {
+  World world;  // one game: each World looks its clips up once
   TempData data;
   TempHome::WriteFile(data.dir() / "Sounds" / "beep.wav", Wav(8000, 4000));
   TempHome::WriteFile(data.dir() / "Sounds" / "broken.wav", "RIFF\x10\0\0\0WAVEjunk");
@@ -194,7 +195,6 @@ TEST(AudioClip, WavLengthIsReadAndMissingFilesAreLoggedOnce) {
   EXPECT_EQ(log.Count("Sounds/nope"), 1) << "a missing sound was not logged exactly once";
   EXPECT_EQ(AudioClip::Load("../secret"), nullptr);
 
-  World world;
   auto* s = MakeSource(world, AudioClip::Load("Sounds/nope"));
   s->Play();
   s->PlayOneShot(AudioClip::Load("Sounds/nope"));

@@ -10,6 +10,7 @@
 #include "gumdrop/engine/Settings.h"
 #include "gumdrop/engine/SettingsStore.h"
 #include "gumdrop/engine/SqliteSettingsBackend.h"
+#include "gumdrop/engine/World.h"
 
 using namespace gumdrop::engine;
 namespace fs = std::filesystem;
@@ -391,4 +392,23 @@ TEST(SettingsStore, FolderThatCannotBeMadeIsReportedAndNothingIsLostInMemory) {
   EXPECT_FALSE(s->Save());
   EXPECT_EQ(s->GetInt("Gems"), 4);
   EXPECT_TRUE(s->HasUnsavedChanges());
+}
+
+TEST(Settings, EachWorldHasItsOwnStore) {
+  World a;
+  World b;
+  for (World* w : {&a, &b}) {
+    World::Scope in(*w);
+    ASSERT_TRUE(Settings::SetStore(
+        std::make_unique<SettingsStore>(std::make_unique<MemorySettingsBackend>())));
+  }
+  {
+    World::Scope in(a);
+    Settings::SetInt("Gems", 10);
+  }
+  World::Scope in(b);
+  EXPECT_FALSE(Settings::HasKey("Gems"));
+  Settings::SetInt("Gems", 3);
+  World::Scope inA(a);
+  EXPECT_EQ(Settings::GetInt("Gems"), 10);
 }

@@ -19,13 +19,15 @@
 using namespace gumdrop;
 using blocks::Square;
 using engine::Vec2;
+using fieldtest::FieldFixture;
 using level::GameState;
 using level::SquareTypes;
-using fieldtest::FieldFixture;
 
 namespace {
 
-level::SquareTypeLayer L(SquareTypes t) { return level::SquareTypeLayer{t, false, {}, false, {}}; }
+level::SquareTypeLayer L(SquareTypes t) {
+  return level::SquareTypeLayer{t, false, {}, false, {}};
+}
 
 // A cell description with these layers above the empty square.
 FieldFixture::Configure Stack(int col, int row, std::vector<SquareTypes> layers) {
@@ -36,7 +38,8 @@ FieldFixture::Configure Stack(int col, int row, std::vector<SquareTypes> layers)
   };
 }
 
-items::Item* PutItem(engine::World& w, Square* s, level::ItemsTypes kind = level::ItemsTypes::NONE) {
+items::Item* PutItem(engine::World& w, Square* s,
+                     level::ItemsTypes kind = level::ItemsTypes::NONE) {
   items::Item* it = items::ItemKind::Add(w.CreateObject("it"), kind);
   it->square = s;
   it->transform().SetPosition(s->transform().position());
@@ -57,7 +60,7 @@ struct ClearGoalLevel {
     targets::TargetContainer kind;
     kind.name = "ClearPicture";
     kind.collectAction = level::CollectingTypes::Clear;
-    picture = engine::Resources::LoadSprite(sprite);
+    picture = engine::Resources::LoadSprite(sprite).get();
     data.TargetCounters.push_back(
         std::make_shared<targets::TargetCounter>("", 1, std::vector<const engine::Sprite*>{picture},
                                                  -1, kind, false, targets::TargetObject{}, &data));
@@ -154,7 +157,9 @@ TEST(Square, JellyStaysUnderOtherLayersAndNeverTwiceOnACell) {
     if (col == 3) c.blocks.push_back(L(SquareTypes::JellyBlock));
     if (col == 4) c.block = SquareTypes::NONE, c.blocks = {L(SquareTypes::NONE)};
   });
-  auto spread = [&](int col) { field->GetSquare(col, 1)->SetType(SquareTypes::JellyBlock, 1, SquareTypes::NONE, 1); };
+  auto spread = [&](int col) {
+    field->GetSquare(col, 1)->SetType(SquareTypes::JellyBlock, 1, SquareTypes::NONE, 1);
+  };
   for (int col = 0; col < 5; ++col) spread(col);
 
   Square* plain = field->GetSquare(0, 1);
@@ -176,18 +181,20 @@ TEST(Square, JellyStaysUnderOtherLayersAndNeverTwiceOnACell) {
 }
 
 TEST(Square, HitsRemoveOneLayerAtATimeDownToTheEmptySquare) {
-  std::vector<Square*> reported;
+  FieldFixture f;
+  std::vector<Square*> reported;  // the fixture's World hears them
   blocks::SquareGoalReports::CheckSquare = [&](const std::vector<Square*>& s) {
     reported.insert(reported.end(), s.begin(), s.end());
   };
-  FieldFixture f;
-  level::FieldBoard* field = f.Build(1, 2, Stack(0, 1, {SquareTypes::SugarSquare, SquareTypes::SolidBlock}));
+  level::FieldBoard* field =
+      f.Build(1, 2, Stack(0, 1, {SquareTypes::SugarSquare, SquareTypes::SolidBlock}));
   Square* cell = field->GetSquare(0, 1);
   Square* solid = cell->GetSubSquare();
   int score = core::LevelManager::Score;
   cell->DestroyBlock();
   EXPECT_EQ(cell->type, SquareTypes::SugarSquare);
-  EXPECT_EQ(reported, (std::vector<Square*>{solid})) << "the removed layer is reported to the goals";
+  EXPECT_EQ(reported, (std::vector<Square*>{solid}))
+      << "the removed layer is reported to the goals";
   EXPECT_EQ(core::LevelManager::Score, score + cell->score);
   // The fly-off of a layer that is no goal holds further hits on the cell until it is over.
   ASSERT_EQ(blocks::AnimateItems::Running().size(), 1u);
@@ -200,7 +207,6 @@ TEST(Square, HitsRemoveOneLayerAtATimeDownToTheEmptySquare) {
   EXPECT_TRUE(cell->subSquares.empty());
   EXPECT_EQ(cell->GetSubSquare(), cell);
   EXPECT_TRUE(cell->CanGoInto());
-  blocks::SquareGoalReports::CheckSquare = nullptr;
 }
 
 TEST(Square, ProtectedCellsIgnoreHits) {
@@ -241,8 +247,10 @@ TEST(Square, AHitThroughAnOpenCellAlsoHitsClosedNeighboursAndSpirals) {
   PutItem(f.world(), field->GetSquare(1, 1));
 
   field->GetSquare(1, 1)->DestroyBlock();
-  EXPECT_EQ(field->GetSquare(1, 0)->type, SquareTypes::EmptySquare) << "the solid block above is hit";
-  EXPECT_EQ(field->GetSquare(2, 1)->type, SquareTypes::SugarSquare) << "an open layer beside is not";
+  EXPECT_EQ(field->GetSquare(1, 0)->type, SquareTypes::EmptySquare)
+      << "the solid block above is hit";
+  EXPECT_EQ(field->GetSquare(2, 1)->type, SquareTypes::SugarSquare)
+      << "an open layer beside is not";
   EXPECT_EQ(field->GetSquare(1, 2)->type, SquareTypes::EmptySquare);
   // The spiral leaves its square when its destruction ends, a frame after the hit.
   EXPECT_TRUE(spiralCell->item->destroying);
@@ -269,7 +277,8 @@ TEST(Square, BigBlocksAreSharedAndClearedOnlyWhenUncoveredEverywhere) {
   EXPECT_EQ(block->sizeInSquares, (level::Vector2Int{2, 2}));
   // Centred over the four cells.
   engine::Vec3 centre = block->transform().position();
-  engine::Vec3 a = anchor->transform().position(), d = field->GetSquare(1, 1)->transform().position();
+  engine::Vec3 a = anchor->transform().position(),
+               d = field->GetSquare(1, 1)->transform().position();
   EXPECT_NEAR(centre.x, (a.x + d.x) / 2, 1e-4);
   EXPECT_NEAR(centre.y, (a.y + d.y) / 2, 1e-4);
   for (auto [col, row] : {std::pair{1, 0}, {0, 1}, {1, 1}}) {
@@ -297,8 +306,9 @@ TEST(Square, ReverseDirections) {
   FieldFixture f;
   level::FieldBoard* field = f.Build(1, 1);
   Square* s = field->GetSquare(0, 0);
-  const std::pair<Vec2, Vec2> cases[] = {{{0, -1}, {0, 1}}, {{0, 1}, {0, -1}}, {{-1, 0}, {1, 0}},
-                                         {{1, 0}, {-1, 0}}, {{0, 0}, {0, 1}},  {{0.5f, 0.5f}, {0, 1}}};
+  const std::pair<Vec2, Vec2> cases[] = {{{0, -1}, {0, 1}}, {{0, 1}, {0, -1}},
+                                         {{-1, 0}, {1, 0}}, {{1, 0}, {-1, 0}},
+                                         {{0, 0}, {0, 1}},  {{0.5f, 0.5f}, {0, 1}}};
   for (auto [dir, back] : cases) {
     s->direction = dir;
     EXPECT_EQ(s->GetReverseDirection(), back) << dir.x << "," << dir.y;
@@ -310,7 +320,8 @@ TEST(Square, FallSupportFindsHowFarAnItemCanFall) {
   level::FieldBoard* field = f.Build(1, 5, Stack(0, 4, {SquareTypes::SolidBlock}));
   Square* top = field->GetSquare(0, 0);
   Square* s1 = field->GetSquare(0, 1);
-  EXPECT_EQ(top->GetNextSquareRecursively(top), field->GetSquare(0, 3)) << "down to the solid block";
+  EXPECT_EQ(top->GetNextSquareRecursively(top), field->GetSquare(0, 3))
+      << "down to the solid block";
   items::Item* low = PutItem(f.world(), field->GetSquare(0, 2));
   EXPECT_EQ(top->GetNextSquareRecursively(top), s1);
   EXPECT_EQ(s1->GetNextSquareRecursively(s1), s1) << "the next square holds an item";

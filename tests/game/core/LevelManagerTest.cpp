@@ -31,8 +31,8 @@
 
 using namespace gumdrop;
 using core::LevelManager;
-using level::GameState;
 using harness::GameHarness;
+using level::GameState;
 
 namespace {
 
@@ -90,8 +90,9 @@ TEST(LevelManager, ALevelFromTheMapToPlayAndBackWithEventsInOrder) {
   EXPECT_EQ(game.Lives(), 2) << "starting a level costs a life";
   EXPECT_FALSE(game.MenuShowing("MenuPlay"));
   ASSERT_TRUE(game.StepUntilState(GameState::Playing));
-  EXPECT_EQ(game.StateLog(), (std::vector<GameState>{GameState::PrepareGame, GameState::WaitForPopup,
-                                                     GameState::Tutorial, GameState::Playing}));
+  EXPECT_EQ(game.StateLog(),
+            (std::vector<GameState>{GameState::PrepareGame, GameState::WaitForPopup,
+                                    GameState::Tutorial, GameState::Playing}));
   EXPECT_EQ(game.EventLog(), (std::vector<std::string>{"OnMenuPlay", "OnEnterGame", "OnLevelLoaded",
                                                        "OnWaitForTutorial"}));
   EXPECT_EQ(core::CrosssceneData::passLevelCounter, 1);
@@ -116,14 +117,14 @@ TEST(LevelManager, ALevelFromTheMapToPlayAndBackWithEventsInOrder) {
   const auto* debug = lm->debugSettings();
   ASSERT_NE(debug, nullptr);
   ASSERT_TRUE(debug->enableHotkeys);
-  int ads = ads::AdsPlaceholder::interstitialsRequested;
+  EXPECT_EQ(ads::AdsPlaceholder::interstitialsRequested, 0) << "no advert before the first win";
   core::SoundBase::Reset();
   PressKey(game, debug->Win);
   EXPECT_EQ(lm->stars, 1);
   ASSERT_TRUE(game.StepUntilState(GameState::Win));
   EXPECT_EQ(game.EventLog(), (std::vector<std::string>{"OnMenuComplete", "OnWin"}));
   EXPECT_TRUE(game.MenuShowing("MenuComplete"));
-  EXPECT_EQ(ads::AdsPlaceholder::interstitialsRequested, ads + 1);
+  EXPECT_EQ(ads::AdsPlaceholder::interstitialsRequested, 1);
   EXPECT_EQ(core::InitScript::Instance->lastGemsReward, lm->winRewardAmount);
   EXPECT_EQ(core::SoundBase::Count("complete"), 1);
   EXPECT_EQ(core::SoundBase::LastClip("complete"), 1) << "the second clip of the list";
@@ -144,7 +145,6 @@ TEST(LevelManager, OnlyATimedLevelSoundsItsTimerWhenPlayBegins) {
   for (int level : {1, 2}) {
     SCOPED_TRACE(level);
     GameHarness game;
-    core::SoundBase::Reset();
     PlayLevel(game, level);
     const bool timed = game.levelManager()->levelData->limitType == level::LIMIT::TIME;
     EXPECT_EQ(timed, level == 2);
@@ -162,7 +162,8 @@ TEST(LevelManager, AForcedLossEndsOnTheMap) {
   lm->CheckWinLose();
   EXPECT_EQ(game.state(), GameState::PreFailed);
   game.StepSeconds(2.9f);
-  EXPECT_FALSE(game.MenuShowing("PreFailed")) << "the offer comes 3 seconds after the limit ran out";
+  EXPECT_FALSE(game.MenuShowing("PreFailed"))
+      << "the offer comes 3 seconds after the limit ran out";
   EXPECT_TRUE(lm->FailedWord->activeSelf()) << "the notice comes after 1 second";
   game.StepSeconds(0.2f);
   ASSERT_TRUE(game.MenuShowing("PreFailed"));
@@ -260,7 +261,8 @@ TEST(LevelManager, TransitionTable) {
          gui::MenuReference::ShowByPath("Canvas/MenuPreGameOver");
          g.PressClose("Canvas/MenuPreGameOver");
        },
-       GameState::WaitAfterClose, [](GameHarness& g) { EXPECT_TRUE(g.MenuShowing("Canvas/MenuGameOver")); }},
+       GameState::WaitAfterClose,
+       [](GameHarness& g) { EXPECT_TRUE(g.MenuShowing("Canvas/MenuGameOver")); }},
       {"next field on the last field does nothing", GameState::ChangeSubLevel, nullptr,
        GameState::ChangeSubLevel,
        [](GameHarness& g) { EXPECT_EQ(g.levelManager()->currentSubLevel, 1); }},
@@ -283,7 +285,8 @@ TEST(LevelManager, TransitionTable) {
     PlayLevel(game, 1);
     game.levelManager()->SetGameStatus(row.from);
     if (row.trigger) row.trigger(game);
-    EXPECT_EQ(game.state(), row.expected) << row.name << ": ended in " << level::EnumName(game.state());
+    EXPECT_EQ(game.state(), row.expected)
+        << row.name << ": ended in " << level::EnumName(game.state());
     if (row.check) row.check(game);
   }
 }
@@ -394,11 +397,12 @@ TEST(LevelManager, TheRatingRequestCadence) {
     int every, started, rated;
     int expectRequests;
   };
-  const Case cases[] = {{3, 3, 0, 1}, {3, 6, 0, 1}, {3, 4, 0, 0}, {3, 3, 1, 0}, {0, 3, 0, 0}, {3, 0, 0, 0}};
+  const Case cases[] = {{3, 3, 0, 1}, {3, 6, 0, 1}, {3, 4, 0, 0},
+                        {3, 3, 1, 0}, {0, 3, 0, 0}, {3, 0, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE("every " + std::to_string(c.every) + ", started " + std::to_string(c.started));
     GameHarness game;
-    auto* purse = core::InitScript::Instance;
+    core::InitScript* purse = core::InitScript::Instance;
     purse->ShowRateEvery = c.every;
     game.SetInt("Rated", c.rated);
     core::CrosssceneData::passLevelCounter = c.started;

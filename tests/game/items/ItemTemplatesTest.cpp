@@ -49,7 +49,7 @@ const char* const kItemTemplates[] = {
     "Items/Ingredient", "Items/Ingredient1",      "Items/Ingredient2"};
 
 TEST_F(ItemTemplatesTest, EveryTagThePoolIsAskedForHasARowWhoseTemplateBuilds) {
-  const auto* settings = Resources::Load<pool::PoolerScriptable>(pool::PoolerScriptable::kPath);
+  auto settings = Resources::Load<pool::PoolerScriptable>(pool::PoolerScriptable::kPath);
   ASSERT_NE(settings, nullptr) << "Scriptable/PoolSettings loads";
   std::set<std::string> tags;
   for (const pool::ObjectPoolItem& row : settings->itemsToPool) {

@@ -50,9 +50,10 @@ class ItemTest : public ::testing::Test {
     lm->_stopFall.emplace_back(holdFalls);
     ASSERT_NE(field, nullptr);
     ASSERT_NE(pool, nullptr);
-    ItemBehaviour::finishBonusCounter = 0;
-    core::LevelManager::Score = 0;
-    core::SoundBase::Reset();
+    // A new game: no bonus finished, nothing scored and no sound asked for yet.
+    ASSERT_EQ(ItemBehaviour::finishBonusCounter, 0);
+    ASSERT_EQ(core::LevelManager::Score, 0);
+    ASSERT_EQ(core::SoundBase::Count("destroy"), 0);
     ASSERT_NE(Goal(kRed), nullptr) << "level 1 asks for red candies";
     ASSERT_NE(Goal(kBlue), nullptr) << "and for blue ones";
     redAtStart = Goal(kRed)->count;
@@ -63,7 +64,7 @@ class ItemTest : public ::testing::Test {
   static constexpr int kRed = 0, kGreen = 1, kBlue = 2;
   targets::TargetCounter* Goal(int colour) const {
     const engine::Sprite* look =
-        engine::Resources::LoadSprite("Sprites/Items/candy_" + std::to_string(colour));
+        engine::Resources::LoadSprite("Sprites/Items/candy_" + std::to_string(colour)).get();
     for (targets::TargetCounter* c : lm->levelData->GetTargetCounters())
       if (std::find(c->extraObjects.begin(), c->extraObjects.end(), look) != c->extraObjects.end())
         return c;

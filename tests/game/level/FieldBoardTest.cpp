@@ -36,7 +36,8 @@ bool HasChild(const Square* s, const std::string& name) {
   return false;
 }
 
-items::Item* PutItem(engine::World& w, Square* s, level::ItemsTypes kind = level::ItemsTypes::NONE) {
+items::Item* PutItem(engine::World& w, Square* s,
+                     level::ItemsTypes kind = level::ItemsTypes::NONE) {
   items::Item* it = items::ItemKind::Add(w.CreateObject("it"), kind);
   it->square = s;
   it->transform().SetPosition(s->transform().position());
@@ -117,7 +118,8 @@ TEST(FieldBoard, HolesAreEmptyNoneSquaresWithoutAPicture) {
   }
   Square* aboveHole = field->GetSquare(1, 0);
   EXPECT_EQ(aboveHole->sequence.size(), 1u) << "a fall sequence stops at a hole";
-  EXPECT_EQ(aboveHole->GetNextSquareRecursively(aboveHole), aboveHole) << "nothing falls into a hole";
+  EXPECT_EQ(aboveHole->GetNextSquareRecursively(aboveHole), aboveHole)
+      << "nothing falls into a hole";
   EXPECT_EQ(field->GetSquares().size(), 6u) << "holes stay in the array";
 }
 
@@ -128,7 +130,9 @@ TEST(FieldBoard, NextSquaresEntriesAndSequencesForEveryGravity) {
     Vec2 dir;
     int dc, dr;  // where the next square is
   };
-  const Case cases[] = {{"down", {0, -1}, 0, 1}, {"up", {0, 1}, 0, -1}, {"left", {-1, 0}, -1, 0},
+  const Case cases[] = {{"down", {0, -1}, 0, 1},
+                        {"up", {0, 1}, 0, -1},
+                        {"left", {-1, 0}, -1, 0},
                         {"right", {1, 0}, 1, 0}};
   for (const Case& c : cases) {
     FieldFixture f;
@@ -165,9 +169,11 @@ TEST(FieldBoard, NextSquaresEntriesAndSequencesForEveryGravity) {
     EXPECT_EQ(field->GetBottomRow().size(), down ? 0u : 3u) << c.name;
     for (Square* s : field->GetBottomRow()) EXPECT_TRUE(s->IsBottom()) << c.name;
     EXPECT_EQ(field->GetSquare(1, 1)->gameObject()->name, "Square_1_1");
-    EXPECT_EQ(field->GetSquare(1, 1)->squaresGroup, field->GetSquare(1 + c.dr, 1 + c.dc)->squaresGroup)
+    EXPECT_EQ(field->GetSquare(1, 1)->squaresGroup,
+              field->GetSquare(1 + c.dr, 1 + c.dc)->squaresGroup)
         << c.name << ": one group per row across the flow";
-    EXPECT_NE(field->GetSquare(1, 1)->squaresGroup, field->GetSquare(1 + c.dc, 1 + c.dr)->squaresGroup)
+    EXPECT_NE(field->GetSquare(1, 1)->squaresGroup,
+              field->GetSquare(1 + c.dc, 1 + c.dr)->squaresGroup)
         << c.name << ": the next square along the flow is in another group";
   }
 }
@@ -279,7 +285,6 @@ TEST(FieldBoard, TeleportsLinkTheirEndsWhateverTheDirection) {
 
 // An item falling through a teleport plays the effect of each end it passes.
 TEST(FieldBoard, AnItemFallingThroughATeleportPlaysTheEffectOfBothEnds) {
-  core::SoundBase::Reset();
   FieldFixture f;
   level::FieldBoard* field = f.Build(3, 4, [](level::SquareBlocks& c, int col, int row) {
     if (col == 0 && row == 1) {
@@ -440,7 +445,8 @@ TEST(FieldBoard, EveryShippedLevelBuildsItsFields) {
       // Every solid layer is a goal object and counted by the solid-block goal.
       int solid = lm->fieldBoards[0]->CountSquaresByType("SolidBlock");
       EXPECT_EQ(solid, 2 * 4 + 2);
-      EXPECT_EQ(static_cast<int>(lm->fieldBoards[0]->GetTargetObjects().size()), solid + 4 * 1 + 12 * 2)
+      EXPECT_EQ(static_cast<int>(lm->fieldBoards[0]->GetTargetObjects().size()),
+                solid + 4 * 1 + 12 * 2)
           << "solid and sugar layers carry a goal marker";
     }
   }

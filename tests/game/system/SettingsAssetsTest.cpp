@@ -12,13 +12,13 @@ using gumdrop::engine::Resources;
 TEST(SettingsAssets, ShippedAssetsLoad) {
   Resources::SetDataRoot(GUMDROP_TEST_DATA_DIR);
   RegisterSystemAssets();
-  const DebugSettings* d = Resources::Load<DebugSettings>(DebugSettings::kPath);
+  auto d = Resources::Load<DebugSettings>(DebugSettings::kPath);
   ASSERT_NE(d, nullptr);
   EXPECT_FLOAT_EQ(d->TimeScaleItems, 1);
   EXPECT_FLOAT_EQ(d->TimeScaleUI, 1);
   EXPECT_FALSE(d->AI) << "the shipped game never plays itself";
   ASSERT_NE(Resources::Load<AdditionalSettings>(AdditionalSettings::kPath), nullptr);
-  const WinReward* w = Resources::Load<WinReward>(WinReward::kPath);
+  auto w = Resources::Load<WinReward>(WinReward::kPath);
   ASSERT_NE(w, nullptr);
   EXPECT_GE(w->winRewardAmount, 0);
 }
@@ -63,7 +63,8 @@ TEST(SettingsAssets, BadValuesAreRefusedWithTheirPath) {
     EXPECT_NE(errors[0].find(c.expect), std::string::npos) << errors[0];
   }
   std::vector<std::string> errors;
-  EXPECT_EQ(WinReward::FromJson(nlohmann::json::parse(R"({"winRewardAmount": -1})"), "w.json", errors),
-            nullptr);
+  EXPECT_EQ(
+      WinReward::FromJson(nlohmann::json::parse(R"({"winRewardAmount": -1})"), "w.json", errors),
+      nullptr);
   EXPECT_EQ(errors.size(), 1u);
 }

@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "gumdrop/engine/Resources.h"
+#include "gumdrop/engine/World.h"
 #include "level/LevelData.h"
 #include "targets/FieldGoalCounter.h"
 #include "targets/TargetCounter.h"
@@ -186,9 +187,12 @@ TEST(TargetCounter, AStarsGoalInScoreTakesTheLevelsThresholdForItsStars) {
 }
 
 TEST(TargetCounter, ThePanelShowsTheGoalsMarkedPictureElseTheFirstOne) {
+  engine::World world;  // the sprites come from this game's resource store
   engine::Resources::SetDataRoot(GUMDROP_TEST_DATA_DIR);
-  const engine::Sprite* red = engine::Resources::LoadSprite("Sprites/Targets/candy_red");
-  const engine::Sprite* blue = engine::Resources::LoadSprite("Sprites/Targets/candy_blue");
+  auto redSprite = engine::Resources::LoadSprite("Sprites/Targets/candy_red");
+  auto blueSprite = engine::Resources::LoadSprite("Sprites/Targets/candy_blue");
+  const engine::Sprite* red = redSprite.get();
+  const engine::Sprite* blue = blueSprite.get();
   ASSERT_NE(red, nullptr);
   ASSERT_NE(blue, nullptr);
   TargetContainer kind = Kind("CollectItems", SetCount::Manually, CollectingTypes::Destroy);

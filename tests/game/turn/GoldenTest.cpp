@@ -5,62 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <string>
 
-#include "blocks/Square.h"
-#include "core/LevelManager.h"
-#include "core/ScriptedSwap.h"
-#include "items/Item.h"
-#include "level/FieldBoard.h"
-#include "support/GameHarness.h"
+#include "support/Replay.h"
 
 namespace gumdrop {
 namespace {
 
-using level::GameState;
-
-struct Outcome {
-  uint64_t hash = 1469598103934665603ull;  // FNV-1a over the field, the score and the frames
-  int swaps = 0;
-  long frames = 0;
-  int score = 0;
-  void Mix(int64_t v) {
-    for (int i = 0; i < 8; ++i) {
-      hash ^= static_cast<uint64_t>(v >> (8 * i)) & 0xffu;
-      hash *= 1099511628211ull;
-    }
-  }
-};
-
-Outcome Play(int level, int swaps) {
-  harness::GameHarness game;
-  game.SetLives(5);
-  game.OpenLevelFromMap(level);
-  game.PressPlay("MenuPlay");
-  Outcome o;
-  if (!game.StepUntilState(GameState::Playing)) return o;
-  core::LevelManager* lm = game.levelManager();
-  lm->levelData->limit = 1000;  // the replay is about turns, not about the level's end
-  long start = static_cast<long>(game.world().clock.frameCount);
-  for (int i = 0; i < swaps; ++i) {
-    core::CellSwap s;
-    if (!core::FindSimpleSwap(*lm->field(), s) || !core::ScriptedSwap(*lm, s)) break;
-    ++o.swaps;
-    if (!game.StepUntilStill(2400)) break;
-  }
-  o.frames = static_cast<long>(game.world().clock.frameCount) - start;
-  o.score = core::LevelManager::Score;
-  const level::FieldBoard* f = lm->field();
-  for (int row = 0; row < f->fieldData.maxRows; ++row)
-    for (int col = 0; col < f->fieldData.maxCols; ++col) {
-      blocks::Square* sq = f->GetSquare(col, row);
-      items::Item* it = sq ? sq->item.get() : nullptr;
-      o.Mix(it ? static_cast<int>(it->currentType) : -1);
-      o.Mix(it && it->Combinable ? it->color() : -1);
-    }
-  o.Mix(o.score);
-  o.Mix(o.frames);
-  return o;
+harness::ReplayOutcome Play(int level, int swaps) {
+  return harness::Replay(level, swaps).Run();
 }
 
 TEST(Golden, TheSameSeedAndSwapsGiveTheSameGame) {
@@ -70,9 +22,9 @@ TEST(Golden, TheSameSeedAndSwapsGiveTheSameGame) {
   };
   const Case cases[] = {{1, 0x7391285948323eeeull}, {2, 0x235043036142c028ull}};
   for (const Case& c : cases) {
-    Outcome a = Play(c.level, 3);
+    harness::ReplayOutcome a = Play(c.level, 3);
     EXPECT_EQ(a.swaps, 3) << "level " << c.level;
-    Outcome b = Play(c.level, 3);
+    harness::ReplayOutcome b = Play(c.level, 3);
     EXPECT_EQ(a.hash, b.hash) << "level " << c.level << ": two runs differ";
     EXPECT_EQ(a.hash, c.hash) << "level " << c.level << ": golden hash changed to 0x" << std::hex
                               << a.hash << std::dec << " (score " << a.score << ", " << a.frames

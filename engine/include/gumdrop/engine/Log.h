@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,14 +68,16 @@ class LogCapture {
     std::string category;
     std::string text;
   };
-  const std::vector<Entry>& Lines() const { return lines_; }
+  /// The lines so far (a copy: lines may come from other threads meanwhile).
+  std::vector<Entry> Lines() const;
   /// How many captured lines contain `needle`.
   int Count(std::string_view needle) const;
   bool Contains(std::string_view needle) const { return Count(needle) > 0; }
-  void Clear() { lines_.clear(); }
+  void Clear();
 
  private:
   int id_;
+  mutable std::mutex mutex_;
   std::vector<Entry> lines_;
 };
 

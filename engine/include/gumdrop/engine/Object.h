@@ -1,9 +1,13 @@
 // Identity and weak handles for everything that lives in a scene.
 //
-// Every scene object and component is an `Object` with a slot in one registry. A handle,
-// `Ref<T>`, holds a slot index and the slot's generation; destroying an object bumps the
-// generation at once, so every handle to it reads null in the same frame even though the
-// memory is only released at the end of the frame. A handle never dangles.
+// Every scene object and component is an `Object` with a slot in its World's registry. A handle,
+// `Ref<T>`, holds a slot index, the slot's generation and the registry's number; destroying an
+// object bumps the generation at once, so every handle to it reads null in the same frame even
+// though the memory is only released at the end of the frame. A handle never dangles.
+//
+// A handle is read through the registry of the World current on the thread (see
+// WorldContext.h); read while another World is current it reads null, never another World's
+// object.
 //
 // Cloning a template copies components with their handles; while a clone is being made the
 // registry holds a remap table, and a `Ref` copied then points into the clone instead of the
@@ -14,19 +18,27 @@
 #include <cstdint>
 #include <type_traits>
 #include <unordered_map>
+#include <vector>
+
+#include "gumdrop/engine/WorldContext.h"
 
 namespace gumdrop::engine {
 
 struct ObjectId {
   uint32_t index = 0;
   uint32_t generation = 0;  // 0 is never a live generation: a default id is null
+  uint32_t registry = 0;    // the number of the registry that gave it
 
   constexpr bool operator==(const ObjectId&) const = default;
+  /// Slot and generation: unique among the ids of one registry.
   constexpr uint64_t Packed() const { return (uint64_t(index) << 32) | generation; }
 };
 
+class ObjectRegistry;
+
 class Object {
  public:
+  /// Takes a slot in the registry of the World current on this thread.
   Object();
   /// A copy is a new object with a new identity; nothing of the source's identity is shared.
   Object(const Object&);
@@ -34,42 +46,88 @@ class Object {
   virtual ~Object();
 
   ObjectId Id() const { return id_; }
-  /// Unique over the whole run and never reused; also serves as the object's hash code.
+  /// Unique in its World over the whole run and never reused there; also serves as the object's
+  /// hash code.
   int32_t GetInstanceID() const { return instanceId_; }
   /// False from the moment the object is marked for destruction.
   bool IsAlive() const;
+  /// The registry this object has its slot in.
+  ObjectRegistry& registry() const { return *registry_; }
+
+ protected:
+  /// Takes a slot in a given registry (a scene object in its own World's).
+  explicit Object(ObjectRegistry& registry);
 
  private:
   friend class ObjectRegistry;
+  ObjectRegistry* registry_;
   ObjectId id_;
   int32_t instanceId_;
 };
 
+/// The slots of one World's objects (each World has one; so does each thread, for objects made
+/// while no World is current on it). Used by the thread working for that World only.
 class ObjectRegistry {
  public:
-  static Object* Get(ObjectId id);
+  ObjectRegistry();
+  ~ObjectRegistry();
+  ObjectRegistry(const ObjectRegistry&) = delete;
+  ObjectRegistry& operator=(const ObjectRegistry&) = delete;
+
+  /// The registry of the World current on this thread.
+  static ObjectRegistry& Current() {
+    ObjectRegistry* r = detail::t_context.registry;
+    return r ? *r : detail::DetachedRegistry();
+  }
+  /// The live object of an id in the current World's registry, else null.
+  static Object* Get(ObjectId id) { return Current().Find(id); }
   /// Makes every handle to the object read null; the object itself stays until freed.
   static void Invalidate(Object* obj);
+
+  Object* Find(ObjectId id) const {
+    if (id.generation == 0 || id.registry != serial_ || id.index >= slots_.size()) return nullptr;
+    const Slot& s = slots_[id.index];
+    return s.generation == id.generation ? s.object : nullptr;
+  }
   /// Slot count in use (for leak checks in tests).
-  static size_t LiveCount();
+  size_t LiveCount() const { return live_; }
+  uint32_t serial() const { return serial_; }
 
   // --- cloning support (used by World::Instantiate) ---
   /// Reserves a fresh slot whose object is created later with BindNextObject.
-  static ObjectId Reserve();
-  /// The next Object constructed on this thread takes this reserved slot.
-  static void BindNextObject(ObjectId reserved);
+  ObjectId Reserve();
+  /// The next Object constructed in this registry takes this reserved slot.
+  void BindNextObject(ObjectId reserved) { pendingBind_ = reserved; }
   /// While set, Refs copied map template ids to clone ids through this table.
   struct RemapTable {
     std::unordered_map<uint64_t, ObjectId> map;
   };
-  static void SetRemap(const RemapTable* table);
-  static ObjectId Remap(ObjectId id);
-  static bool Remapping();
+  void SetRemap(const RemapTable* table) { remap_ = table; }
+  ObjectId Remap(ObjectId id) const;
+  bool Remapping() const { return remap_ != nullptr; }
+
+  /// Moves an object made in another registry (a component made while another World was
+  /// current) into this one; handles to its old slot read null.
+  void Adopt(Object* obj);
 
  private:
   friend class Object;
-  static void Register(Object* obj);
-  static void Release(Object* obj);
+  struct Slot {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+    bool reserved = false;
+  };
+  void Register(Object* obj);
+  void Release(Object* obj);
+  uint32_t TakeSlot();
+
+  std::vector<Slot> slots_{Slot{}};  // slot 0 is never used: index 0 with generation 0 is null
+  std::vector<uint32_t> freeList_;
+  size_t live_ = 0;
+  int32_t nextInstanceId_ = 1;
+  ObjectId pendingBind_{};
+  const RemapTable* remap_ = nullptr;
+  uint32_t serial_;
 };
 
 /// Weak handle to an Object or to a class derived from it (or an interface it implements).
@@ -78,8 +136,11 @@ class Ref {
  public:
   constexpr Ref() = default;
   constexpr Ref(std::nullptr_t) {}  // NOLINT
-  Ref(T* p) { Set(p); }  // NOLINT: a raw pointer converts to a handle
-  Ref(const Ref& o) : id_(ObjectRegistry::Remapping() ? ObjectRegistry::Remap(o.id_) : o.id_) {}
+  Ref(T* p) { Set(p); }             // NOLINT: a raw pointer converts to a handle
+  Ref(const Ref& o) : id_(o.id_) {
+    const ObjectRegistry& r = ObjectRegistry::Current();
+    if (r.Remapping()) id_ = r.Remap(id_);
+  }
   Ref& operator=(const Ref& o) {
     id_ = o.id_;
     return *this;

@@ -8,6 +8,13 @@
 //
 // The data root is GUMDROP_DATA when set, else the first "data" folder holding manifest.json
 // found beside the executable or in one of its parent folders, else ./data.
+//
+// Each World has its own store: its data root, its assets and its errors (a thread with no World
+// current has one of its own, for tools). A new World starts with the data root of the store in
+// use where it was made. Assets are owned: Load gives a handle that keeps the asset alive, and
+// what a store forgets (SetDataRoot, ClearCache) stays alive until its World ends, so a pointer
+// taken from a handle (a sprite set on a renderer) never dangles while its World runs. Loaders
+// and their table are shared by every World and guarded for use from several threads.
 #pragma once
 
 #include <filesystem>
@@ -35,23 +42,24 @@ struct TextAsset {
 
 /// A picture by path. The renderer draws the file; the game only needs its size and pivot.
 struct Sprite {
-  std::string path;          // resource path, e.g. "Sprites/Items/candy_0"
+  std::string path;  // resource path, e.g. "Sprites/Items/candy_0"
   std::filesystem::path file;
   float pixelWidth = 100, pixelHeight = 100;
   float pixelsPerUnit = 100;
   float pivotX = 0.5f, pivotY = 0.5f;
-  float width() const { return pixelWidth / pixelsPerUnit; }   // world units
+  float width() const { return pixelWidth / pixelsPerUnit; }  // world units
   float height() const { return pixelHeight / pixelsPerUnit; }
 };
 
 class Resources {
  public:
-  using LoaderFn = std::function<std::shared_ptr<void>(const nlohmann::json&, const std::string& file,
-                                                       std::vector<std::string>& errors)>;
+  using LoaderFn = std::function<std::shared_ptr<void>(
+      const nlohmann::json&, const std::string& file, std::vector<std::string>& errors)>;
 
   static const std::filesystem::path& DataRoot();
-  /// Points the store at another folder and forgets everything loaded.
+  /// Points the current World's store at another folder and forgets everything loaded.
   static void SetDataRoot(const std::filesystem::path& root);
+  /// Forgets everything the current World's store loaded (handles given out stay good).
   static void ClearCache();
 
   /// Refuses absolute paths, "..", empty parts, backslashes and control characters.
@@ -68,8 +76,8 @@ class Resources {
   /// when the folder is missing or its path is refused.
   static std::vector<std::string> ListFolders(std::string_view folder);
 
-  static const TextAsset* LoadText(std::string_view path);
-  static const Sprite* LoadSprite(std::string_view path);
+  static std::shared_ptr<const TextAsset> LoadText(std::string_view path);
+  static std::shared_ptr<const Sprite> LoadSprite(std::string_view path);
 
   /// Registers how a data asset type is read from JSON. The loader records problems as
   /// "file: json-path: what is wrong" and returns null when the asset is unusable.
@@ -87,15 +95,16 @@ class Resources {
   static bool HasLoader(std::type_index type);
 
   template <class T>
-  static const T* Load(std::string_view path) {
-    return static_cast<const T*>(LoadRaw(std::type_index(typeid(T)), path));
+  static std::shared_ptr<const T> Load(std::string_view path) {
+    return std::static_pointer_cast<const T>(LoadRaw(std::type_index(typeid(T)), path));
   }
   /// Every asset of type T in a folder (not recursive), sorted by path; broken ones are skipped.
   template <class T>
-  static std::vector<std::pair<std::string, const T*>> LoadAll(std::string_view folder) {
-    std::vector<std::pair<std::string, const T*>> out;
+  static std::vector<std::pair<std::string, std::shared_ptr<const T>>> LoadAll(
+      std::string_view folder) {
+    std::vector<std::pair<std::string, std::shared_ptr<const T>>> out;
     for (const std::string& p : List(folder, {".json"}))
-      if (const T* t = Load<T>(p)) out.emplace_back(p, t);
+      if (auto t = Load<T>(p)) out.emplace_back(p, std::move(t));
     return out;
   }
 
@@ -106,8 +115,11 @@ class Resources {
   static std::vector<std::string> LastErrors(std::string_view path);
 
  private:
+  friend class World;
+  /// The data root a new World takes over from the store in use where it is made.
+  static std::filesystem::path ChosenDataRoot();
   static void RegisterLoaderRaw(std::type_index type, LoaderFn fn);
-  static const void* LoadRaw(std::type_index type, std::string_view path);
+  static std::shared_ptr<const void> LoadRaw(std::type_index type, std::string_view path);
 };
 
 }  // namespace gumdrop::engine

@@ -83,6 +83,8 @@ class SceneObject : public Object {
 
   template <class T, class... Args>
   T* AddComponent(Args&&... args) {
+    // The component is made for this object's World: its constructor reads that World's values.
+    detail::Entered here(world_);
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
     Attach(std::move(c));

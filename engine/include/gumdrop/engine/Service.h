@@ -23,6 +23,13 @@ class WorldService {
   virtual void EndFrame(World&) {}
   /// A scene was torn down (before the next scene is built).
   virtual void SceneUnloaded(World&) {}
+
+  /// The World this service belongs to (set when the World makes it).
+  World* world() const { return world_; }
+
+ private:
+  friend class World;
+  World* world_ = nullptr;
 };
 
 }  // namespace gumdrop::engine

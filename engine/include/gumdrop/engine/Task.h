@@ -40,6 +40,7 @@ namespace gumdrop::engine {
 
 class Component;
 class TaskScheduler;
+class World;
 struct TaskRecord;
 
 enum class WaitKind : uint8_t {
@@ -132,9 +133,9 @@ class WaitCondition {
 };
 
 namespace detail {
-void SuspendOn(Task::Handle h, WaitKind kind, double wakeTime, bool (*poll)(void*), void* ctx);
-double Now();
-double NowUnscaled();
+/// Parks the task on a wait. `delay` is the seconds of a timed wait, counted on the clock of the
+/// World that runs the task.
+void SuspendOn(Task::Handle h, WaitKind kind, double delay, bool (*poll)(void*), void* ctx);
 }  // namespace detail
 
 struct Seconds {
@@ -142,7 +143,7 @@ struct Seconds {
   explicit Seconds(float s) : seconds(s) {}
   bool await_ready() const noexcept { return false; }
   void await_suspend(Task::Handle h) const {
-    detail::SuspendOn(h, WaitKind::GameTime, detail::Now() + seconds, nullptr, nullptr);
+    detail::SuspendOn(h, WaitKind::GameTime, seconds, nullptr, nullptr);
   }
   void await_resume() const noexcept {}
 };
@@ -152,7 +153,7 @@ struct SecondsRealtime {
   explicit SecondsRealtime(float s) : seconds(s) {}
   bool await_ready() const noexcept { return false; }
   void await_suspend(Task::Handle h) const {
-    detail::SuspendOn(h, WaitKind::RealTime, detail::NowUnscaled() + seconds, nullptr, nullptr);
+    detail::SuspendOn(h, WaitKind::RealTime, seconds, nullptr, nullptr);
   }
   void await_resume() const noexcept {}
 };
@@ -229,8 +230,9 @@ inline ConditionAwaiter operator co_await(WaitCondition& c) {
 
 /// One running top-level task and what it waits for. Nested tasks share their root's record.
 struct TaskRecord {
-  Task::Handle top;   // owned: destroying it destroys the nested frames too
-  Task::Handle leaf;  // the innermost task, the one to resume
+  TaskScheduler* scheduler = nullptr;  // the World's scheduler that runs it
+  Task::Handle top;                    // owned: destroying it destroys the nested frames too
+  Task::Handle leaf;                   // the innermost task, the one to resume
   Ref<Component> owner;
   Component* ownerRaw = nullptr;  // for fast matching when the owner is being torn down
   WaitKind kind = WaitKind::None;
@@ -246,10 +248,10 @@ struct TaskRecord {
   bool inUse = false;
 };
 
-/// Steps every running task. Owned by the World; one per run.
+/// Steps every running task. Owned by the World; one per World. Waits read that World's clock.
 class TaskScheduler {
  public:
-  TaskScheduler() = default;
+  explicit TaskScheduler(World& world) : world_(world) {}
   ~TaskScheduler();
   TaskScheduler(const TaskScheduler&) = delete;
   TaskScheduler& operator=(const TaskScheduler&) = delete;
@@ -282,6 +284,7 @@ class TaskScheduler {
   void Free(uint32_t slot);
   void Compact();
 
+  World& world_;
   std::vector<std::unique_ptr<TaskRecord>> records_;
   std::vector<uint32_t> free_;
   std::vector<uint32_t> pendingFree_;

@@ -105,6 +105,7 @@ class TweenManager : public WorldService {
   std::vector<uint32_t> free_;
   std::vector<uint32_t> active_;  // top-level tweens, in the order they were made
   uint64_t frame_ = 0;
+  uint64_t nextSerial_ = 0;  // 0 until the first tween: then from the World's number
   bool stepping_ = false;
   bool dirty_ = false;  // something ended and waits for Compact
 };

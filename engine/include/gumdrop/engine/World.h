@@ -13,8 +13,16 @@
 //      scene change
 // A delta that is not a finite number of 0 or more counts as 0 (one warning).
 //
-// The World constructed last is the current one (World::Current()); free functions below act on
-// it, so game code reads as plain calls. Tests make a World per test.
+// A World is one game: every piece of its state (objects, registry, services, the values of
+// its WorldLocals, its settings store, random numbers and assets) belongs to it, so several
+// Worlds run side by side, in one thread or on several.
+//
+// World::Current() is the World the calling thread works for: the one being stepped, or whose
+// entry point (LoadSceneImmediate, Instantiate, CreateObject, Destroy, ...) is running, or the
+// one a World::Scope names. Outside all of these it is the World made last on this thread that
+// is still alive (so a test that makes one World just uses it). Free functions below act on it,
+// so game code reads as plain calls. A World is made and destroyed on one thread; it may be
+// stepped on another, one thread at a time.
 #pragma once
 
 #include <functional>
@@ -30,21 +38,45 @@
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/Service.h"
 #include "gumdrop/engine/Task.h"
+#include "gumdrop/engine/WorldContext.h"
 
 namespace gumdrop::engine {
 
 class World {
+  // First, so that they outlive everything below: objects give their slots back to the
+  // registry, and hooks run at the teardown still read the World's values.
+  ObjectRegistry registry_;
+  detail::LocalSlots locals_;
+
  public:
   World();
   ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
+  /// The World this thread works for (see above); aborts with a message when there is none.
   static World& Current();
-  static World* CurrentOrNull();
+  static World* CurrentOrNull() { return detail::t_context.world; }
+
+  /// Makes a World current on this thread until the end of the scope, for calls made outside
+  /// its frame (a harness driving two games, a tool); the previous one is current again after.
+  class Scope {
+   public:
+    explicit Scope(World& world) : saved_(detail::Enter(&world)) {}
+    ~Scope() { detail::Leave(saved_); }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    detail::Context saved_;
+  };
+
+  ObjectRegistry& registry() { return registry_; }
+  const ObjectRegistry& registry() const { return registry_; }
+  detail::Context context() { return {this, &registry_, &locals_}; }
 
   Clock clock;
-  TaskScheduler tasks;
+  TaskScheduler tasks{*this};
 
   // --- objects ---
   SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
@@ -123,6 +155,7 @@ class World {
     if (it != services_.end()) return static_cast<T&>(*it->second);
     auto svc = std::make_unique<T>();
     T& ref = *svc;
+    static_cast<WorldService&>(ref).world_ = this;
     services_.emplace(std::type_index(typeid(T)), std::move(svc));
     AddServiceToStages(&ref);
     return ref;
@@ -160,6 +193,7 @@ class World {
   void FreeMarked();
   void DropFromUpdateList(const Component* c);
   void TearDownScene();
+  void TearDownAll();
   void SortServices();
   /// A service made while a stage runs joins the stages once that stage is over, so the list
   /// being walked never changes under it.
@@ -196,7 +230,6 @@ class World {
   int behaviourLoops_ = 0;  // > 0 while a loop walks behaviours_ by index: no compaction then
   bool releasing_ = false;
   bool badDeltaLogged_ = false;
-  World* previous_ = nullptr;
 };
 
 // Free functions on the current World, as the game code calls them.

@@ -11,6 +11,7 @@
 #include "blocks/TeleportDirector.h"
 #include "core/LevelManager.h"
 #include "core/SoundBase.h"
+#include "field/FieldBoard.h"
 #include "gumdrop/engine/Animator.h"
 #include "gumdrop/engine/JsonRead.h"
 #include "gumdrop/engine/Log.h"
@@ -23,7 +24,6 @@
 #include "items/Item.h"
 #include "items/ItemKind.h"
 #include "items/ScorePopup.h"
-#include "level/FieldBoard.h"
 #include "level/LevelData.h"
 #include "matching/CombineManager.h"
 #include "pool/ObjectPooler.h"
@@ -188,7 +188,9 @@ std::vector<SpriteRenderer*> Square::GetSpriteRenderers() const {
   return gameObject()->GetComponentsInChildren<SpriteRenderer>(false);
 }
 
-level::FieldBoard* Square::GetField() const { return field.get(); }
+field::FieldBoard* Square::GetField() const {
+  return field.get();
+}
 SceneObject* Square::GetMarmaladeTarget() const { return marmaladeTarget.get(); }
 void Square::SetMarmaladeTarget(SceneObject* target) { marmaladeTarget = target; }
 items::Item* Square::GetItem() const { return item.get(); }
@@ -205,7 +207,7 @@ bool Square::IsDirectionRestricted(Vec2 dir) const {
 Square* Square::Neighbor(int dc, int dr, Vec2 restriction, bool considerRestrictions,
                          bool safe) const {
   if (considerRestrictions && IsDirectionRestricted(restriction)) return nullptr;
-  level::FieldBoard* f = field.get();
+  field::FieldBoard* f = field.get();
   return f ? f->GetSquare(col + dc, row + dr, safe) : nullptr;
 }
 
@@ -338,7 +340,7 @@ bool ShowsGoalPicture(items::Item* it, const targets::TargetCounter& c) {
 }
 
 // Ingredients of a goal on the field (not being destroyed) or flying to its goal counter.
-int IngredientsPresent(const level::FieldBoard* f, const targets::TargetCounter& c) {
+int IngredientsPresent(const field::FieldBoard* f, const targets::TargetCounter& c) {
   int n = 0;
   if (f)
     for (items::Item* it : f->GetItems(false, {}, true))
@@ -402,7 +404,7 @@ items::Item* Square::GenItem(bool falling, level::ItemsTypes itemType, int color
                              const level::ItemForEditor* squareBlockItem, bool noAnim) {
   if (IsNone() && !CanGoInto()) return nullptr;
   engine::World* w = gameObject() ? gameObject()->world() : nullptr;
-  level::FieldBoard* f = field.get();
+  field::FieldBoard* f = field.get();
   level::LevelData* ld = CurrentLevelData();
   const system::DebugSettings* dbg = Debug();
   SceneObject* obj = nullptr;
@@ -747,7 +749,7 @@ void Square::CreateSubblock(SquareTypes kind, SceneObject* blockTemplate, int in
   }
   if (layerSquare.anotherSquare) {
     // Part of a big block anchored at another cell: share the anchor's layer object.
-    level::FieldBoard* f = field.get();
+    field::FieldBoard* f = field.get();
     Square* anchor = f ? f->GetSquare(layerSquare.originalPos.x, layerSquare.originalPos.y) : nullptr;
     if (!anchor || anchor == this) return;
     for (const auto& l : anchor->subSquares)
@@ -877,7 +879,7 @@ void Square::DestroyBlock(bool destroyTarget) {
   if (type == SquareTypes::JellyBlock) return;  // jelly leaves only through the goals
   // A big block lies on every cell it covers; breaking it from one opens them all.
   std::vector<engine::Ref<Square>> sharers;
-  if (level::FieldBoard* f = field.get())
+  if (field::FieldBoard* f = field.get())
     for (const auto& ref : f->squaresArray)
       if (Square* s = ref.get(); s && s != this &&
                                  std::any_of(s->subSquares.begin(), s->subSquares.end(),
@@ -1000,7 +1002,7 @@ void Square::CheckFallOut() {
 
 Square* Square::GetNextSquareRecursively(const Square* originSquare) {
   Square* current = this;
-  level::FieldBoard* f = field.get();
+  field::FieldBoard* f = field.get();
   // A ring of flows (or teleports leading back) has no end; never walk more than the field.
   size_t steps = f ? f->squaresArray.size() + 1 : 64;
   while (steps-- > 0) {
@@ -1121,7 +1123,7 @@ void Square::SetBorderDirection() {
 }
 
 void Square::SetSeparators() {
-  level::FieldBoard* f = field.get();
+  field::FieldBoard* f = field.get();
   const level::SquareBlocks* cell = f ? f->fieldData.GetCell(col, row) : nullptr;
   if (!cell) return;
   for (int i = 0; i < 4; ++i) {
@@ -1156,7 +1158,7 @@ void Square::SetOutline() {
 
 void Square::SetTeleports() {
   if (teleportDestinationCoord == level::SquareBlocks::kNoLink) return;
-  level::FieldBoard* f = field.get();
+  field::FieldBoard* f = field.get();
   Square* dest = f ? f->GetSquare(teleportDestinationCoord.x, teleportDestinationCoord.y) : nullptr;
   if (!dest) {
     engine::Log::Warning("Field", ToString() + ": teleport leads outside the field; ignored");
@@ -1218,7 +1220,7 @@ void Square::CreateSpawner() {
 void Square::SetMask() {
   if (!isEnterPoint && !teleportOrigin) return;
   SceneObject* tpl = engine::Resources::LoadTemplate(mask);
-  level::FieldBoard* f = field.get();
+  field::FieldBoard* f = field.get();
   if (!tpl || !f) return;
   // Against the flow, where items come in from.
   Vec2 back = GetReverseDirection();

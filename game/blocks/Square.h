@@ -44,8 +44,10 @@ namespace gumdrop::items {
 class Item;
 class IColorGenerator;
 }  // namespace gumdrop::items
-namespace gumdrop::level {
+namespace gumdrop::field {
 class FieldBoard;
+}
+namespace gumdrop::level {
 class ItemForEditor;
 class LevelData;
 }  // namespace gumdrop::level
@@ -108,7 +110,7 @@ class Square : public engine::Component,
   engine::Ref<engine::SceneObject> marmaladeTarget;
 
   // --- flow and sequences (written by the field) ---
-  engine::Ref<level::FieldBoard> field;
+  engine::Ref<field::FieldBoard> field;
   engine::Vec2 direction{0, -1};
   bool isEnterPoint = false;
   engine::Ref<Square> enterSquare;
@@ -174,7 +176,7 @@ class Square : public engine::Component,
   engine::SpriteRenderer* GetSpriteRenderer() const override;
   std::vector<engine::SpriteRenderer*> GetSpriteRenderers() const override;
   // IField.
-  level::FieldBoard* GetField() const override;
+  field::FieldBoard* GetField() const override;
   // IMarmaladeTargetable: the flight aimed at this cell, and the item it would hit.
   engine::SceneObject* GetMarmaladeTarget() const override;
   void SetMarmaladeTarget(engine::SceneObject* target) override;
@@ -299,7 +301,7 @@ class Square : public engine::Component,
   uint64_t spiralToken_ = 0;
   bool ownsDecorations_ = false;  // set by the field on the cells it creates
   bool firstFrameDone_ = false;
-  friend class level::FieldBoard;
+  friend class field::FieldBoard;
 
   Square* Neighbor(int dc, int dr, engine::Vec2 restriction, bool considerRestrictions,
                    bool safe) const;

@@ -17,6 +17,7 @@
 #include "core/OrientationGameCameraHandle.h"
 #include "core/RestartLevel.h"
 #include "core/TutorialManager.h"
+#include "field/FieldBoard.h"
 #include "gui/BoostIcon.h"
 #include "gui/BoostShop.h"
 #include "gui/Counter_.h"
@@ -52,7 +53,6 @@
 #include "items/ScorePopup.h"
 #include "items/SortingOrderLink.h"
 #include "items/itemTimeBomb.h"
-#include "level/FieldBoard.h"
 #include "level/LevelAssets.h"
 #include "map/LevelPicker.h"
 #include "matching/ItemCombineBehaviour.h"
@@ -96,7 +96,7 @@ void RegisterGameTypes() {
   ComponentFactory::Register<gui::Menu>("Menu");
   ComponentFactory::Register<gui::MenuReference>("MenuReference");
   ComponentFactory::Register<ai::AI>("AI");
-  ComponentFactory::Register<level::FieldBoard>("FieldBoard");
+  ComponentFactory::Register<field::FieldBoard>("FieldBoard");
   ComponentFactory::Register<blocks::Square>("Square");
   ComponentFactory::Register<blocks::ThrivingBlock>("ThrivingBlock");
   ComponentFactory::Register<blocks::ChocoSpawner>("ChocoSpawner");
@@ -574,7 +574,7 @@ void BuildGameScene(World& world) {
 
   // The field template every level's fields are cloned from.
   SceneObject* fieldTemplate = world.CreateTemplate("FieldBoard");
-  fieldTemplate->AddComponent<level::FieldBoard>();
+  fieldTemplate->AddComponent<field::FieldBoard>();
 
   // The controller carries the game camera.
   SceneObject* lmObj = world.CreateObject("LevelManager");

@@ -6,21 +6,23 @@
 
 #include "ads/AdsPlaceholder.h"
 #include "ai/AI.h"
+#include "blocks/AnimateItems.h"
 #include "blocks/Square.h"
+#include "core/BoostAnimation.h"
 #include "core/CrosssceneData.h"
 #include "core/InitScript.h"
+#include "core/ItemChanger.h"
 #include "core/OrientationGameCameraHandle.h"
 #include "core/RestartLevel.h"
+#include "core/SoundBase.h"
+#include "field/FieldBoard.h"
 #include "gui/BoostIcon.h"
 #include "gui/Menu.h"
 #include "gui/MenuReference.h"
-#include "core/BoostAnimation.h"
-#include "core/ItemChanger.h"
-#include "core/SoundBase.h"
-#include "gumdrop/engine/EventSystem.h"
-#include "gumdrop/engine/SpriteRenderer.h"
+#include "gumdrop/engine/Animator.h"
 #include "gumdrop/engine/Camera.h"
 #include "gumdrop/engine/Collider2D.h"
+#include "gumdrop/engine/EventSystem.h"
 #include "gumdrop/engine/Input.h"
 #include "gumdrop/engine/Layers.h"
 #include "gumdrop/engine/Log.h"
@@ -28,25 +30,23 @@
 #include "gumdrop/engine/Random.h"
 #include "gumdrop/engine/Resources.h"
 #include "gumdrop/engine/Settings.h"
+#include "gumdrop/engine/SpriteRenderer.h"
 #include "gumdrop/engine/TextLabel.h"
 #include "gumdrop/engine/Tweens.h"
 #include "gumdrop/engine/World.h"
-#include "blocks/AnimateItems.h"
-#include "gumdrop/engine/Animator.h"
 #include "items/ColorGenerator.h"
 #include "items/DestroyingPipeline.h"
 #include "items/Item.h"
-#include "matching/Combine.h"
-#include "system/WaitWhileCollect.h"
-#include "system/WaitWhileDestroyPipeline.h"
-#include "system/WaitWhileDestroying.h"
-#include "system/WaitWhileFall.h"
-#include "level/FieldBoard.h"
 #include "level/LoadingManager.h"
+#include "matching/Combine.h"
 #include "matching/CombineManager.h"
 #include "pool/ObjectPooler.h"
 #include "system/AdditionalSettings.h"
 #include "system/DebugSettings.h"
+#include "system/WaitWhileCollect.h"
+#include "system/WaitWhileDestroyPipeline.h"
+#include "system/WaitWhileDestroying.h"
+#include "system/WaitWhileFall.h"
 #include "targets/TargetCounter.h"
 
 namespace gumdrop::core {
@@ -68,7 +68,9 @@ constexpr float kUnblockSeconds = 3.0f;       // lifts a block when no move was 
 constexpr float kMapCameraSize = 5.3f;
 constexpr float kLevelCameraSize = 4.0f;
 
-level::FieldBoard* FieldOf(const engine::Ref<level::FieldBoard>& r) { return r.get(); }
+field::FieldBoard* FieldOf(const engine::Ref<field::FieldBoard>& r) {
+  return r.get();
+}
 }  // namespace
 
 LevelManager::LevelManager() = default;
@@ -258,7 +260,7 @@ void LevelManager::EnterState(GameState state) {
       idleHintTask = StartTask(IdleDirectionHint());
       if (engine::SceneObject* back = world.Find("CanvasBack")) gui::MenuReference::SetInput(back, false);
       OrientationGameCameraHandle* handle = orientationGameCameraHandle.get();
-      level::FieldBoard* f = field();
+      field::FieldBoard* f = field();
       if (handle && f) {
         Vec3 p = f->transform().position();
         Vec2 off = handle->GetCenterOffset(f);
@@ -296,7 +298,7 @@ void LevelManager::SetCurrentSubLevel(int value) {
   if (levelData) levelData->currentSublevelIndex = value - 1;
 }
 
-level::FieldBoard* LevelManager::field() const {
+field::FieldBoard* LevelManager::field() const {
   if (fieldBoards.empty()) return nullptr;
   int i = currentSubLevel - 1;
   if (i < 0 || i >= static_cast<int>(fieldBoards.size())) return nullptr;
@@ -323,8 +325,8 @@ void LevelManager::LoadLevel(int n) {
   for (const level::FieldData& fd : levelData->fields) {
     engine::SceneObject* obj = FieldBoardTemplate ? world.Instantiate(FieldBoardTemplate.get())
                                                   : world.CreateObject("FieldBoard");
-    level::FieldBoard* fb = obj->GetComponent<level::FieldBoard>();
-    if (!fb) fb = obj->AddComponent<level::FieldBoard>();
+    field::FieldBoard* fb = obj->GetComponent<field::FieldBoard>();
+    if (!fb) fb = obj->AddComponent<field::FieldBoard>();
     fb->fieldData = fd;
     fb->squaresArray.assign(static_cast<size_t>(std::max(0, fd.maxRows * fd.maxCols)), {});
     fieldBoards.emplace_back(fb);
@@ -431,7 +433,7 @@ void LevelManager::PrepareGame() {
 
 void LevelManager::GenerateLevel(items::ColorGenerator* colorGenerator) {
   for (size_t i = 0; i < fieldBoards.size(); ++i) {
-    level::FieldBoard* f = fieldBoards[i].get();
+    field::FieldBoard* f = fieldBoards[i].get();
     if (!f) continue;
     if (FieldsParent) f->transform().SetParent(&FieldsParent->transform(), false);
     f->transform().SetPosition({kFieldSpacing * static_cast<float>(i) + kFieldX0, 0, kFieldZ});
@@ -482,7 +484,7 @@ void LevelManager::SetPreBoosts() {
     int* counter = PreBoostCounter(p.boost);
     if (*counter <= 0) continue;
     if (InitScript::Instance) InitScript::Instance->SpendBoost(p.boost);
-    if (level::FieldBoard* f = field()) {
+    if (field::FieldBoard* f = field()) {
       for (items::Item* item : f->GetRandomItems(*counter)) {
         ItemsTypes kind = p.kind == ItemsTypes::NONE
                               ? static_cast<ItemsTypes>(engine::Random::Shared().Range(4, 6))
@@ -497,7 +499,7 @@ void LevelManager::SetPreBoosts() {
 
 void LevelManager::ChangeSubLevel() {
   SetCurrentSubLevel(currentSubLevel + 1);
-  level::FieldBoard* f = field();
+  field::FieldBoard* f = field();
   OrientationGameCameraHandle* handle = orientationGameCameraHandle.get();
   if (!f || !handle) return;
   Vec3 p = f->transform().position();
@@ -660,14 +662,14 @@ engine::Task LevelManager::ResetBlock(int forMove) {
 // --- idle direction hint ---
 
 engine::Task LevelManager::IdleDirectionHint() {
-  level::FieldBoard* f = field();
+  field::FieldBoard* f = field();
   if (!f) co_return;
   std::vector<Vec2> directions;
   for (blocks::Square* s : f->GetSquares())
     if (std::find(directions.begin(), directions.end(), s->direction) == directions.end())
       directions.push_back(s->direction);
   if (directions.size() < 2) co_return;
-  engine::Ref<level::FieldBoard> fieldRef(f);
+  engine::Ref<field::FieldBoard> fieldRef(f);
   for (;;) {
     co_await engine::Seconds(3.0f);
     if (!fieldRef) co_return;
@@ -702,7 +704,7 @@ engine::Task LevelManager::IdleDirectionHint() {
 // --- field queries ---
 
 blocks::Square* LevelManager::GetSquare(int col, int row, bool safe) const {
-  level::FieldBoard* f = field();
+  field::FieldBoard* f = field();
   return f ? f->GetSquare(col, row, safe) : nullptr;
 }
 
@@ -714,7 +716,7 @@ bool StopsStripes(const blocks::Square* s, const system::AdditionalSettings* a) 
 
 std::vector<blocks::Square*> LevelManager::GetRowSquare(int row) const {
   std::vector<blocks::Square*> out;
-  level::FieldBoard* f = field();
+  field::FieldBoard* f = field();
   if (!f) return out;
   for (int col = 0; col < f->fieldData.maxCols; ++col) {
     blocks::Square* s = GetSquare(col, row, true);
@@ -726,7 +728,7 @@ std::vector<blocks::Square*> LevelManager::GetRowSquare(int row) const {
 
 std::vector<blocks::Square*> LevelManager::GetColumnSquare(int col) const {
   std::vector<blocks::Square*> out;
-  level::FieldBoard* f = field();
+  field::FieldBoard* f = field();
   if (!f) return out;
   for (int row = 0; row < f->fieldData.maxRows; ++row) {
     blocks::Square* s = GetSquare(col, row, true);
@@ -738,7 +740,7 @@ std::vector<blocks::Square*> LevelManager::GetColumnSquare(int col) const {
 
 std::vector<items::Item*> LevelManager::GetRow(const blocks::Square* square) const {
   std::vector<items::Item*> out;
-  level::FieldBoard* f = field();
+  field::FieldBoard* f = field();
   if (!f || !square) return out;
   for (int col = square->col; col < f->fieldData.maxCols; ++col) {
     blocks::Square* s = GetSquare(col, square->row, true);
@@ -755,7 +757,7 @@ std::vector<items::Item*> LevelManager::GetRow(const blocks::Square* square) con
 
 std::vector<items::Item*> LevelManager::GetColumn(const blocks::Square* square) const {
   std::vector<items::Item*> out;
-  level::FieldBoard* f = field();
+  field::FieldBoard* f = field();
   if (!f || !square) return out;
   for (int row = square->row; row < f->fieldData.maxRows; ++row) {
     blocks::Square* s = GetSquare(square->col, row, true);
@@ -772,7 +774,7 @@ std::vector<items::Item*> LevelManager::GetColumn(const blocks::Square* square) 
 
 std::vector<items::Item*> LevelManager::GetColumn(int col) const {
   std::vector<items::Item*> out;
-  level::FieldBoard* f = field();
+  field::FieldBoard* f = field();
   if (!f) return out;
   for (int row = 0; row < f->fieldData.maxRows; ++row) {
     blocks::Square* s = GetSquare(col, row, true);
@@ -782,17 +784,17 @@ std::vector<items::Item*> LevelManager::GetColumn(int col) const {
 }
 
 std::vector<blocks::Square*> LevelManager::GetSquaresAroundSquare(const blocks::Square* square) const {
-  level::FieldBoard* f = field();
+  field::FieldBoard* f = field();
   return f ? f->GetSquaresAroundSquare(square) : std::vector<blocks::Square*>{};
 }
 
 std::vector<items::Item*> LevelManager::GetItemsAround8(const blocks::Square* square) const {
-  level::FieldBoard* f = field();
+  field::FieldBoard* f = field();
   return f ? f->GetItemsAround8(square) : std::vector<items::Item*>{};
 }
 
 std::vector<items::Item*> LevelManager::GetItemsAround9(const blocks::Square* square) const {
-  if (level::FieldBoard* f = field()) return f->GetItemsAround9(square);
+  if (field::FieldBoard* f = field()) return f->GetItemsAround9(square);
   return square ? std::vector<items::Item*>{square->item.get()} : std::vector<items::Item*>{};
 }
 
@@ -860,14 +862,14 @@ engine::Task LevelManager::FindMatchDelay() {
 }
 
 void LevelManager::CheckBigBlocksCleared() {
-  if (level::FieldBoard* f = field())
+  if (field::FieldBoard* f = field())
     for (blocks::Square* sq : f->GetSquares(false))
       if (sq) sq->CheckBigBlockCleared();
 }
 
 bool LevelManager::FieldBusy() const {
   if (items::DestroyingPipeline* p = items::DestroyingPipeline::THIS; p && p->Pending() > 0) return true;
-  level::FieldBoard* f = field();
+  field::FieldBoard* f = field();
   if (!f) return false;
   const double now = gameObject()->world()->clock.time;
   for (const items::Item* it : f->GetItems())
@@ -884,7 +886,7 @@ engine::Task LevelManager::FindMatchesCor() {
   thrivingBlockDestroyed = false;
   combo = 0;  // groups counted during the swap do not count
   if (ai::AI::THIS) ai::AI::THIS->allowShowTip = false;  // no hint while the move resolves
-  level::FieldBoard* f = field();
+  field::FieldBoard* f = field();
   // A hint's pulse still playing (or just asked for) on a candy stops as the move begins.
   if (f)
     for (items::Item* it : f->GetItems(false, {}, true)) StopHintPulse(*it);
@@ -961,7 +963,7 @@ void LevelManager::StopHintPulse(items::Item& item) {
 }
 
 void LevelManager::NoMatches() {
-  level::FieldBoard* f = field();
+  field::FieldBoard* f = field();
   if (f && !f->fieldData.noRegenLevel) {
     StartTask(NoMatchesCor());
   } else if (GameStatus == GameState::Playing) {
@@ -988,9 +990,9 @@ void LevelManager::ReGenLevel() {
 
 engine::Task LevelManager::RegenMatches(bool fallingOnly) {
   if (GameStatus == GameState::RegenLevel) co_await engine::Seconds(0.5f);
-  level::FieldBoard* f = field();
+  field::FieldBoard* f = field();
   if (!f) co_return;
-  engine::Ref<level::FieldBoard> fieldRef(f);
+  engine::Ref<field::FieldBoard> fieldRef(f);
   if (fallingOnly)
     onlyFalling = true;
   else
@@ -1013,7 +1015,7 @@ engine::Task LevelManager::RegenMatches(bool fallingOnly) {
     for (auto& group : combs)
       for (items::Item* it : group) it->GenColor(_colorGenerator.get());
     if (combs.empty()) break;
-    if (round >= level::FieldBoard::kMaxDeleteMatchesRounds) {
+    if (round >= field::FieldBoard::kMaxDeleteMatchesRounds) {
       engine::Log::Warning("LevelManager", "the reshuffle did not get rid of every group; play goes on");
       break;
     }
@@ -1034,7 +1036,7 @@ engine::Task LevelManager::RegenMatches(bool fallingOnly) {
 }
 
 void LevelManager::DestroyItems(bool withoutEffects) {
-  level::FieldBoard* f = field();
+  field::FieldBoard* f = field();
   if (!f) return;
   for (items::Item* it : f->GetItems(false, {}, true)) {
     if (it->currentType != ItemsTypes::NONE) continue;

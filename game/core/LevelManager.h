@@ -34,7 +34,7 @@ namespace gumdrop::items {
 class Item;
 class ColorGenerator;
 }  // namespace gumdrop::items
-namespace gumdrop::level {
+namespace gumdrop::field {
 class FieldBoard;
 }
 namespace gumdrop::gui {
@@ -84,7 +84,7 @@ class LevelManager : public engine::Component {
   int currentLevel = 1;
   int currentSubLevel = 1;
   std::shared_ptr<level::LevelData> levelData;
-  std::vector<engine::Ref<level::FieldBoard>> fieldBoards;
+  std::vector<engine::Ref<field::FieldBoard>> fieldBoards;
   engine::Ref<engine::SceneObject> FieldBoardTemplate;
   engine::Ref<engine::SceneObject> FieldsParent;
   bool levelLoaded = false;
@@ -93,7 +93,7 @@ class LevelManager : public engine::Component {
   int CurrentSubLevel() const { return currentSubLevel; }
   void SetCurrentSubLevel(int value);
   /// The field being played, or null when there is none.
-  level::FieldBoard* field() const;
+  field::FieldBoard* field() const;
 
   level::GameState gameStatus() const { return GameStatus; }
   /// The state machine: stores the state, then runs its entry actions.

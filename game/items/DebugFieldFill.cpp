@@ -5,10 +5,10 @@
 
 #include "blocks/Square.h"
 #include "core/LevelManager.h"
+#include "field/FieldBoard.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "items/ColorGenerator.h"
 #include "items/Item.h"
-#include "level/FieldBoard.h"
 #include "pool/ObjectPooler.h"
 
 namespace gumdrop::items {
@@ -24,9 +24,9 @@ void DebugFieldFill::Update() {
     filled_.clear();
     return;
   }
-  std::erase_if(filled_, [](const engine::Ref<level::FieldBoard>& f) { return !f; });
+  std::erase_if(filled_, [](const engine::Ref<field::FieldBoard>& f) { return !f; });
   for (const auto& ref : lm->fieldBoards) {
-    level::FieldBoard* f = ref.get();
+    field::FieldBoard* f = ref.get();
     if (!f || f->GetSquares().empty()) continue;
     if (std::any_of(filled_.begin(), filled_.end(), [f](const auto& r) { return r == f; }))
       continue;
@@ -35,7 +35,7 @@ void DebugFieldFill::Update() {
   }
 }
 
-int DebugFieldFill::Fill(level::FieldBoard* field) {
+int DebugFieldFill::Fill(field::FieldBoard* field) {
   pool::ObjectPooler* pool = pool::ObjectPooler::Instance.get();
   if (!pool || !field) return 0;
   ColorGenerator colours;

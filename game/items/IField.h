@@ -1,7 +1,7 @@
 // Anything that belongs to one field of the level.
 #pragma once
 
-namespace gumdrop::level {
+namespace gumdrop::field {
 class FieldBoard;
 }
 
@@ -10,7 +10,7 @@ namespace gumdrop::items {
 class IField {
  public:
   virtual ~IField() = default;
-  virtual level::FieldBoard* GetField() const = 0;
+  virtual field::FieldBoard* GetField() const = 0;
 };
 
 }  // namespace gumdrop::items

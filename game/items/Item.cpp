@@ -5,6 +5,7 @@
 #include "blocks/Square.h"
 #include "core/LevelManager.h"
 #include "core/SoundBase.h"
+#include "field/FieldBoard.h"
 #include "gumdrop/engine/Animator.h"
 #include "gumdrop/engine/Random.h"
 #include "gumdrop/engine/Resources.h"
@@ -17,7 +18,6 @@
 #include "items/PlusFiveBonus.h"
 #include "items/ScorePopup.h"
 #include "items/TemplateFields.h"
-#include "level/FieldBoard.h"
 #include "level/LevelData.h"
 #include "pool/ObjectPooler.h"
 
@@ -492,7 +492,7 @@ std::vector<engine::SpriteRenderer*> Item::GetSpriteRenderers() const {
   return out;
 }
 
-level::FieldBoard* Item::GetField() const {
+field::FieldBoard* Item::GetField() const {
   return field.get();
 }
 

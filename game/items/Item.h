@@ -46,7 +46,7 @@ class TemplateLoadContext;
 namespace gumdrop::blocks {
 class Square;
 }
-namespace gumdrop::level {
+namespace gumdrop::field {
 class FieldBoard;
 }
 namespace gumdrop::matching {
@@ -95,7 +95,7 @@ class Item : public ItemBehaviour,
   engine::Ref<blocks::Square> square;
   engine::Ref<blocks::Square> previousSquare;
   bool needFall = false;
-  engine::Ref<level::FieldBoard> field;
+  engine::Ref<field::FieldBoard> field;
   bool dragThis = false;
   engine::Ref<engine::SceneObject> marmaladeTarget;
   engine::Vec3 mousePos;
@@ -233,7 +233,7 @@ class Item : public ItemBehaviour,
   const engine::Sprite* GetSprite() override;
   engine::SpriteRenderer* GetSpriteRenderer() const override;
   std::vector<engine::SpriteRenderer*> GetSpriteRenderers() const override;
-  level::FieldBoard* GetField() const override;
+  field::FieldBoard* GetField() const override;
   void OnColorChanged(int c) override { COLOR = c; }
   engine::SceneObject* GetMarmaladeTarget() const override;
   void SetMarmaladeTarget(engine::SceneObject* target) override;

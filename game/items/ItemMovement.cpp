@@ -11,6 +11,7 @@
 #include "blocks/Square.h"
 #include "blocks/TeleportDirector.h"
 #include "core/LevelManager.h"
+#include "field/FieldBoard.h"
 #include "gumdrop/engine/Animator.h"
 #include "gumdrop/engine/Collider2D.h"
 #include "gumdrop/engine/Layers.h"
@@ -21,7 +22,6 @@
 #include "items/DestroyingPipeline.h"
 #include "items/GameBlocker.h"
 #include "items/Item.h"
-#include "level/FieldBoard.h"
 #include "level/LevelData.h"
 #include "matching/CombineManager.h"
 #include "matching/ItemCombineBehaviour.h"
@@ -295,7 +295,7 @@ void Item::BonusesAnimation(Item* item1, Item* item2) {
 void Item::CheckAndChangeTypes() {
   const core::LevelManager* lm = Controller();
   if (!lm || lm->gameStatus() != GameState::Playing) return;
-  level::FieldBoard* f = field.get();
+  field::FieldBoard* f = field.get();
   if (!f) return;
   for (Item* it : f->GetItems(false, {}, true))
     if (it->nextType != ItemsTypes::NONE) it->ChangeType(nullptr, true, true);
@@ -315,7 +315,7 @@ void Item::CheckSquareBelow() {
 
 void Item::CheckNearEmptySquares() {
   Square* own = square.get();
-  level::FieldBoard* f = own ? own->field.get() : nullptr;
+  field::FieldBoard* f = own ? own->field.get() : nullptr;
   if (!own || !f || !own->CanGoOut() || StopFall()) return;
   // The diagonal cells along the flow: for a downward flow one row on, first one column
   // right, then one column left; other flows use the same rule turned with them.
@@ -389,7 +389,7 @@ void Item::StartFallingTo(std::vector<Waypoint> waypoints, bool animate, std::fu
 std::vector<Item::Waypoint> Item::GenerateWaypoints(Square* target) const {
   if (!target) return {};
   std::vector<Waypoint> path;
-  level::FieldBoard* f = target->field.get();
+  field::FieldBoard* f = target->field.get();
   if (f) {
     path = f->GetWaypoints(previousSquare.get(), target, {});
     if (path.empty() && !target->isEnterPoint && target->enterSquare)

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "core/LevelManager.h"
+#include "field/FieldBoard.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/World.h"
 #include "items/Item.h"
-#include "level/FieldBoard.h"
 
 namespace gumdrop::system {
 
@@ -19,7 +19,7 @@ double Now() {
 
 WaitWhileDestroying::WaitWhileDestroying() : startTime_(Now()) {
   core::LevelManager* lm = core::LevelManager::THIS;
-  level::FieldBoard* f = lm ? lm->field() : nullptr;
+  field::FieldBoard* f = lm ? lm->field() : nullptr;
   if (!f) return;
   for (items::Item* it : f->GetItems()) items_.emplace_back(it);
 }

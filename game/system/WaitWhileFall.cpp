@@ -1,15 +1,15 @@
 #include "system/WaitWhileFall.h"
 
 #include "core/LevelManager.h"
+#include "field/FieldBoard.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "items/Item.h"
-#include "level/FieldBoard.h"
 
 namespace gumdrop::system {
 
 WaitWhileFall::WaitWhileFall(bool) {
   core::LevelManager* lm = core::LevelManager::THIS;
-  level::FieldBoard* f = lm ? lm->field() : nullptr;
+  field::FieldBoard* f = lm ? lm->field() : nullptr;
   if (!f) return;
   for (items::Item* it : f->GetItems()) items_.emplace_back(it);
 }

@@ -13,6 +13,7 @@
 #include "core/OrientationGameCameraHandle.h"
 #include "core/RestartLevel.h"
 #include "core/SoundBase.h"
+#include "field/FieldBoard.h"
 #include "gui/Menu.h"
 #include "gui/MenuReference.h"
 #include "gumdrop/engine/BoxCollider2D.h"
@@ -23,7 +24,6 @@
 #include "gumdrop/engine/Settings.h"
 #include "items/Item.h"
 #include "items/ItemKind.h"
-#include "level/FieldBoard.h"
 #include "pool/ObjectPooler.h"
 #include "support/GameHarness.h"
 #include "system/AdditionalSettings.h"
@@ -47,7 +47,7 @@ void PlayLevel(GameHarness& game, int level) {
 
 // Gives the first fill's candies back to the pool, for tests that lay their own squares and
 // items over the field. The links are cleared directly so that entry squares do not refill.
-void EmptyField(level::FieldBoard* f) {
+void EmptyField(field::FieldBoard* f) {
   for (blocks::Square* sq : f->GetSquares())
     if (sq && sq->item) {
       pool::ObjectPooler::Instance->PutBack(sq->item->gameObject());
@@ -432,7 +432,7 @@ TEST(LevelManager, PreLevelBoostersConvertRandomPlainItems) {
   GameHarness game;
   PlayLevel(game, 1);
   LevelManager* lm = game.levelManager();
-  level::FieldBoard* f = lm->field();
+  field::FieldBoard* f = lm->field();
   EmptyField(f);
   // A hand-made row of plain items on the emptied field.
   std::vector<blocks::Square*> squares;
@@ -493,7 +493,7 @@ TEST(LevelManager, GetRowStopsAtAnUndestroyableSquare) {
   PlayLevel(game, 1);
   LevelManager* lm = game.levelManager();
   ASSERT_TRUE(lm->additionalSettings()->StripedStopByUndestroyable);
-  level::FieldBoard* f = lm->field();
+  field::FieldBoard* f = lm->field();
   const int cols = f->fieldData.maxCols;
   std::vector<items::Item*> items;
   for (int c = 0; c < 5; ++c) {
@@ -612,7 +612,7 @@ TEST(LevelManager, ItemsAroundASquareAreFoundByLineCastsOnTheItemLayer) {
   GameHarness game;
   PlayLevel(game, 1);
   LevelManager* lm = game.levelManager();
-  level::FieldBoard* f = lm->field();
+  field::FieldBoard* f = lm->field();
   EmptyField(f);
   const int cols = f->fieldData.maxCols;
   int itemLayer = engine::Layers::NameToLayer("Item");

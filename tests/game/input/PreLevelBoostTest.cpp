@@ -4,11 +4,11 @@
 
 #include "core/LevelManager.h"
 #include "core/SoundBase.h"
+#include "field/FieldBoard.h"
 #include "gui/BoostIcon.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/TextLabel.h"
 #include "items/Item.h"
-#include "level/FieldBoard.h"
 #include "level/LevelData.h"
 #include "support/GameHarness.h"
 

@@ -10,6 +10,7 @@
 #include "blocks/Square.h"
 #include "core/LevelManager.h"
 #include "core/SoundBase.h"
+#include "field/FieldBoard.h"
 #include "gumdrop/engine/Animator.h"
 #include "gumdrop/engine/Resources.h"
 #include "gumdrop/engine/SpriteRenderer.h"
@@ -20,7 +21,6 @@
 #include "items/Item.h"
 #include "items/ItemKind.h"
 #include "items/PlusFiveBonus.h"
-#include "level/FieldBoard.h"
 #include "level/LevelData.h"
 #include "pool/ObjectPooler.h"
 #include "support/GameHarness.h"
@@ -132,7 +132,7 @@ class ItemTest : public ::testing::Test {
 
   std::unique_ptr<harness::GameHarness> game;
   core::LevelManager* lm = nullptr;
-  level::FieldBoard* field = nullptr;
+  field::FieldBoard* field = nullptr;
   pool::ObjectPooler* pool = nullptr;
   int redAtStart = 0;
   SceneObject* holdFalls = nullptr;

@@ -10,8 +10,8 @@
 #include "blocks/Square.h"
 #include "core/LevelManager.h"
 #include "core/ScriptedSwap.h"
+#include "field/FieldBoard.h"
 #include "items/Item.h"
-#include "level/FieldBoard.h"
 #include "support/GameHarness.h"
 
 namespace gumdrop {
@@ -50,7 +50,7 @@ Outcome Play(int level, int swaps) {
   }
   o.frames = static_cast<long>(game.world().clock.frameCount) - start;
   o.score = core::LevelManager::Score;
-  const level::FieldBoard* f = lm->field();
+  const field::FieldBoard* f = lm->field();
   for (int row = 0; row < f->fieldData.maxRows; ++row)
     for (int col = 0; col < f->fieldData.maxCols; ++col) {
       blocks::Square* sq = f->GetSquare(col, row);

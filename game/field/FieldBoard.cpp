@@ -1,4 +1,4 @@
-#include "level/FieldBoard.h"
+#include "field/FieldBoard.h"
 
 #include <algorithm>
 #include <array>
@@ -27,7 +27,9 @@
 #include "pool/ObjectPooler.h"
 #include "targets/TargetComponent.h"
 
-namespace gumdrop::level {
+namespace gumdrop::field {
+
+using namespace level;
 
 using blocks::Square;
 using engine::Ref;
@@ -44,20 +46,24 @@ bool IsHoleCell(const SquareBlocks* cell) {
   return !cell->blocks.empty() && cell->blocks.back().squareType == SquareTypes::NONE;
 }
 
-bool Stackable(SquareTypes t) { return t != SquareTypes::NONE && t != SquareTypes::EmptySquare; }
+bool Stackable(SquareTypes t) {
+  return t != SquareTypes::NONE && t != SquareTypes::EmptySquare;
+}
 
 constexpr std::string_view kGoalPrefix = "Gumdrop.Scripts.TargetScripts.";
 
 }  // namespace
 
-bool FieldBoard::Load(const nlohmann::json& json, engine::TemplateLoadContext&, std::string& error) {
+bool FieldBoard::Load(const nlohmann::json& json, engine::TemplateLoadContext&,
+                      std::string& error) {
   std::vector<std::string> errors;
   engine::JsonReader r(json, "", &errors);
   if (!r.ExpectObject()) {
     error = "expected an object";
     return false;
   }
-  for (auto [key, out] : {std::pair{"squareTemplate", &squareTemplate}, std::pair{"squareSprite1", &squareSprite1}}) {
+  for (auto [key, out] :
+       {std::pair{"squareTemplate", &squareTemplate}, std::pair{"squareSprite1", &squareSprite1}}) {
     std::string p;
     if (!r.Has(key) || !r.Get(key, p)) continue;
     if (engine::Status st = engine::Resources::CheckPath(p); !st)
@@ -68,7 +74,8 @@ bool FieldBoard::Load(const nlohmann::json& json, engine::TemplateLoadContext&, 
   r.Get("squareWidth", squareWidth);
   r.Get("squareHeight", squareHeight);
   r.Get("firstSquarePosition", firstSquarePosition);
-  if (squareWidth <= 0 || squareHeight <= 0) r.Error("squareWidth and squareHeight must be above 0");
+  if (squareWidth <= 0 || squareHeight <= 0)
+    r.Error("squareWidth and squareHeight must be above 0");
   if (errors.empty()) return true;
   error.clear();
   for (const std::string& e : errors) {
@@ -78,7 +85,9 @@ bool FieldBoard::Load(const nlohmann::json& json, engine::TemplateLoadContext&, 
   return false;
 }
 
-void FieldBoard::OnEnable() { GameField = gameObject(); }
+void FieldBoard::OnEnable() {
+  GameField = gameObject();
+}
 
 // --- construction ---
 
@@ -159,7 +168,8 @@ Square* FieldBoard::CreateSquare(int col, int row, bool chessColor) {
     obj = world->CreateObject("Square", GameField ? GameField.get() : gameObject());
   }
   obj->transform().localPosition = {firstSquarePosition.x + squareWidth * static_cast<float>(col),
-                                    firstSquarePosition.y - squareHeight * static_cast<float>(row), 0};
+                                    firstSquarePosition.y - squareHeight * static_cast<float>(row),
+                                    0};
   obj->transform().localRotation = {};
   Square* sq = obj->GetComponent<Square>();
   if (!sq) sq = obj->AddComponent<Square>();
@@ -387,7 +397,8 @@ std::vector<Square*> FieldBoard::GetSquareSequenceStep(const std::vector<Square*
   return seq;
 }
 
-std::vector<std::vector<Square*>> FieldBoard::ListofSequences(const std::vector<Square*>& enterSquares) const {
+std::vector<std::vector<Square*>> FieldBoard::ListofSequences(
+    const std::vector<Square*>& enterSquares) const {
   std::vector<std::vector<Square*>> out;
   for (Square* s : enterSquares)
     if (s) out.push_back(GetSquareSequenceStep({s}));
@@ -466,8 +477,8 @@ Square* FieldBoard::GetTopSquareInCol(int col) const {
 std::vector<Square*> FieldBoard::GetEmptySquares() const {
   std::vector<Square*> out;
   for (Square* s : GetSquares())
-    if (s->IsFree() && !s->item && !s->IsHaveSolidAbove() && s->linkedEnterSquare && s->enterSquare &&
-        s->enterSquare->isEnterPoint)
+    if (s->IsFree() && !s->item && !s->IsHaveSolidAbove() && s->linkedEnterSquare &&
+        s->enterSquare && s->enterSquare->isEnterPoint)
       out.push_back(s);
   return out;
 }
@@ -502,7 +513,8 @@ std::vector<Item*> FieldBoard::GetItems(bool onlySimple, const std::vector<Item*
     Item* it = s ? s->item.get() : nullptr;
     if (!it || std::find(out.begin(), out.end(), it) != out.end()) continue;
     if (std::find(exceptItems.begin(), exceptItems.end(), it) != exceptItems.end()) continue;
-    if (onlySimple && (it->currentType != ItemsTypes::NONE || it->nextType != ItemsTypes::NONE)) continue;
+    if (onlySimple && (it->currentType != ItemsTypes::NONE || it->nextType != ItemsTypes::NONE))
+      continue;
     if (nonDestroying && it->destroying) continue;
     out.push_back(it);
   }
@@ -515,7 +527,8 @@ std::vector<Item*> FieldBoard::GetRandomItems(int count) const {
   if (count < 0) return out;
   const size_t want = std::min(static_cast<size_t>(count), pool.size());
   while (out.size() < want) {
-    Item* pick = pool[static_cast<size_t>(engine::Random::Shared().Range(0, static_cast<int>(pool.size())))];
+    Item* pick =
+        pool[static_cast<size_t>(engine::Random::Shared().Range(0, static_cast<int>(pool.size())))];
     if (std::find(out.begin(), out.end(), pick) == out.end()) out.push_back(pick);
   }
   return out;
@@ -538,7 +551,8 @@ std::vector<Item*> FieldBoard::GetItemsByColor(int color) const {
 std::vector<Item*> FieldBoard::GetLonelyItemsOrCage() const {
   std::vector<Item*> out;
   for (Square* s : GetSquares())
-    if (s->item && (s->GetAllNeghborsCross().empty() || !s->CanGoOut())) out.push_back(s->item.get());
+    if (s->item && (s->GetAllNeghborsCross().empty() || !s->CanGoOut()))
+      out.push_back(s->item.get());
   return out;
 }
 
@@ -746,7 +760,9 @@ engine::Rect FieldBoard::GetFieldRect() const {
   return {x0, y0, std::fabs(pb.x - pa.x), std::fabs(pb.y - pa.y)};
 }
 
-void FieldBoard::SetPosition(Vec3 pos) { transform().SetPosition(pos); }
+void FieldBoard::SetPosition(Vec3 pos) {
+  transform().SetPosition(pos);
+}
 
 std::vector<Item::Waypoint> FieldBoard::GetWaypoints(Square* startSquare, Square* destSquare,
                                                      std::vector<Square*> list) const {
@@ -794,4 +810,4 @@ void FieldBoard::Clear() {
   squareSequences.clear();
 }
 
-}  // namespace gumdrop::level
+}  // namespace gumdrop::field

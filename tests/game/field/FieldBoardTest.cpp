@@ -5,6 +5,7 @@
 #include "blocks/TeleportDirector.h"
 #include "core/LevelManager.h"
 #include "core/SoundBase.h"
+#include "field/FieldBoard.h"
 #include "game/generation/GenerationFixture.h"
 #include "game/level/FieldFixture.h"
 #include "gumdrop/engine/Random.h"
@@ -13,7 +14,6 @@
 #include "items/ISquareItemCommon.h"
 #include "items/Item.h"
 #include "items/ItemKind.h"
-#include "level/FieldBoard.h"
 #include "support/GameHarness.h"
 
 using namespace gumdrop;
@@ -36,7 +36,8 @@ bool HasChild(const Square* s, const std::string& name) {
   return false;
 }
 
-items::Item* PutItem(engine::World& w, Square* s, level::ItemsTypes kind = level::ItemsTypes::NONE) {
+items::Item* PutItem(engine::World& w, Square* s,
+                     level::ItemsTypes kind = level::ItemsTypes::NONE) {
   items::Item* it = items::ItemKind::Add(w.CreateObject("it"), kind);
   it->square = s;
   it->transform().SetPosition(s->transform().position());
@@ -48,7 +49,7 @@ items::Item* PutItem(engine::World& w, Square* s, level::ItemsTypes kind = level
 
 TEST(FieldBoard, SquaresStandOnTheGridWithTheDefaultPitch) {
   FieldFixture f;
-  level::FieldBoard* field = f.Build(9, 9);
+  field::FieldBoard* field = f.Build(9, 9);
   ASSERT_EQ(field->GetSquares().size(), 81u);
   Square* s = field->GetSquare(3, 2);
   ASSERT_NE(s, nullptr);
@@ -79,7 +80,7 @@ TEST(FieldBoard, SquaresStandOnTheGridWithTheDefaultPitch) {
 TEST(FieldBoard, CheckerPatternForOddAndEvenWidths) {
   for (int cols : {3, 4}) {
     FieldFixture f;
-    level::FieldBoard* field = f.Build(cols, 3);
+    field::FieldBoard* field = f.Build(cols, 3);
     for (int row = 0; row < 3; ++row)
       for (int col = 0; col < cols; ++col) {
         std::string here = FieldFixture::Look(field->GetSquare(col, row));
@@ -102,7 +103,7 @@ TEST(FieldBoard, CheckerPatternForOddAndEvenWidths) {
 
 TEST(FieldBoard, HolesAreEmptyNoneSquaresWithoutAPicture) {
   FieldFixture f;
-  level::FieldBoard* field = f.Build(3, 2, [](level::SquareBlocks& c, int col, int row) {
+  field::FieldBoard* field = f.Build(3, 2, [](level::SquareBlocks& c, int col, int row) {
     if (col == 1 && row == 1) c.block = SquareTypes::NONE;  // no layers at all
     if (col == 2 && row == 1) {
       c.blocks = {level::SquareTypeLayer{SquareTypes::EmptySquare, false, {}, false, {}},
@@ -117,7 +118,8 @@ TEST(FieldBoard, HolesAreEmptyNoneSquaresWithoutAPicture) {
   }
   Square* aboveHole = field->GetSquare(1, 0);
   EXPECT_EQ(aboveHole->sequence.size(), 1u) << "a fall sequence stops at a hole";
-  EXPECT_EQ(aboveHole->GetNextSquareRecursively(aboveHole), aboveHole) << "nothing falls into a hole";
+  EXPECT_EQ(aboveHole->GetNextSquareRecursively(aboveHole), aboveHole)
+      << "nothing falls into a hole";
   EXPECT_EQ(field->GetSquares().size(), 6u) << "holes stay in the array";
 }
 
@@ -128,11 +130,13 @@ TEST(FieldBoard, NextSquaresEntriesAndSequencesForEveryGravity) {
     Vec2 dir;
     int dc, dr;  // where the next square is
   };
-  const Case cases[] = {{"down", {0, -1}, 0, 1}, {"up", {0, 1}, 0, -1}, {"left", {-1, 0}, -1, 0},
+  const Case cases[] = {{"down", {0, -1}, 0, 1},
+                        {"up", {0, 1}, 0, -1},
+                        {"left", {-1, 0}, -1, 0},
                         {"right", {1, 0}, 1, 0}};
   for (const Case& c : cases) {
     FieldFixture f;
-    level::FieldBoard* field = f.Build(3, 3, [&](level::SquareBlocks& cell, int col, int row) {
+    field::FieldBoard* field = f.Build(3, 3, [&](level::SquareBlocks& cell, int col, int row) {
       cell.direction = c.dir;
       // The upstream edge: where the flow comes from.
       int upCol = c.dc > 0 ? 0 : (c.dc < 0 ? 2 : -1);
@@ -165,16 +169,18 @@ TEST(FieldBoard, NextSquaresEntriesAndSequencesForEveryGravity) {
     EXPECT_EQ(field->GetBottomRow().size(), down ? 0u : 3u) << c.name;
     for (Square* s : field->GetBottomRow()) EXPECT_TRUE(s->IsBottom()) << c.name;
     EXPECT_EQ(field->GetSquare(1, 1)->gameObject()->name, "Square_1_1");
-    EXPECT_EQ(field->GetSquare(1, 1)->squaresGroup, field->GetSquare(1 + c.dr, 1 + c.dc)->squaresGroup)
+    EXPECT_EQ(field->GetSquare(1, 1)->squaresGroup,
+              field->GetSquare(1 + c.dr, 1 + c.dc)->squaresGroup)
         << c.name << ": one group per row across the flow";
-    EXPECT_NE(field->GetSquare(1, 1)->squaresGroup, field->GetSquare(1 + c.dc, 1 + c.dr)->squaresGroup)
+    EXPECT_NE(field->GetSquare(1, 1)->squaresGroup,
+              field->GetSquare(1 + c.dc, 1 + c.dr)->squaresGroup)
         << c.name << ": the next square along the flow is in another group";
   }
 }
 
 TEST(FieldBoard, AStoppedSquareHasNoNextSquare) {
   FieldFixture f;
-  level::FieldBoard* field = f.Build(1, 3, [](level::SquareBlocks& c, int, int row) {
+  field::FieldBoard* field = f.Build(1, 3, [](level::SquareBlocks& c, int, int row) {
     if (row == 1) c.direction = {0, 0};
   });
   EXPECT_EQ(field->GetSquare(0, 0)->nextSquare.get(), field->GetSquare(0, 1));
@@ -190,7 +196,7 @@ TEST(FieldBoard, AStoppedSquareHasNoNextSquare) {
 TEST(FieldBoard, OppositeFlowsAreSeparatedByABorder) {
   {
     FieldFixture f;  // up over down: the top square falls down, the one below rises
-    level::FieldBoard* field = f.Build(1, 2, [](level::SquareBlocks& c, int, int row) {
+    field::FieldBoard* field = f.Build(1, 2, [](level::SquareBlocks& c, int, int row) {
       c.direction = row == 0 ? Vec2{0, -1} : Vec2{0, 1};
       c.enterSquare = true;
     });
@@ -206,7 +212,7 @@ TEST(FieldBoard, OppositeFlowsAreSeparatedByABorder) {
   }
   {
     FieldFixture f;  // right-flowing cell next to a left-flowing one
-    level::FieldBoard* field = f.Build(2, 1, [](level::SquareBlocks& c, int col, int) {
+    field::FieldBoard* field = f.Build(2, 1, [](level::SquareBlocks& c, int col, int) {
       c.direction = col == 0 ? Vec2{1, 0} : Vec2{-1, 0};
     });
     EXPECT_TRUE(HasChild(field->GetSquare(0, 0), "Border"));
@@ -216,7 +222,7 @@ TEST(FieldBoard, OppositeFlowsAreSeparatedByABorder) {
   }
   {
     FieldFixture f;  // the same flow side by side: no border
-    level::FieldBoard* field = f.Build(2, 2);
+    field::FieldBoard* field = f.Build(2, 2);
     EXPECT_FALSE(HasChild(field->GetSquare(0, 0), "Border"));
     EXPECT_TRUE(field->GetSquare(0, 0)->directionRestriction.empty());
   }
@@ -224,7 +230,7 @@ TEST(FieldBoard, OppositeFlowsAreSeparatedByABorder) {
 
 TEST(FieldBoard, SeparatorsCutTheLinkOnTheirSide) {
   FieldFixture f;
-  level::FieldBoard* field = f.Build(2, 3, [](level::SquareBlocks& c, int col, int row) {
+  field::FieldBoard* field = f.Build(2, 3, [](level::SquareBlocks& c, int col, int row) {
     if (col == 0 && row == 0) c.separatorIndexes[level::SquareBlocks::kBottom] = true;
     if (col == 0 && row == 1) c.separatorIndexes[level::SquareBlocks::kRight] = true;
   });
@@ -248,7 +254,7 @@ TEST(FieldBoard, SeparatorsCutTheLinkOnTheirSide) {
 
 TEST(FieldBoard, TeleportsLinkTheirEndsWhateverTheDirection) {
   FieldFixture f;
-  level::FieldBoard* field = f.Build(3, 4, [](level::SquareBlocks& c, int col, int row) {
+  field::FieldBoard* field = f.Build(3, 4, [](level::SquareBlocks& c, int col, int row) {
     if (col == 0 && row == 1) {
       c.teleportCoordinatesLinked = {2, 3};
       c.isEnterTeleport = true;
@@ -281,7 +287,7 @@ TEST(FieldBoard, TeleportsLinkTheirEndsWhateverTheDirection) {
 TEST(FieldBoard, AnItemFallingThroughATeleportPlaysTheEffectOfBothEnds) {
   core::SoundBase::Reset();
   FieldFixture f;
-  level::FieldBoard* field = f.Build(3, 4, [](level::SquareBlocks& c, int col, int row) {
+  field::FieldBoard* field = f.Build(3, 4, [](level::SquareBlocks& c, int col, int row) {
     if (col == 0 && row == 1) {
       c.teleportCoordinatesLinked = {2, 3};
       c.isEnterTeleport = true;
@@ -309,7 +315,7 @@ TEST(FieldBoard, AnItemFallingThroughATeleportPlaysTheEffectOfBothEnds) {
 
 TEST(FieldBoard, ArrowsMarkExitsWhenIngredientsOrSideFlowsNeedThem) {
   FieldFixture f;  // down flow, no ingredient goal: no arrows
-  level::FieldBoard* field = f.Build(2, 2);
+  field::FieldBoard* field = f.Build(2, 2);
   for (Square* s : field->GetSquares()) {
     EXPECT_EQ(s->arrow, nullptr);
     EXPECT_FALSE(s->bottomRow);
@@ -332,7 +338,7 @@ TEST(FieldBoard, ArrowsMarkExitsWhenIngredientsOrSideFlowsNeedThem) {
 
 TEST(FieldBoard, ItemLookUps) {
   FieldFixture f;
-  level::FieldBoard* field = f.Build(3, 2);
+  field::FieldBoard* field = f.Build(3, 2);
   std::vector<items::Item*> made;
   for (int c = 0; c < 3; ++c) made.push_back(PutItem(f.world(), field->GetSquare(c, 1)));
   made[1]->currentType = level::ItemsTypes::PACKAGE;
@@ -358,7 +364,7 @@ TEST(FieldBoard, ItemLookUps) {
 
 TEST(FieldBoard, CountsLayersOfAGoalKindAndFindsEmptySquares) {
   FieldFixture f;
-  level::FieldBoard* field = f.Build(2, 3, [](level::SquareBlocks& c, int col, int row) {
+  field::FieldBoard* field = f.Build(2, 3, [](level::SquareBlocks& c, int col, int row) {
     if (col == 0 && row == 1) {
       c.block = SquareTypes::SolidBlock;
       c.blockLayer = 2;
@@ -376,7 +382,7 @@ TEST(FieldBoard, CountsLayersOfAGoalKindAndFindsEmptySquares) {
 
 TEST(FieldBoard, DeepCopyAndClear) {
   FieldFixture f;
-  level::FieldBoard* field = f.Build(2, 2);
+  field::FieldBoard* field = f.Build(2, 2);
   PutItem(f.world(), field->GetSquare(1, 1));
   auto copy = field->DeepCopy();
   ASSERT_EQ(copy->squaresArray.size(), 4u);
@@ -405,7 +411,7 @@ TEST(FieldBoard, EveryShippedLevelBuildsItsFields) {
     ASSERT_EQ(lm->fieldBoards.size(), lm->levelData->fields.size());
     int teleports = 0, separators = 0, borders = 0;
     for (const auto& ref : lm->fieldBoards) {
-      level::FieldBoard* field = ref.get();
+      field::FieldBoard* field = ref.get();
       const level::FieldData& data = field->fieldData;
       ASSERT_EQ(field->GetSquares().size(), static_cast<size_t>(data.maxRows * data.maxCols));
       EXPECT_GT(field->enterPoints, 0) << "level " << n;
@@ -440,7 +446,8 @@ TEST(FieldBoard, EveryShippedLevelBuildsItsFields) {
       // Every solid layer is a goal object and counted by the solid-block goal.
       int solid = lm->fieldBoards[0]->CountSquaresByType("SolidBlock");
       EXPECT_EQ(solid, 2 * 4 + 2);
-      EXPECT_EQ(static_cast<int>(lm->fieldBoards[0]->GetTargetObjects().size()), solid + 4 * 1 + 12 * 2)
+      EXPECT_EQ(static_cast<int>(lm->fieldBoards[0]->GetTargetObjects().size()),
+                solid + 4 * 1 + 12 * 2)
           << "solid and sugar layers carry a goal marker";
     }
   }
@@ -450,7 +457,7 @@ TEST(FieldBoard, EveryShippedLevelBuildsItsFields) {
 // interfaces, without knowing which of the two they hold.
 TEST(FieldBoard, ASquareAnswersAsSquaresAndItemsDo) {
   FieldFixture f;
-  level::FieldBoard* field = f.Build(2, 2, [](level::SquareBlocks& c, int col, int row) {
+  field::FieldBoard* field = f.Build(2, 2, [](level::SquareBlocks& c, int col, int row) {
     if (col == 1 && row == 1)
       c.blocks = {level::SquareTypeLayer{SquareTypes::EmptySquare, false, {}, false, {}},
                   level::SquareTypeLayer{SquareTypes::SugarSquare, false, {}, false, {}}};
@@ -490,9 +497,9 @@ TEST(FieldBoard, ASquareAnswersAsSquaresAndItemsDo) {
 namespace {
 
 // A field of hand-placed candies, one row of colours per text row ('.' leaves a square empty).
-level::FieldBoard* Paint(gentest::GenerationFixture& g, const std::vector<std::string>& rows) {
+field::FieldBoard* Paint(gentest::GenerationFixture& g, const std::vector<std::string>& rows) {
   int cols = static_cast<int>(rows.front().size()), n = static_cast<int>(rows.size());
-  level::FieldBoard* field = g.Build(cols, n);
+  field::FieldBoard* field = g.Build(cols, n);
   for (int row = 0; row < n; ++row)
     for (int col = 0; col < cols; ++col)
       if (char c = rows[static_cast<size_t>(row)][static_cast<size_t>(col)]; c != '.')
@@ -526,7 +533,7 @@ const std::vector<std::string> kPainted = {
 // Every same-coloured region of at least `matches` candies, each found once, column by column.
 TEST(FieldBoard, GetMatchesFindsEveryRegionOnce) {
   gentest::GenerationFixture g(false);
-  level::FieldBoard* field = Paint(g, kPainted);
+  field::FieldBoard* field = Paint(g, kPainted);
   struct Case {
     int matches;
     std::vector<Cells> groups;
@@ -554,7 +561,7 @@ TEST(FieldBoard, GetMatchesFindsEveryRegionOnce) {
 // Lines of plain candies of one colour side by side in a row, each line whole.
 TEST(FieldBoard, GetSimpleItemsInRowFindsWholeLinesOfPlainCandies) {
   gentest::GenerationFixture g(false);
-  level::FieldBoard* field = Paint(g, {"00012", "12312", "1.314", "33444", "2222."});
+  field::FieldBoard* field = Paint(g, {"00012", "12312", "1.314", "33444", "2222."});
   struct Case {
     int count;
     std::vector<Cells> lines;
@@ -588,7 +595,7 @@ TEST(FieldBoard, GetSimpleItemsInRowFindsWholeLinesOfPlainCandies) {
 // its extent, both ends included, clipped to the field; holes are squares too.
 TEST(FieldBoard, GetFieldSeqmentTakesTheSquaresOfABlockOfCells) {
   FieldFixture f;
-  level::FieldBoard* field = f.Build(5, 4, [](level::SquareBlocks& c, int col, int row) {
+  field::FieldBoard* field = f.Build(5, 4, [](level::SquareBlocks& c, int col, int row) {
     if (col == 2 && row == 2) c.block = SquareTypes::NONE;
   });
   struct Case {
@@ -616,7 +623,7 @@ TEST(FieldBoard, GetFieldSeqmentTakesTheSquaresOfABlockOfCells) {
 TEST(FieldBoard, DestroyItemsAroundTakesTheNineSquaresAroundACentre) {
   gentest::GenerationFixture g(true, 31);
   g.Level(5);
-  level::FieldBoard* field = g.Build(4, 4, [](level::SquareBlocks& c, int col, int row) {
+  field::FieldBoard* field = g.Build(4, 4, [](level::SquareBlocks& c, int col, int row) {
     if ((col == 1 && row == 1) || (col == 3 && row == 3))
       c.blocks = {level::SquareTypeLayer{SquareTypes::EmptySquare, false, {}, false, {}},
                   level::SquareTypeLayer{SquareTypes::SugarSquare, false, {}, false, {}}};

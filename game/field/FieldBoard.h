@@ -34,7 +34,7 @@ namespace gumdrop::matching {
 class Combine;
 }
 
-namespace gumdrop::level {
+namespace gumdrop::field {
 
 class FieldBoard : public engine::Component {
   GUMDROP_COMPONENT(FieldBoard)
@@ -49,7 +49,7 @@ class FieldBoard : public engine::Component {
   std::vector<engine::Ref<blocks::Square>> squaresArray;  // entry col + row * maxCols
   engine::Ref<engine::SceneObject> GameField;
   std::set<const items::Item*> countedSquares;
-  FieldData fieldData;
+  level::FieldData fieldData;
   engine::Ref<engine::SceneObject> pivot;
   int enterPoints = 0;
   bool IngredientsByEditor = false;
@@ -75,8 +75,10 @@ class FieldBoard : public engine::Component {
   std::vector<blocks::Square*> GetSquares(bool withUndestroyble = false) const;
   blocks::Square* GetEnterPoint(blocks::Square* square) const;
   std::vector<std::vector<blocks::Square*>> GetSquareSequence() const;
-  std::vector<std::vector<blocks::Square*>> ListofSequences(const std::vector<blocks::Square*>& enterSquares) const;
-  std::vector<blocks::Square*> GetSquareSequenceStep(const std::vector<blocks::Square*>& sequence) const;
+  std::vector<std::vector<blocks::Square*>> ListofSequences(
+      const std::vector<blocks::Square*>& enterSquares) const;
+  std::vector<blocks::Square*> GetSquareSequenceStep(
+      const std::vector<blocks::Square*>& sequence) const;
   std::vector<blocks::Square*> GetCurrentSequence(const blocks::Square* square) const;
   std::vector<blocks::Square*> GetBottomRow() const;
   blocks::Square* GetTopSquareInCol(int col) const;
@@ -102,7 +104,7 @@ class FieldBoard : public engine::Component {
   /// Every same-coloured region of at least `matches` resting, combinable items (the match
   /// search around a square), column by column from the top; an item already found in this
   /// search starts no second one. `countedSquares` holds the items looked at.
-  std::vector<std::vector<items::Item*>> GetMatches(FindSeparating separating, int matches);
+  std::vector<std::vector<items::Item*>> GetMatches(level::FindSeparating separating, int matches);
   /// Every line of at least `count` plain items of one colour standing side by side in a row
   /// (no bonus item, none pending a conversion, being destroyed or falling), each line whole,
   /// rows from the top and lines from the left. A separator or border ends a line.
@@ -131,7 +133,8 @@ class FieldBoard : public engine::Component {
   void SetPosY(float y);
   engine::Rect GetFieldRect() const;
   void SetPosition(engine::Vec3 pos);
-  std::vector<items::Item::Waypoint> GetWaypoints(blocks::Square* startSquare, blocks::Square* destSquare,
+  std::vector<items::Item::Waypoint> GetWaypoints(blocks::Square* startSquare,
+                                                  blocks::Square* destSquare,
                                                   std::vector<blocks::Square*> list) const;
 
   // --- items: the first fill, its clean-up, the starting marmalade, the reshuffle's recolouring
@@ -171,4 +174,4 @@ class FieldBoard : public engine::Component {
   std::vector<std::shared_ptr<blocks::Square>> copiedSquares_;  // owned squares of a DeepCopy
 };
 
-}  // namespace gumdrop::level
+}  // namespace gumdrop::field

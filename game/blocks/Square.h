@@ -13,6 +13,11 @@
 //
 // The cell's scene object is scaled so that one cell is `kCellPitchLocal` local units wide;
 // layer templates are drawn at that size.
+//
+// The class is written in parts: Square.cpp (the cell, its links and its item), SquareLayers.cpp
+// (the layer stack, hits and clears), SquareRefill.cpp (item creation, the entry refill and
+// spawners), SquareFall.cpp (the fall rules) and SquareDecorations.cpp (what the field builds
+// with a cell).
 #pragma once
 
 #include <cstdint>

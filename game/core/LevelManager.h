@@ -9,6 +9,11 @@
 //
 // The scene object that carries the controller also carries the game camera, so moving the
 // controller's object moves the view of the field.
+//
+// Its parts: LevelManager.cpp (life cycle, the state machine, loading and changing levels),
+// LevelManagerTurn.cpp (drag blocking, the idle hint, the resolution pass), LevelManagerBoosts.cpp
+// (the booster bar), LevelManagerInput.cpp (touches). Its forms of the field queries ask the
+// current FieldBoard; the chocolate spawners' registry is spawner::ChocoSpreadRegistry.
 #pragma once
 
 #include <functional>
@@ -25,6 +30,7 @@
 #include "gumdrop/engine/Task.h"
 #include "level/LevelData.h"
 #include "level/Vocabulary.h"
+#include "spawner/ChocoSpreadRegistry.h"
 
 namespace gumdrop::blocks {
 class Square;
@@ -52,7 +58,9 @@ namespace gumdrop::core {
 
 class OrientationGameCameraHandle;
 
-class LevelManager : public engine::Component {
+// The chocolate spawners' registry (SubScribeChocoSpread, GenerateRandom, ...) is the spawner
+// layer's ChocoSpreadRegistry, a part of the controller.
+class LevelManager : public engine::Component, public spawner::ChocoSpreadRegistry {
   GUMDROP_COMPONENT(LevelManager)
  public:
   LevelManager();
@@ -253,23 +261,6 @@ class LevelManager : public engine::Component {
   bool enableMarmalade() const { return levelData && levelData->enableMarmalade; }
   /// The level's group finder, made on first use and kept for the level.
   matching::CombineManager& GetCombineManager();
-
-  // --- chocolate spawner registry ---
-  /// Each chocolate spawner's key and the growing blocks it made.
-  std::map<std::string, std::vector<engine::Ref<blocks::Square>>> IfanythrivingBlock;
-  /// The key number of the spawner that grows this turn (0 while none is registered).
-  int Res = 0;
-  /// The last key handed out: keys count up from "1" and are never given twice, so a spawner
-  /// registered after another one went never takes (and empties) a key still in use.
-  int lastChocoSpreadKey = 0;
-  std::string SubScribeChocoSpread();
-  void UnSubscribeChocoSpread(const std::string& key);
-  /// Draws this turn's spawner among those registered, each as likely.
-  void GenerateRandom();
-  /// Whether the spawner of `key` is the one that makes the turn's draw: the earliest one
-  /// still registered.
-  bool DrawsChocoSpread(const std::string& key) const;
-  int Getint() const { return Res; }
 
   bool OnMessage(std::string_view method, const std::string& arg) override;
 

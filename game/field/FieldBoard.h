@@ -83,6 +83,18 @@ class FieldBoard : public engine::Component {
   std::vector<blocks::Square*> GetBottomRow() const;
   blocks::Square* GetTopSquareInCol(int col) const;
   std::vector<blocks::Square*> GetEmptySquares() const;
+  /// The squares of row `row` from the left, holes left out; with `stopAtUndestroyable` the
+  /// row ends at the first undestroyable block (where a striped candy's line stops).
+  std::vector<blocks::Square*> GetRowSquare(int row, bool stopAtUndestroyable) const;
+  /// The same for column `col`, from the top.
+  std::vector<blocks::Square*> GetColumnSquare(int col, bool stopAtUndestroyable) const;
+  /// The items of `square`'s row: from it to the right, then from it to the left (its own item
+  /// twice), each run ending like GetRowSquare's.
+  std::vector<items::Item*> GetRow(const blocks::Square* square, bool stopAtUndestroyable) const;
+  /// The same for its column: from it down, then from it up.
+  std::vector<items::Item*> GetColumn(const blocks::Square* square, bool stopAtUndestroyable) const;
+  /// Every item of column `col`, from the top.
+  std::vector<items::Item*> GetColumn(int col) const;
   /// `type` is a goal class name ("Gumdrop.Scripts.TargetScripts.SolidBlock"): the number of
   /// block layers of that kind on all squares.
   int CountSquaresByType(std::string_view type) const;

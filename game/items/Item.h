@@ -15,6 +15,9 @@
 // Template fields (all kinds): "currentType", "Combinable", "CombinableWithBonus",
 // "DestroyByNeighbour", "scoreForItem", "SpawnAmount" (the cap shared by every item made from
 // the template), "plusTime" (template path of the plus-five-seconds marker).
+//
+// Its parts: Item.cpp (identity, colour and kind, the shared interfaces), ItemMovement.cpp
+// (swapping and falling), ItemDestroy.cpp (destruction).
 #pragma once
 
 #include <functional>

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "blocks/Square.h"
-#include "core/LevelManager.h"
+#include "level/LevelState.h"
 #include "field/FieldBoard.h"
 #include "items/Item.h"
 #include "matching/Combine.h"
@@ -24,7 +24,7 @@ void AI::SetTipItem(items::Item* item) {
 }
 
 std::shared_ptr<matching::Combine> AI::GetMarmaladeCombines() const {
-  const core::LevelManager* lm = core::LevelManager::THIS;
+  const level::LevelState* lm = level::LevelState::THIS;
   const field::FieldBoard* f = lm ? lm->field() : nullptr;
   return f ? GetMarmaladeCombines(*f) : nullptr;
 }
@@ -45,7 +45,7 @@ blocks::Square* GetRelativeSquare(const field::FieldBoard& field, const blocks::
 bool Accepts(const blocks::Square* s, int colour) {
   const items::Item* it = s ? s->item.get() : nullptr;
   if (!it || it->color() != colour || !it->Combinable) return false;
-  if (core::LevelManager::GetGameStatus() == level::GameState::Tutorial && !it->tutorialItem)
+  if (level::LevelState::GetGameStatus() == level::GameState::Tutorial && !it->tutorialItem)
     return false;
   return true;
 }

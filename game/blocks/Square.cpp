@@ -267,7 +267,7 @@ void Square::SetItem(items::Item* value) {
   item = value;
   if (value) ApplyItemOrder();
   if (!item && gameObject() && gameObject()->activeInHierarchy() && isEnterPoint &&
-      core::LevelManager::GetGameStatus() != level::GameState::RegenLevel)
+      level::LevelState::GetGameStatus() != level::GameState::RegenLevel)
     StartTask(CheckNullItem());
 }
 
@@ -286,7 +286,7 @@ void Square::Start() { FirstFrameSetup(); }
 
 void Square::OnDestroy() {
   // The level-loaded event outlives the field; a gone spiral cell leaves it.
-  if (spiralToken_) core::LevelManager::OnLevelLoaded.Unsubscribe(spiralToken_);
+  if (spiralToken_) level::LevelState::OnLevelLoaded.Unsubscribe(spiralToken_);
   spiralToken_ = 0;
 }
 

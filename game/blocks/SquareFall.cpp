@@ -30,7 +30,7 @@ using namespace square_parts;
 // --- fall support ---
 
 void Square::CheckFallOut() {
-  core::LevelManager* lm = core::LevelManager::THIS;
+  level::LevelState* lm = level::LevelState::THIS;
   if (lm && lm->StopFall()) return;
   items::Item* it = item.get();
   if (!it || !CanGoOut()) return;

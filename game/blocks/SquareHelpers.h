@@ -4,7 +4,7 @@
 #include <string>
 
 #include "blocks/Square.h"
-#include "core/LevelManager.h"
+#include "level/LevelState.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/SpriteRenderer.h"
 
@@ -15,7 +15,7 @@ using engine::SpriteRenderer;
 using level::SquareTypes;
 
 inline const system::DebugSettings* Debug() {
-  core::LevelManager* lm = core::LevelManager::THIS;
+  level::LevelState* lm = level::LevelState::THIS;
   return lm ? lm->debugSettings() : nullptr;
 }
 

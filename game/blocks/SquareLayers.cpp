@@ -60,7 +60,7 @@ int Square::GetLayersCount(SquareTypes sqType) {
 }
 
 level::LevelData* Square::CurrentLevelData() {
-  core::LevelManager* lm = core::LevelManager::THIS;
+  level::LevelState* lm = level::LevelState::THIS;
   if (lm && lm->levelData) return lm->levelData.get();
   return level::LevelData::THIS;
 }
@@ -208,8 +208,8 @@ void Square::CreateObstacle(SquareTypes obstacleType, int obLayer) {
 void Square::GenSpiral() {
   // When the level has loaded, the spiral stands exactly on its cell.
   engine::Ref<Square> self(this);
-  if (spiralToken_) core::LevelManager::OnLevelLoaded.Unsubscribe(spiralToken_);
-  spiralToken_ = core::LevelManager::OnLevelLoaded.Subscribe([self] {
+  if (spiralToken_) level::LevelState::OnLevelLoaded.Unsubscribe(spiralToken_);
+  spiralToken_ = level::LevelState::OnLevelLoaded.Subscribe([self] {
     Square* s = self.get();
     if (s && s->item) s->item->transform().SetPosition(s->transform().position());
   });
@@ -219,7 +219,7 @@ void Square::GenSpiral() {
 // --- hits ---
 
 void Square::DestroyBlock(bool destroyTarget) {
-  core::LevelManager* lm = core::LevelManager::THIS;
+  level::LevelState* lm = level::LevelState::THIS;
   // 1. At most one layer per 0.2 s once the level's first resolution pass has begun.
   if (destroyIteration != 0) return;
   destroyIteration = lm ? lm->destLoopIterations : 0;
@@ -306,7 +306,7 @@ bool Square::ScoreAndRemoveTop(Square* top) {
   // 10. The pop-up shows the layer's points; the points added are the cell's own (authored
   // equal to what its layers show).
   items::ScorePopup::ShowAt(top->score, transform().position(), 0, this);
-  core::LevelManager::Score += score;
+  level::LevelState::Score += score;
   // 11. Layers are not pooled. A big block leaves every cell it covers at once.
   engine::Ref<Square> removed(top);
   subSquares.erase(std::remove_if(subSquares.begin(), subSquares.end(),
@@ -323,7 +323,7 @@ void Square::CheckBigBlockCleared() {
 }
 
 engine::Task Square::CheckClearTarget() {
-  if (core::LevelManager* lm = core::LevelManager::THIS) lm->checkTarget = true;
+  if (level::LevelState* lm = level::LevelState::THIS) lm->checkTarget = true;
   co_await engine::Seconds(1.5f);
   if (GetSubSquare()->IsCleared()) {
     level::LevelData* ld = CurrentLevelData();
@@ -337,7 +337,7 @@ engine::Task Square::CheckClearTarget() {
       DestroyBlock(true);
     }
   }
-  if (core::LevelManager* lm = core::LevelManager::THIS) lm->checkTarget = false;
+  if (level::LevelState* lm = level::LevelState::THIS) lm->checkTarget = false;
 }
 
 bool Square::IsCleared() const {

@@ -57,7 +57,7 @@ int IngredientsPresent(const field::FieldBoard* f, const targets::TargetCounter&
   if (f)
     for (items::Item* it : f->GetItems(false, {}, true))
       if (ShowsGoalPicture(it, c)) ++n;
-  if (const core::LevelManager* lm = core::LevelManager::THIS)
+  if (const level::LevelState* lm = level::LevelState::THIS)
     for (const auto& ref : lm->animateItems) {
       const AnimateItems* a = ref.get();
       const auto* r = a ? a->gameObject()->GetComponentInChildren<SpriteRenderer>() : nullptr;
@@ -177,7 +177,7 @@ items::Item* Square::GenItem(bool falling, level::ItemsTypes itemType, int color
   it->needFall = falling;
   Vec3 p = transform().position();
   if (!falling) obj->transform().SetPosition({p.x, p.y, p.z - 0.2f});
-  const level::GameState state = core::LevelManager::GetGameStatus();
+  const level::GameState state = level::LevelState::GetGameStatus();
   const bool inPlay = state == level::GameState::Playing || state == level::GameState::Tutorial;
   if (!(inPlay && IsHaveFallingItemsAbove())) SetItem(it);
   if (falling) {

@@ -8,7 +8,7 @@
 // field, converted by the main camera taken when the handler starts.
 #pragma once
 
-#include "core/EventList.h"
+#include "level/EventList.h"
 #include "gumdrop/engine/Component.h"
 #include "gumdrop/engine/Math.h"
 #include "gumdrop/engine/Object.h"
@@ -19,7 +19,7 @@ class Camera;
 
 namespace gumdrop::core {
 
-using MouseEvents = EventList<engine::Vec2>;
+using MouseEvents = level::EventList<engine::Vec2>;
 
 class InputHandler : public engine::Component {
   GUMDROP_COMPONENT(InputHandler)

@@ -64,15 +64,10 @@ LevelManager::~LevelManager() = default;
 
 // A clone starts its own level: nothing of a running level is copied.
 LevelManager::LevelManager(const LevelManager& o)
-    : Component(o),
-      currentLevel(o.currentLevel),
+    : LevelState(o),
+      ChocoSpreadRegistry(),
       FieldBoardTemplate(o.FieldBoardTemplate),
       FieldsParent(o.FieldsParent),
-      FailedCost(o.FailedCost),
-      ExtraFailedMoves(o.ExtraFailedMoves),
-      ExtraFailedSecs(o.ExtraFailedSecs),
-      squareWidth(o.squareWidth),
-      waitAfterFall(o.waitAfterFall),
       Level(o.Level),
       LevelsMap(o.LevelsMap),
       MapCamera(o.MapCamera),
@@ -83,6 +78,7 @@ LevelManager::LevelManager(const LevelManager& o)
 
 void LevelManager::Awake() {
   THIS = this;
+  LevelState::THIS = this;
   testByPlay = false;
   if (!emptyBoostIcon) {
     engine::SceneObject* none = gameObject()->world()->CreateObject("EmptyBoostIcon", gameObject());
@@ -95,6 +91,7 @@ void LevelManager::OnDestroy() {
   InputHandler::OnUp -= upToken_;
   InputHandler::OnDownRight -= downRightToken_;
   if (THIS == this) THIS = nullptr;
+  if (LevelState::THIS == this) LevelState::THIS = nullptr;
 }
 
 void LevelManager::Start() {
@@ -160,8 +157,6 @@ bool LevelManager::OnMessage(std::string_view method, const std::string&) {
 }
 
 // --- state machine ---
-
-GameState LevelManager::GetGameStatus() { return THIS ? THIS->GameStatus : GameState::Map; }
 
 void LevelManager::SetGameStatus(GameState state) {
   GameStatus = state;

@@ -22,13 +22,13 @@
 #include <string>
 #include <vector>
 
-#include "core/GameStateEvents.h"
 #include "core/InputHandler.h"
 #include "gumdrop/engine/AnimatorController.h"
 #include "gumdrop/engine/Component.h"
 #include "gumdrop/engine/Math.h"
 #include "gumdrop/engine/Task.h"
 #include "level/LevelData.h"
+#include "level/LevelState.h"
 #include "level/Vocabulary.h"
 #include "spawner/ChocoSpreadRegistry.h"
 
@@ -60,7 +60,7 @@ class OrientationGameCameraHandle;
 
 // The chocolate spawners' registry (SubScribeChocoSpread, GenerateRandom, ...) is the spawner
 // layer's ChocoSpreadRegistry, a part of the controller.
-class LevelManager : public engine::Component, public spawner::ChocoSpreadRegistry {
+class LevelManager : public level::LevelState, public spawner::ChocoSpreadRegistry {
   GUMDROP_COMPONENT(LevelManager)
  public:
   LevelManager();
@@ -68,116 +68,43 @@ class LevelManager : public engine::Component, public spawner::ChocoSpreadRegist
   LevelManager(const LevelManager&);
 
   static inline LevelManager* THIS = nullptr;
-  static inline int Score = 0;
-
-  // When each is raised: see the state entry actions and the turn loop.
-  static inline GameStateEvents OnMapState;
-  static inline GameStateEvents OnEnterGame;
-  static inline GameStateEvents OnLevelLoaded;
-  static inline GameStateEvents OnWaitForTutorial;
-  static inline GameStateEvents OnMenuPlay;
-  static inline GameStateEvents OnSublevelChanged;
-  static inline GameStateEvents OnMenuComplete;
-  static inline GameStateEvents OnStartPlay;
-  static inline GameStateEvents OnWin;
-  static inline GameStateEvents OnLose;
-  static inline GameStateEvents OnTurnEnd;
-  static inline GameStateEvents OnCombo;
-  static inline GameStateEvents OnMove;
-  /// Hears every state stored by SetGameStatus, nested ones included, before their entry
-  /// actions run (for the simulator's trace and for tests).
-  static inline std::function<void(level::GameState)> stateObserver;
 
   // --- level being played ---
-  int currentLevel = 1;
-  int currentSubLevel = 1;
-  std::shared_ptr<level::LevelData> levelData;
-  std::vector<engine::Ref<field::FieldBoard>> fieldBoards;
   engine::Ref<engine::SceneObject> FieldBoardTemplate;
   engine::Ref<engine::SceneObject> FieldsParent;
-  bool levelLoaded = false;
-  int stars = 0;
-
-  int CurrentSubLevel() const { return currentSubLevel; }
   void SetCurrentSubLevel(int value);
-  /// The field being played, or null when there is none.
-  field::FieldBoard* field() const;
-
-  level::GameState gameStatus() const { return GameStatus; }
-  /// The state machine: stores the state, then runs its entry actions.
-  void SetGameStatus(level::GameState state);
-  static level::GameState GetGameStatus();
-  /// The state a pause goes back to: `Playing`, or `Tutorial` when the tutorial was paused.
-  level::GameState pausedFrom = level::GameState::Playing;
-
-  // --- continue offer ---
-  int FailedCost = 12;
-  int ExtraFailedMoves = 5;
-  int ExtraFailedSecs = 30;
+  field::FieldBoard* field() const override;
+  void SetGameStatus(level::GameState state) override;
 
   // --- pre-level boosters ---
   int BoostColorfullBomb = 0;
   int BoostPackage = 0;
   int BoostStriped = 0;
   int BoostMarmalade = 0;
-  /// The counter above of a pre-level booster kind, or null for the in-level kinds.
-  int* PreBoostCounter(level::BoostType type);
+  int* PreBoostCounter(level::BoostType type) override;
 
-  // --- turn serialisation ---
-  int moveID = 0;
-  bool findMatchesStarted = false;
-  int combo = 0;
-  bool onlyFalling = false;
-  bool checkTarget = false;
-  bool thrivingBlockDestroyed = false;
-  bool thrivingBlockMachine = false;
-  int destLoopIterations = 0;
-  bool tutorialTime = false;
-  bool noTip = false;
-  bool skipWin = false;
-  engine::Ref<items::Item> lastDraggedItem;
-  engine::Ref<items::Item> lastSwitchedItem;
-  engine::Ref<items::Item> lastTouchedItem;
-  /// Anything that stops items falling while it is in the list (a booster animation, ...).
-  std::vector<engine::Ref<engine::Object>> _stopFall;
-  bool StopFall() const;
 
-  bool DragBlocked();
-  void SetDragBlocked(bool blocked);
-
-  // --- falling tuning read by items ---
-  float squareWidth = 1.2f;
-  float waitAfterFall = 0.02f;
-  /// Fall speed (world units per second, before the items' factor 2) over the seconds since a
-  /// fall began: falls start gently and speed up.
-  engine::AnimationCurve fallingCurve{"", engine::CurveProperty::LocalPositionX, {{0.0f, 5.0f}, {0.6f, 11.0f}}};
+  bool DragBlocked() override;
+  void SetDragBlocked(bool blocked) override;
 
   // --- the turn ---
   // --- boosters during play ---
-  /// The in-level booster waiting to be used (null when none); read it through ActivatedBoost.
-  engine::Ref<gui::BoostIcon> activatedBoost;
   /// The booster bar of the level screen.
   std::vector<engine::Ref<gui::BoostIcon>> InGameBoosts;
   /// Stands for "no booster" (type None), so that ActivatedBoost can always be read.
   engine::Ref<gui::BoostIcon> emptyBoostIcon;
   /// The booster waiting to be used, or the empty icon when none waits.
   gui::BoostIcon* ActivatedBoost() const;
-  /// The waiting booster's kind (None when none waits).
-  level::BoostType ActivatedBoostType() const;
-  /// Arms a booster (or, with null, clears the one waiting: in play that spends it). Extra
-  /// moves and extra time are used at once.
-  void SetActivatedBoost(gui::BoostIcon* value);
+  level::BoostType ActivatedBoostType() const override;
+  void SetActivatedBoost(gui::BoostIcon* value) override;
   /// Locks every in-level button but the waiting booster's; UnLockBoosts unlocks them all.
   void LockBoosts();
-  void UnLockBoosts();
+  void UnLockBoosts() override;
   /// Praise pictures, one shown after a pass with more than two groups.
   std::vector<engine::Ref<engine::SceneObject>> gratzWords;
   /// The "no more matches" notice shown before a reshuffle.
   engine::Ref<engine::SceneObject> NoMoreMatches;
-  /// Fly-to-goal pictures in flight; the pass waits for them before judging.
-  std::vector<engine::Ref<blocks::AnimateItems>> animateItems;
-  /// The pointer's movement this frame (previous minus current, world units) while it is held.
-  engine::Vec3 GetMouseDelta() const;
+  engine::Vec3 GetMouseDelta() const override;
 
   // --- touches ---
   /// The player touches the screen at a world position: during the end-of-level bonus a tap
@@ -187,16 +114,8 @@ class LevelManager : public engine::Component, public spawner::ChocoSpreadRegist
   void MouseUp(engine::Vec2 pos);
   /// The secondary button (a development aid): the item under it goes to the item changer.
   void MouseDownRight(engine::Vec2 pos);
-  /// Sounds asked for by the turn ("wrongMatch", "drop", "no match"); counted until the sound
-  /// player reads them.
-  int wrongMatchSounds = 0;
-  int dropSounds = 0;
-  int noMatchSounds = 0;
-  /// Resolution passes started (for tests and the simulator).
-  int passesStarted = 0;
 
-  /// Starts the resolution pass unless one is running (it then picks the new work up).
-  void FindMatches();
+  void FindMatches() override;
   engine::Task FindMatchDelay();
   void CheckBigBlocksCleared();
   /// No move is left on the field: reshuffle it, or (on a field that never reshuffles) judge.
@@ -215,8 +134,6 @@ class LevelManager : public engine::Component, public spawner::ChocoSpreadRegist
   bool animStarted = false;
 
   // --- settings ---
-  const system::DebugSettings* debugSettings() const { return DebugSettings; }
-  const system::AdditionalSettings* additionalSettings() const { return AdditionalSettings; }
   int winRewardAmount = 0;
   bool testByPlay = false;
 
@@ -227,9 +144,7 @@ class LevelManager : public engine::Component, public spawner::ChocoSpreadRegist
   std::string levelLoadError;
   void LoadLevel();
   void LoadLevel(int level);
-  /// Whether the level chosen on the map ("OpenLevel") can be loaded. When not, the player is
-  /// told which file and why, and outside the map the map comes back. Nothing is spent either way.
-  bool CheckLevelOpens();
+  bool CheckLevelOpens() override;
   /// Tells the player (in the level error window) that level `n` can't be opened and why.
   void ShowLevelError(int n, const std::string& why);
   void PrepareGame();
@@ -244,9 +159,8 @@ class LevelManager : public engine::Component, public spawner::ChocoSpreadRegist
   void EnableMap(bool enable);
   void MenuPlayEvent();
   void RestartLevel();
-  void delayedCall(float seconds, std::function<void()> callback);
-  /// Placeholder for the end-of-turn judgement (win, next field, continue offer).
-  void CheckWinLose();
+  void delayedCall(float seconds, std::function<void()> callback) override;
+  void CheckWinLose() override;
 
   // --- field queries on the current field ---
   blocks::Square* GetSquare(int col, int row, bool safe = false) const;
@@ -258,9 +172,7 @@ class LevelManager : public engine::Component, public spawner::ChocoSpreadRegist
   std::vector<blocks::Square*> GetSquaresAroundSquare(const blocks::Square* square) const;
   std::vector<items::Item*> GetItemsAround8(const blocks::Square* square) const;
   std::vector<items::Item*> GetItemsAround9(const blocks::Square* square) const;
-  bool enableMarmalade() const { return levelData && levelData->enableMarmalade; }
-  /// The level's group finder, made on first use and kept for the level.
-  matching::CombineManager& GetCombineManager();
+  matching::CombineManager& GetCombineManager() override;
 
   bool OnMessage(std::string_view method, const std::string& arg) override;
 
@@ -289,9 +201,6 @@ class LevelManager : public engine::Component, public spawner::ChocoSpreadRegist
   /// Gives back to the pool everything the level took from it.
   void ReturnLevelToPool();
 
-  level::GameState GameStatus = level::GameState::Map;
-  const system::DebugSettings* DebugSettings = nullptr;
-  const system::AdditionalSettings* AdditionalSettings = nullptr;
   std::unique_ptr<items::ColorGenerator> _colorGenerator;
   std::shared_ptr<matching::CombineManager> combineManager;
   bool dragBlocked = false;

@@ -48,11 +48,6 @@ constexpr float kUnblockSeconds = 3.0f;       // lifts a block when no move was 
 
 // --- drag blocking ---
 
-bool LevelManager::StopFall() const {
-  return std::any_of(_stopFall.begin(), _stopFall.end(),
-                     [](const engine::Ref<engine::Object>& r) { return static_cast<bool>(r); });
-}
-
 bool LevelManager::DragBlocked() {
   double now = gameObject()->world()->clock.time;
   if (dragBlocked && blockTime > 0 && now - blockTime >= kStaleBlockSeconds &&

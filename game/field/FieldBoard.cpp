@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ai/AI.h"
-#include "core/LevelManager.h"
+#include "level/LevelState.h"
 #include "gumdrop/engine/Collider2D.h"
 #include "gumdrop/engine/JsonRead.h"
 #include "gumdrop/engine/Layers.h"
@@ -153,7 +153,7 @@ void FieldBoard::CreateField(items::IColorGenerator* generator) {
 
   GenerateNewItems(false);
   StartTask(DeleteMatches(false));
-  if (const core::LevelManager* lm = core::LevelManager::THIS; lm && lm->enableMarmalade())
+  if (const level::LevelState* lm = level::LevelState::THIS; lm && lm->enableMarmalade())
     CreateMarmalade();
 }
 
@@ -220,8 +220,8 @@ void FieldBoard::GenerateNewItems(bool falling) {
   // Items live in the scene's object pool; a field built where there is none (a tool's or a
   // test's field on its own) is left empty rather than filled with objects nobody gives back.
   if (!pool::ObjectPooler::Instance) return;
-  const LevelData* ld = core::LevelManager::THIS && core::LevelManager::THIS->levelData
-                            ? core::LevelManager::THIS->levelData.get()
+  const LevelData* ld = level::LevelState::THIS && level::LevelState::THIS->levelData
+                            ? level::LevelState::THIS->levelData.get()
                             : LevelData::THIS;
   // Ingredients start on the field (and only refills bring random ones) when the designer put
   // one there, when the level's older goal is about ingredients, or when no spawner brings them.
@@ -270,7 +270,7 @@ void FieldBoard::ChangeFoundCombines(const std::vector<std::vector<Item*>>& comb
 }
 
 engine::Task FieldBoard::DeleteMatches(bool excludeTutorialItems) {
-  core::LevelManager* lm = core::LevelManager::THIS;
+  level::LevelState* lm = level::LevelState::THIS;
   // The level's group finder when there is a level; a field built on its own brings its own.
   std::unique_ptr<matching::CombineManager> own;
   matching::CombineManager* manager = nullptr;
@@ -315,7 +315,7 @@ engine::Task FieldBoard::DeleteMatches(bool excludeTutorialItems) {
     return std::any_of(list.begin(), list.end(), [](const Item* it) { return it->falling; });
   });
   itemsReady = true;
-  if (core::LevelManager::THIS) core::LevelManager::THIS->SetGameStatus(GameState::WaitForPopup);
+  if (level::LevelState::THIS) level::LevelState::THIS->SetGameStatus(GameState::WaitForPopup);
 }
 
 void FieldBoard::CreateMarmalade() {

@@ -1,7 +1,7 @@
 #include "gui/BoostIcon.h"
 
 #include "core/InitScript.h"
-#include "core/LevelManager.h"
+#include "level/LevelState.h"
 #include "core/SoundBase.h"
 #include "gui/BoostProduct.h"
 #include "gui/BoostShop.h"
@@ -24,7 +24,7 @@ BoostShopWindow* Shop() {
 }
 
 GameState State() {
-  return core::LevelManager::GetGameStatus();
+  return level::LevelState::GetGameStatus();
 }
 
 }  // namespace
@@ -68,7 +68,7 @@ bool BoostIcon::Locked() const {
 }
 
 void BoostIcon::ActivateBoost() {
-  core::LevelManager* lm = core::LevelManager::THIS;
+  level::LevelState* lm = level::LevelState::THIS;
   if (lm && lm->tutorialTime) return;
   core::SoundBase::PlayOneShot("click");
   if (checkOn || (lm && lm->activatedBoost.get() == this)) {
@@ -91,7 +91,7 @@ void BoostIcon::ActivateBoost() {
 
 void BoostIcon::Check(bool checkIt) {
   if (type == BoostType::ExtraMoves) checkIt = false;
-  if (core::LevelManager* lm = core::LevelManager::THIS)
+  if (level::LevelState* lm = level::LevelState::THIS)
     if (int* n = lm->PreBoostCounter(type))
       *n = !checkIt ? 0 : (type == BoostType::Packages || type == BoostType::Stripes ? 2 : 1);
   checkOn = checkIt;
@@ -103,7 +103,7 @@ void BoostIcon::Check(bool checkIt) {
 
 void BoostIcon::UnCheckBoost() {
   checkOn = false;
-  core::LevelManager* lm = core::LevelManager::THIS;
+  level::LevelState* lm = level::LevelState::THIS;
   if (State() != GameState::Map) {
     // Taking the booster back during a level is free: nothing is spent.
     if (lm) {
@@ -123,7 +123,7 @@ void BoostIcon::UnCheckBoost() {
 
 void BoostIcon::InitBoost() {
   if (check) check->SetActive(false);
-  if (core::LevelManager* lm = core::LevelManager::THIS) {
+  if (level::LevelState* lm = level::LevelState::THIS) {
     for (BoostType kind : {BoostType::Packages, BoostType::Stripes, BoostType::MulticolorCandy,
                            BoostType::Marmalade})
       *lm->PreBoostCounter(kind) = 0;

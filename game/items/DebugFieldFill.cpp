@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "blocks/Square.h"
-#include "core/LevelManager.h"
+#include "level/LevelState.h"
 #include "field/FieldBoard.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "items/ColorGenerator.h"
@@ -19,7 +19,7 @@ bool DebugFieldFill::Wanted() {
 }
 
 void DebugFieldFill::Update() {
-  const core::LevelManager* lm = core::LevelManager::THIS;
+  const level::LevelState* lm = level::LevelState::THIS;
   if (!lm || lm->gameStatus() == level::GameState::Map) {
     filled_.clear();
     return;

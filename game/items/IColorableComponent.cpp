@@ -1,7 +1,7 @@
 #include "items/IColorableComponent.h"
 
 #include "blocks/Square.h"
-#include "core/LevelManager.h"
+#include "level/LevelState.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/Template.h"
 #include "items/ColorGenerator.h"
@@ -36,7 +36,7 @@ void IColorableComponent::OnEnable() {
 }
 
 int IColorableComponent::CurrentLevel() {
-  const core::LevelManager* lm = core::LevelManager::THIS;
+  const level::LevelState* lm = level::LevelState::THIS;
   return lm ? lm->currentLevel : 1;
 }
 

@@ -138,14 +138,14 @@ void Item::Update() {
     DestroyItem(false, true, nullptr, false);
   }
   // Drag: while the player drags this item, its movement picks the swap partner.
-  if (core::LevelManager* lm = Controller();
+  if (level::LevelState* lm = Controller();
       dragThis && lm && !lm->findMatchesStarted && switchDirection.x == 0 && switchDirection.y == 0) {
     auto [dragged, partner] = SwitchDirection(lm->GetMouseDelta());
     usedItem = dragged;
     usedItemSecond = partner;
   }
   if (falling || !square || State() == GameState::RegenLevel) return;
-  const core::LevelManager* lm = Controller();
+  const level::LevelState* lm = Controller();
   if (lm && field && lm->field() == field.get() && usedItem != this && usedItemSecond != this &&
       nextType == ItemsTypes::NONE)
     CheckSquareBelow();
@@ -174,7 +174,7 @@ void Item::SetColor(int value) {
 
 void Item::GenColor(IColorGenerator* generator) {
   if (IColorableComponent* c = colorableComponent.get()) c->RandomizeColor(generator);
-  if (core::LevelManager* lm = Controller(); lm && lm->levelData)
+  if (level::LevelState* lm = Controller(); lm && lm->levelData)
     lm->levelData->SetItemTarget(gameObject());
 }
 
@@ -299,7 +299,7 @@ void Item::SetAppeared() {
 void Item::OnNextMove() {
   dontDestroyOnThisMove = false;
   if (nextMoveToken_) {
-    core::LevelManager::OnTurnEnd.Unsubscribe(nextMoveToken_);
+    level::LevelState::OnTurnEnd.Unsubscribe(nextMoveToken_);
     nextMoveToken_ = 0;
   }
 }
@@ -312,7 +312,7 @@ std::unique_ptr<Item> Item::DeepCopy() const {
 void Item::CheckPlusFive() {
   int r = engine::Random::Shared().Range(0, 30);
   if (State() == GameState::PrepareGame) r = engine::Random::Shared().Range(0, 5);
-  const core::LevelManager* lm = Controller();
+  const level::LevelState* lm = Controller();
   if (currentType != ItemsTypes::NONE || r != 1 || !lm || !lm->levelData ||
       lm->levelData->limitType != level::LIMIT::TIME)
     return;

@@ -26,7 +26,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/GameStateEvents.h"
+#include "level/GameStateEvents.h"
 #include "gumdrop/engine/Math.h"
 #include "gumdrop/engine/Object.h"
 #include "gumdrop/engine/Task.h"
@@ -276,7 +276,7 @@ class Item : public ItemBehaviour,
   engine::TaskHandle rareUpdate_;
   engine::TaskHandle directionTask_;
   engine::Task DirectionAnimationCor(std::function<void()> onDone);
-  core::GameStateEvents::Token nextMoveToken_ = 0;
+  level::GameStateEvents::Token nextMoveToken_ = 0;
 };
 
 }  // namespace gumdrop::items

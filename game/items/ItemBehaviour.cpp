@@ -1,7 +1,7 @@
 #include "items/ItemBehaviour.h"
 
 #include "blocks/Square.h"
-#include "core/LevelManager.h"
+#include "level/LevelState.h"
 #include "field/FieldBoard.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/World.h"
@@ -30,7 +30,7 @@ engine::Task ItemBehaviour::DestroyDelay(engine::Ref<Item> itemRef) {
       });
     item = itemRef.get();
     if (!item) co_return;
-    const core::LevelManager* lm = core::LevelManager::THIS;
+    const level::LevelState* lm = level::LevelState::THIS;
     bool convert = true;
     if (lm && lm->gameStatus() == level::GameState::PreWinAnimations) {
       // At most four bonus items appear during the pre-win sequence.

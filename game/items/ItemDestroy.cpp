@@ -78,14 +78,14 @@ engine::Task Item::DestroyCor(bool showScore, bool particles, engine::Ref<Item> 
             PlaceEffect(spiral ? "FireworkSplashSpiral" : "FireworkSplash", nullptr, 0))
       if (auto* c = splash->GetComponent<IColorableComponent>()) c->SetColor(spiral ? 0 : color());
   }
-  core::LevelManager* lm = Controller();
+  level::LevelState* lm = Controller();
   if (lm && lm->levelData && lm->levelData->limitType == level::LIMIT::TIME)
     if (SceneObject* marker = plusTimeObj.get()) {
       if (auto* bonus = marker->GetComponent<PlusFiveBonus>()) bonus->Destroy();
       plusTimeObj = nullptr;
     }
   if (showScore) ShowPopupScore(scoreForItem, transform().position(), color());
-  core::LevelManager::Score += scoreForItem;
+  level::LevelState::Score += scoreForItem;
   CheckStars();
   if (lm && lm->levelData)
     if (targets::Target* goals = lm->levelData->GetTargetObject()) goals->CheckItems({this});

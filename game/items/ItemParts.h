@@ -1,19 +1,19 @@
 // Small helpers shared by the parts of Item (its .cpp files), not part of its face.
 #pragma once
 
-#include "core/LevelManager.h"
+#include "level/LevelState.h"
 #include "level/Vocabulary.h"
 
 namespace gumdrop::items::item_parts {
 
 using level::GameState;
 
-inline core::LevelManager* Controller() {
-  return core::LevelManager::THIS;
+inline level::LevelState* Controller() {
+  return level::LevelState::THIS;
 }
 
 inline GameState State() {
-  const core::LevelManager* lm = Controller();
+  const level::LevelState* lm = Controller();
   return lm ? lm->gameStatus() : GameState::Map;
 }
 
@@ -24,7 +24,7 @@ inline void CheckStars() {}
 // A destruction needs the field to settle afterwards: the turn loop's pass (a running pass
 // covers it through its waits).
 inline void FindMatches() {
-  if (core::LevelManager* lm = Controller()) lm->FindMatches();
+  if (level::LevelState* lm = Controller()) lm->FindMatches();
 }
 
 }  // namespace gumdrop::items::item_parts

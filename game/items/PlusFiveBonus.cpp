@@ -1,6 +1,6 @@
 #include "items/PlusFiveBonus.h"
 
-#include "core/LevelManager.h"
+#include "level/LevelState.h"
 #include "gumdrop/engine/Animator.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/Template.h"
@@ -36,7 +36,7 @@ void PlusFiveBonus::Destroy() {
   if (engine::SceneObject* s = sprite.get())
     if (auto* link = s->GetComponent<SortingOrderLink>()) link->SetEnabled(false);
   if (auto* a = GetComponent<engine::Animator>()) a->SetTrigger("destroy");
-  core::LevelManager* lm = core::LevelManager::THIS;
+  level::LevelState* lm = level::LevelState::THIS;
   if (lm && lm->levelData && lm->gameStatus() == level::GameState::Playing)
     lm->levelData->limit += kExtraSeconds;
   StartTask(RemoveLater());

@@ -4,7 +4,7 @@
 
 #include "ai/AI.h"
 #include "blocks/Square.h"
-#include "core/LevelManager.h"
+#include "level/LevelState.h"
 #include "field/FieldBoard.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "items/IColorableComponent.h"
@@ -51,7 +51,7 @@ bool BonusItemPrediction::GetConditionByType(const Combine& x, ItemsTypes itemTy
 }
 
 std::vector<Item*> BonusItemPrediction::IsItemPredicted(ItemsTypes itemType) {
-  core::LevelManager* lm = core::LevelManager::THIS;
+  level::LevelState* lm = level::LevelState::THIS;
   field::FieldBoard* f = lm ? lm->field() : nullptr;
   if (!f) return {};
   std::vector<Item*> found = PridictCombines(*f, true, itemType);
@@ -61,7 +61,7 @@ std::vector<Item*> BonusItemPrediction::IsItemPredicted(ItemsTypes itemType) {
 
 std::vector<Item*> BonusItemPrediction::PridictCombines(field::FieldBoard& field, bool right,
                                                         ItemsTypes itemType) {
-  core::LevelManager* lm = core::LevelManager::THIS;
+  level::LevelState* lm = level::LevelState::THIS;
   if (!lm) return {};
   CombineManager& manager = lm->GetCombineManager();
   for (const auto& ref : field.squaresArray) {

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "blocks/Square.h"
-#include "core/LevelManager.h"
+#include "level/LevelState.h"
 #include "field/FieldBoard.h"
 #include "gumdrop/engine/Random.h"
 #include "items/Item.h"
@@ -29,7 +29,7 @@ void FindMoreMatches(blocks::Square* square, int c, std::vector<Item*>& order,
   if (item->currentType == ItemsTypes::MULTICOLOR || item->currentType == ItemsTypes::INGREDIENT)
     return;
   if (!item->Combinable) return;
-  core::LevelManager* lm = core::LevelManager::THIS;
+  level::LevelState* lm = level::LevelState::THIS;
   if (lm && lm->onlyFalling && !item->justCreatedItem) return;
   counted.insert(item);
   order.push_back(item);
@@ -53,7 +53,7 @@ std::vector<Item*> FindMatchesAround(blocks::Square& square, level::FindSeparati
 
 std::vector<CombinePtr> GetMatchesAround(Item& item) {
   std::vector<CombinePtr> out;
-  core::LevelManager* lm = core::LevelManager::THIS;
+  level::LevelState* lm = level::LevelState::THIS;
   blocks::Square* sq = item.square.get();
   if (!sq || !lm) return out;
   std::vector<Item*> region = FindMatchesAround(*sq, level::FindSeparating::NONE, 3);
@@ -323,7 +323,7 @@ std::vector<CombinePtr> CombineManager::GetCombines(const field::FieldBoard& fie
 std::vector<std::vector<Item*>> CombineManager::GetCombinedItems(const field::FieldBoard& field,
                                                                  bool setNextItemType) {
   std::vector<std::vector<Item*>> out;
-  core::LevelManager* lm = core::LevelManager::THIS;
+  level::LevelState* lm = level::LevelState::THIS;
   for (const CombinePtr& c : GetCombines(field)) {
     std::vector<Item*> members = c->Items();
     if (c->nextType != ItemsTypes::NONE && !members.empty()) {

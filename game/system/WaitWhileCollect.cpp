@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "blocks/AnimateItems.h"
-#include "core/LevelManager.h"
+#include "level/LevelState.h"
 
 namespace gumdrop::system {
 
 WaitWhileCollect::WaitWhileCollect() {
-  core::LevelManager* lm = core::LevelManager::THIS;
+  level::LevelState* lm = level::LevelState::THIS;
   if (!lm) return;
   for (const engine::Ref<blocks::AnimateItems>& r : lm->animateItems)
     if (const blocks::AnimateItems* a = r.get(); a && a->targetFlyOff) flights_.push_back(r);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/LevelManager.h"
+#include "level/LevelState.h"
 #include "field/FieldBoard.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/World.h"
@@ -18,7 +18,7 @@ double Now() {
 }  // namespace
 
 WaitWhileDestroying::WaitWhileDestroying() : startTime_(Now()) {
-  core::LevelManager* lm = core::LevelManager::THIS;
+  level::LevelState* lm = level::LevelState::THIS;
   field::FieldBoard* f = lm ? lm->field() : nullptr;
   if (!f) return;
   for (items::Item* it : f->GetItems()) items_.emplace_back(it);

@@ -1,6 +1,6 @@
 #include "system/WaitWhileFall.h"
 
-#include "core/LevelManager.h"
+#include "level/LevelState.h"
 #include "field/FieldBoard.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "items/Item.h"
@@ -8,7 +8,7 @@
 namespace gumdrop::system {
 
 WaitWhileFall::WaitWhileFall(bool) {
-  core::LevelManager* lm = core::LevelManager::THIS;
+  level::LevelState* lm = level::LevelState::THIS;
   field::FieldBoard* f = lm ? lm->field() : nullptr;
   if (!f) return;
   for (items::Item* it : f->GetItems()) items_.emplace_back(it);

@@ -5,7 +5,7 @@
 
 #include "blocks/AnimateItems.h"
 #include "blocks/Square.h"
-#include "core/LevelManager.h"
+#include "level/LevelState.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/SpriteRenderer.h"
 #include "gumdrop/engine/World.h"
@@ -77,7 +77,7 @@ void TargetCounter::CheckTarget(const std::vector<items::Item*>& items) {
 
 void TargetCounter::OnCheckTarget(engine::SceneObject* obj, const engine::Sprite*) {
   if (!obj) return;
-  core::LevelManager* lm = core::LevelManager::THIS;
+  level::LevelState* lm = level::LevelState::THIS;
   auto* common = obj->GetComponent<items::ISquareItemCommon>();
   if (common && (collectingAction != CollectingTypes::ReachBottom || common->IsBottom())) {
     engine::SpriteRenderer* top = nullptr;
@@ -113,7 +113,7 @@ void TargetCounter::OnCheckTarget(engine::SceneObject* obj, const engine::Sprite
     }
   }
   if (IsTargetStars()) {
-    const int32_t reached = showScores ? core::LevelManager::Score : (lm ? lm->stars : 0);
+    const int32_t reached = showScores ? level::LevelState::Score : (lm ? lm->stars : 0);
     count = std::max(Savecount - reached, 0);
   }
 }

@@ -66,7 +66,7 @@ GameHarness::~GameHarness() {
 void GameHarness::ListenToEvents() {
   using core::LevelManager;
   struct Named {
-    core::GameStateEvents* event;
+    level::GameStateEvents* event;
     const char* name;
   };
   const Named all[] = {{&LevelManager::OnMapState, "OnMapState"},

@@ -126,7 +126,7 @@ class GameHarness {
   std::unique_ptr<engine::World> world_;
   std::vector<std::string> events_;
   std::vector<level::GameState> states_;
-  std::vector<std::pair<core::GameStateEvents*, core::GameStateEvents::Token>> tokens_;
+  std::vector<std::pair<level::GameStateEvents*, level::GameStateEvents::Token>> tokens_;
 };
 
 }  // namespace gumdrop::harness

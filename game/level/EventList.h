@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-namespace gumdrop::core {
+namespace gumdrop::level {
 
 template <class... Args>
 class EventList {
@@ -80,4 +80,4 @@ class EventList {
   int raising_ = 0;
 };
 
-}  // namespace gumdrop::core
+}  // namespace gumdrop::level

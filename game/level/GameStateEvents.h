@@ -1,10 +1,10 @@
 // The level controller's thirteen events carry no arguments.
 #pragma once
 
-#include "core/EventList.h"
+#include "level/EventList.h"
 
-namespace gumdrop::core {
+namespace gumdrop::level {
 
 using GameStateEvents = EventList<>;
 
-}  // namespace gumdrop::core
+}  // namespace gumdrop::level

@@ -11,7 +11,6 @@
 #include "blocks/AnimateItems.h"
 #include "blocks/LayeredBlock.h"
 #include "blocks/SquareGoalReports.h"
-#include "core/SoundBase.h"
 #include "field/FieldBoard.h"
 #include "gumdrop/engine/Animator.h"
 #include "gumdrop/engine/JsonRead.h"
@@ -23,6 +22,7 @@
 #include "gumdrop/engine/World.h"
 #include "items/ScorePopup.h"
 #include "system/DebugSettings.h"
+#include "system/SoundBase.h"
 #include "targets/TargetComponent.h"
 
 namespace gumdrop::blocks {
@@ -295,7 +295,7 @@ bool Square::ScoreAndRemoveTop(Square* top) {
   int cellHash = gameObject()->GetInstanceID();
   // 8. A layer that is no goal flies off; while its fly-off runs the cell takes no more hits.
   if (!top->gameObject()->GetComponent<targets::TargetComponent>()) {
-    core::SoundBase::PlayOneShot("block_destroy");
+    system::SoundBase::PlayOneShot("block_destroy");
     if (AnimateItems::IsLinked(cellHash)) return false;
     SpriteRenderer* r = OwnRenderer(top);
     AnimateItems::Launch(*w, r ? r->sprite : nullptr, top->transform().position(),

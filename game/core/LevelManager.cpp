@@ -10,7 +10,6 @@
 #include "core/InitScript.h"
 #include "core/OrientationGameCameraHandle.h"
 #include "core/RestartLevel.h"
-#include "core/SoundBase.h"
 #include "field/FieldBoard.h"
 #include "gui/BoostIcon.h"
 #include "gui/Menu.h"
@@ -36,6 +35,7 @@
 #include "pool/ObjectPooler.h"
 #include "system/AdditionalSettings.h"
 #include "system/DebugSettings.h"
+#include "system/SoundBase.h"
 
 namespace gumdrop::core {
 
@@ -230,7 +230,8 @@ void LevelManager::EnterState(GameState state) {
     case GameState::Win:
       OnMenuComplete.Raise();
       gui::MenuReference::Show("MenuComplete");
-      SoundBase::PlayFromList("complete", 1);  // the second clip: the fanfare of a won level
+      system::SoundBase::PlayFromList("complete",
+                                      1);  // the second clip: the fanfare of a won level
       if (winRewardAmount >= 1 && InitScript::Instance)
         InitScript::Instance->ShowGemsReward(winRewardAmount);
       OnWin.Raise();

@@ -5,7 +5,6 @@
 #include "core/BoostAnimation.h"
 #include "core/ItemChanger.h"
 #include "core/LevelManager.h"
-#include "core/SoundBase.h"
 #include "gumdrop/engine/Camera.h"
 #include "gumdrop/engine/Collider2D.h"
 #include "gumdrop/engine/EventSystem.h"
@@ -18,6 +17,7 @@
 #include "gumdrop/engine/World.h"
 #include "items/Item.h"
 #include "system/AdditionalSettings.h"
+#include "system/SoundBase.h"
 
 namespace gumdrop::core {
 
@@ -120,12 +120,12 @@ void LevelManager::MouseDown(Vec2 pos) {
   tutorialTime = false;
   const BoostType boost = ActivatedBoostType();
   if (boost == BoostType::ExplodeArea && Blowable(*item)) {
-    SoundBase::PlayOneShot("boostBomb");
+    system::SoundBase::PlayOneShot("boostBomb");
     if (PlaceExplosion("Boosts/area_explosion", *item)) SetActivatedBoost(nullptr);
     return;
   }
   if (boost == BoostType::Bomb && Blowable(*item)) {
-    SoundBase::PlayOneShot("boostColorReplace");
+    system::SoundBase::PlayOneShot("boostColorReplace");
     if (PlaceExplosion("Boosts/simple_explosion", *item)) SetActivatedBoost(nullptr);
     return;
   }

@@ -1,14 +1,14 @@
 #include "gui/BoostIcon.h"
 
 #include "core/InitScript.h"
-#include "level/LevelState.h"
-#include "core/SoundBase.h"
 #include "gui/BoostProduct.h"
 #include "gui/BoostShop.h"
 #include "gui/MenuReference.h"
 #include "gumdrop/engine/Log.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/TextLabel.h"
+#include "level/LevelState.h"
+#include "system/SoundBase.h"
 
 namespace gumdrop::gui {
 
@@ -70,7 +70,7 @@ bool BoostIcon::Locked() const {
 void BoostIcon::ActivateBoost() {
   level::LevelState* lm = level::LevelState::THIS;
   if (lm && lm->tutorialTime) return;
-  core::SoundBase::PlayOneShot("click");
+  system::SoundBase::PlayOneShot("click");
   if (checkOn || (lm && lm->activatedBoost.get() == this)) {
     UnCheckBoost();
     return;

@@ -5,14 +5,14 @@
 #include <string>
 
 #include "core/InitScript.h"
-#include "level/LevelState.h"
-#include "core/SoundBase.h"
 #include "gumdrop/engine/Math.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/Settings.h"
 #include "gumdrop/engine/TextLabel.h"
 #include "gumdrop/engine/World.h"
 #include "level/LevelData.h"
+#include "level/LevelState.h"
+#include "system/SoundBase.h"
 #include "targets/TargetCounter.h"
 
 namespace gumdrop::gui {
@@ -154,7 +154,7 @@ void Counter_::ShowLimit(engine::TextLabel& label, level::LevelData& data) {
     const double now = gameObject()->world()->clock.time;
     if (now - lastTime > kTimeOutSoundGap) {
       lastTime = static_cast<float>(now);
-      core::SoundBase::PlayOneShot("timeOut");
+      system::SoundBase::PlayOneShot("timeOut");
     }
   } else {
     label.color = Color::White();

@@ -2,14 +2,14 @@
 
 #include "core/CrosssceneData.h"
 #include "core/InitScript.h"
-#include "level/LevelState.h"
-#include "core/SoundBase.h"
 #include "gui/BoostIcon.h"
 #include "gui/Menu.h"
 #include "gui/MenuReference.h"
 #include "gumdrop/engine/Settings.h"
 #include "gumdrop/engine/World.h"
+#include "level/LevelState.h"
 #include "system/DebugSettings.h"
+#include "system/SoundBase.h"
 
 namespace gumdrop::gui {
 
@@ -51,7 +51,7 @@ void MenuLayer::OnOpened(Menu& menu) {
     // against the clock starts its timer sound.
     menu.Close();
     if (lm && lm->levelData && lm->levelData->limitType == level::LIMIT::TIME)
-      core::SoundBase::PlayOneShot("timer");
+      system::SoundBase::PlayOneShot("timer");
     if (lm) lm->SetGameStatus(GameState::Tutorial);
   } else if (name == "MenuPause") {
     // A tutorial pauses as play does, and the pause gives it back.

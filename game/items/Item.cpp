@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "core/SoundBase.h"
 #include "field/FieldBoard.h"
 #include "gumdrop/engine/Animator.h"
 #include "gumdrop/engine/Random.h"
@@ -17,6 +16,7 @@
 #include "items/PlusFiveBonus.h"
 #include "items/TemplateFields.h"
 #include "pool/ObjectPooler.h"
+#include "system/SoundBase.h"
 
 namespace gumdrop::items {
 
@@ -212,7 +212,7 @@ void Item::ChangeType(Callback callback, bool dontDestroy, bool destroyBlock) {
 engine::Task Item::ChangeTypeCor(Callback callback, bool dontDestroy, bool destroyBlock) {
   if (nextType == ItemsTypes::NONE) co_return;
   // Bonuses made while the level is being prepared (the pre-level boosters) appear quietly.
-  if (State() != GameState::PrepareGame) core::SoundBase::PlayOneShot("appearStipedColorBomb");
+  if (State() != GameState::PrepareGame) system::SoundBase::PlayOneShot("appearStipedColorBomb");
   blocks::Square* sq = square.get();
   Item* made = sq ? sq->GenItem(false, nextType, color()) : nullptr;
   if (made) {

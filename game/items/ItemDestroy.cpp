@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "blocks/Square.h"
-#include "core/SoundBase.h"
 #include "gumdrop/engine/Animator.h"
 #include "gumdrop/engine/Random.h"
 #include "gumdrop/engine/Resources.h"
@@ -19,6 +18,7 @@
 #include "items/PlusFiveBonus.h"
 #include "items/ScorePopup.h"
 #include "pool/ObjectPooler.h"
+#include "system/SoundBase.h"
 
 namespace gumdrop::items {
 
@@ -69,7 +69,7 @@ engine::Task Item::DestroyCor(bool showScore, bool particles, engine::Ref<Item> 
                               bool explEffect) {
   destroyTaskStarted = true;
   if (exploded) switchItem = exploded;
-  core::SoundBase::PlayFromList("destroy");
+  system::SoundBase::PlayFromList("destroy");
   if (explEffect || globalExplEffect) PlaceEffect("Replace", "Prefabs/Effects/Replace", 1.0f);
   const bool spiral = currentType == ItemsTypes::SPIRAL;
   if (particles && ((currentType == ItemsTypes::NONE && nextType == ItemsTypes::NONE) || spiral)) {

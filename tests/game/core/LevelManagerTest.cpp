@@ -12,7 +12,6 @@
 #include "core/LevelManager.h"
 #include "core/OrientationGameCameraHandle.h"
 #include "core/RestartLevel.h"
-#include "core/SoundBase.h"
 #include "field/FieldBoard.h"
 #include "gui/Menu.h"
 #include "gui/MenuReference.h"
@@ -28,6 +27,7 @@
 #include "support/GameHarness.h"
 #include "system/AdditionalSettings.h"
 #include "system/DebugSettings.h"
+#include "system/SoundBase.h"
 
 using namespace gumdrop;
 using core::LevelManager;
@@ -117,7 +117,7 @@ TEST(LevelManager, ALevelFromTheMapToPlayAndBackWithEventsInOrder) {
   ASSERT_NE(debug, nullptr);
   ASSERT_TRUE(debug->enableHotkeys);
   int ads = ads::AdsPlaceholder::interstitialsRequested;
-  core::SoundBase::Reset();
+  system::SoundBase::Reset();
   PressKey(game, debug->Win);
   EXPECT_EQ(lm->stars, 1);
   ASSERT_TRUE(game.StepUntilState(GameState::Win));
@@ -125,8 +125,8 @@ TEST(LevelManager, ALevelFromTheMapToPlayAndBackWithEventsInOrder) {
   EXPECT_TRUE(game.MenuShowing("MenuComplete"));
   EXPECT_EQ(ads::AdsPlaceholder::interstitialsRequested, ads + 1);
   EXPECT_EQ(core::InitScript::Instance->lastGemsReward, lm->winRewardAmount);
-  EXPECT_EQ(core::SoundBase::Count("complete"), 1);
-  EXPECT_EQ(core::SoundBase::LastClip("complete"), 1) << "the second clip of the list";
+  EXPECT_EQ(system::SoundBase::Count("complete"), 1);
+  EXPECT_EQ(system::SoundBase::LastClip("complete"), 1) << "the second clip of the list";
 
   engine::Ref<LevelManager> old(lm);
   ASSERT_TRUE(game.PressClose("MenuComplete"));
@@ -144,11 +144,11 @@ TEST(LevelManager, OnlyATimedLevelSoundsItsTimerWhenPlayBegins) {
   for (int level : {1, 2}) {
     SCOPED_TRACE(level);
     GameHarness game;
-    core::SoundBase::Reset();
+    system::SoundBase::Reset();
     PlayLevel(game, level);
     const bool timed = game.levelManager()->levelData->limitType == level::LIMIT::TIME;
     EXPECT_EQ(timed, level == 2);
-    EXPECT_EQ(core::SoundBase::Count("timer"), timed ? 1 : 0);
+    EXPECT_EQ(system::SoundBase::Count("timer"), timed ? 1 : 0);
   }
 }
 

@@ -4,7 +4,6 @@
 
 #include "blocks/TeleportDirector.h"
 #include "core/LevelManager.h"
-#include "core/SoundBase.h"
 #include "field/FieldBoard.h"
 #include "game/generation/GenerationFixture.h"
 #include "game/level/FieldFixture.h"
@@ -15,6 +14,7 @@
 #include "items/Item.h"
 #include "items/ItemKind.h"
 #include "support/GameHarness.h"
+#include "system/SoundBase.h"
 
 using namespace gumdrop;
 using blocks::Square;
@@ -285,7 +285,7 @@ TEST(FieldBoard, TeleportsLinkTheirEndsWhateverTheDirection) {
 
 // An item falling through a teleport plays the effect of each end it passes.
 TEST(FieldBoard, AnItemFallingThroughATeleportPlaysTheEffectOfBothEnds) {
-  core::SoundBase::Reset();
+  system::SoundBase::Reset();
   FieldFixture f;
   field::FieldBoard* field = f.Build(3, 4, [](level::SquareBlocks& c, int col, int row) {
     if (col == 0 && row == 1) {
@@ -309,7 +309,7 @@ TEST(FieldBoard, AnItemFallingThroughATeleportPlaysTheEffectOfBothEnds) {
   EXPECT_NEAR(it->transform().position().y, exit->transform().position().y, 0.05f);
   EXPECT_EQ(entry->teleport->played, 1) << "the way in";
   EXPECT_GE(exit->teleport->played, 1) << "the way out";
-  EXPECT_EQ(core::SoundBase::Count("teleport"), entry->teleport->played + exit->teleport->played);
+  EXPECT_EQ(system::SoundBase::Count("teleport"), entry->teleport->played + exit->teleport->played);
   EXPECT_EQ(field->GetSquare(1, 1)->teleport, nullptr) << "a square that is no teleport has none";
 }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "core/LevelManager.h"
-#include "core/SoundBase.h"
 #include "field/FieldBoard.h"
 #include "gui/BoostIcon.h"
 #include "gumdrop/engine/SceneObject.h"
@@ -11,6 +10,7 @@
 #include "items/Item.h"
 #include "level/LevelData.h"
 #include "support/GameHarness.h"
+#include "system/SoundBase.h"
 
 namespace gumdrop {
 namespace {
@@ -90,10 +90,10 @@ TEST_F(PreLevelBoostTest, TheCountShowsAndAKindNotOwnedOffersTheShop) {
 
 TEST_F(PreLevelBoostTest, ATickedBoosterTurnsCandiesIntoBonusesWhenTheLevelStartsAndIsSpent) {
   Button(BoostType::Stripes)->ActivateBoost();
-  core::SoundBase::Reset();
+  system::SoundBase::Reset();
   ASSERT_TRUE(game.PressPlay("MenuPlay"));
   ASSERT_TRUE(game.StepUntilState(GameState::Playing));
-  EXPECT_EQ(core::SoundBase::Count("appearStipedColorBomb"), 0)
+  EXPECT_EQ(system::SoundBase::Count("appearStipedColorBomb"), 0)
       << "bonuses made while the level is prepared appear without the sound";
   auto isStriped = [](ItemsTypes t) {
     return t == ItemsTypes::HORIZONTAL_STRIPED || t == ItemsTypes::VERTICAL_STRIPED;

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace gumdrop::core {
+namespace gumdrop::system {
 
 class SoundBase {
  public:
@@ -52,4 +52,4 @@ class SoundBase {
   }
 };
 
-}  // namespace gumdrop::core
+}  // namespace gumdrop::system

@@ -24,13 +24,13 @@
 #include "gumdrop/engine/TextLabel.h"
 #include "gumdrop/engine/Tweens.h"
 #include "gumdrop/engine/World.h"
-#include "items/DestroyingPipeline.h"
-#include "system/WaitWhileCollect.h"
-#include "system/WaitWhileDestroyPipeline.h"
-#include "system/WaitWhileDestroying.h"
-#include "system/WaitWhileFall.h"
 #include "items/ColorGenerator.h"
+#include "items/DestroyingPipeline.h"
+#include "items/WaitWhileDestroyPipeline.h"
 #include "matching/CombineManager.h"
+#include "turn/WaitWhileCollect.h"
+#include "turn/WaitWhileDestroying.h"
+#include "turn/WaitWhileFall.h"
 
 namespace gumdrop::core {
 
@@ -171,7 +171,7 @@ engine::Task LevelManager::FindMatchesCor() {
     for (items::Item* it : f->GetItems(false, {}, true))
       if (it->destroyNext) marked.push_back(it);
   if (!marked.empty()) {
-    system::WaitWhileDestroyPipeline bunch(marked, level::Delays{});
+    items::WaitWhileDestroyPipeline bunch(marked, level::Delays{});
     co_await bunch;
   }
   // Destruction, then falling and refilling, then the goals' pictures. Landing items find and
@@ -180,16 +180,16 @@ engine::Task LevelManager::FindMatchesCor() {
   int quietFrames = 0;
   while (quietFrames < 2) {
     {
-      system::WaitWhileDestroying destroying;
+      turn::WaitWhileDestroying destroying;
       co_await destroying;
     }
     co_await engine::While([this] { return StopFall(); });
     {
-      system::WaitWhileFall fall;
+      turn::WaitWhileFall fall;
       co_await fall;
     }
     {
-      system::WaitWhileCollect collect;
+      turn::WaitWhileCollect collect;
       co_await collect;
     }
     // One frame lets the items' own step start the falls into gaps opened this frame.
@@ -275,7 +275,7 @@ engine::Task LevelManager::RegenMatches(bool fallingOnly) {
   co_await engine::FixedStep{};
   for (int round = 0;; ++round) {
     {
-      system::WaitWhileFall fall;
+      turn::WaitWhileFall fall;
       co_await fall;
     }
     if (!fieldRef) co_return;

@@ -1,13 +1,13 @@
 #include "items/IColorableComponent.h"
 
 #include "blocks/Square.h"
-#include "level/LevelState.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/Template.h"
 #include "items/ColorGenerator.h"
 #include "items/IColorChangable.h"
 #include "items/Item.h"
-#include "items/TemplateFields.h"
+#include "level/LevelState.h"
+#include "level/TemplateFields.h"
 
 namespace gumdrop::items {
 
@@ -88,8 +88,8 @@ void IColorableComponent::RandomizeColor(IColorGenerator* generator) {
 
 bool IColorableComponent::Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx,
                                std::string& error) {
-  TemplateFields f(json, {"color", "Sprites", "randomEditorSprite", "RandomColorOnAwake",
-                          "directSpriteRenderer"});
+  level::TemplateFields f(json, {"color", "Sprites", "randomEditorSprite", "RandomColorOnAwake",
+                                 "directSpriteRenderer"});
   const engine::JsonReader& r = f.r();
   r.Get("color", color);
   r.Get("RandomColorOnAwake", RandomColorOnAwake);

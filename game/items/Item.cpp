@@ -14,7 +14,7 @@
 #include "items/IColorableComponent.h"
 #include "items/IItemInterface.h"
 #include "items/PlusFiveBonus.h"
-#include "items/TemplateFields.h"
+#include "level/TemplateFields.h"
 #include "pool/ObjectPooler.h"
 #include "system/SoundBase.h"
 
@@ -385,7 +385,7 @@ void Item::Check(Item*, Item*) {}
 
 // --- template and messages ---
 
-void Item::LoadItemFields(TemplateFields& f) {
+void Item::LoadItemFields(level::TemplateFields& f) {
   const engine::JsonReader& r = f.r();
   r.GetEnum("currentType", currentType,
             [](int32_t v) { return level::EnumIsValid<ItemsTypes>(v); });
@@ -412,8 +412,8 @@ void Item::LoadItemFields(TemplateFields& f) {
 }
 
 bool Item::Load(const nlohmann::json& json, engine::TemplateLoadContext&, std::string& error) {
-  TemplateFields f(json, {"currentType", "Combinable", "CombinableWithBonus", "DestroyByNeighbour",
-                          "scoreForItem", "SpawnAmount", "plusTime"});
+  level::TemplateFields f(json, {"currentType", "Combinable", "CombinableWithBonus",
+                                 "DestroyByNeighbour", "scoreForItem", "SpawnAmount", "plusTime"});
   LoadItemFields(f);
   return f.Finish(error);
 }

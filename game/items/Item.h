@@ -52,6 +52,9 @@ class Square;
 namespace gumdrop::field {
 class FieldBoard;
 }
+namespace gumdrop::level {
+class TemplateFields;
+}
 namespace gumdrop::matching {
 class Combine;
 }
@@ -61,7 +64,6 @@ namespace gumdrop::items {
 class IColorableComponent;
 class IColorGenerator;
 class IItemInterface;
-class TemplateFields;
 
 class Item : public ItemBehaviour,
              public ISquareItemCommon,
@@ -257,7 +259,7 @@ class Item : public ItemBehaviour,
   void Start() override;
   void Update() override;
   /// Reads the fields every kind shares (for the kinds' own Load).
-  void LoadItemFields(TemplateFields& fields);
+  void LoadItemFields(level::TemplateFields& fields);
 
  private:
   engine::Task RareUpdate();

@@ -10,7 +10,6 @@
 
 #include "blocks/Square.h"
 #include "blocks/TeleportDirector.h"
-#include "level/LevelState.h"
 #include "field/FieldBoard.h"
 #include "gumdrop/engine/Animator.h"
 #include "gumdrop/engine/Collider2D.h"
@@ -22,11 +21,12 @@
 #include "items/DestroyingPipeline.h"
 #include "items/GameBlocker.h"
 #include "items/Item.h"
+#include "items/WaitWhileDestroyPipeline.h"
 #include "level/LevelData.h"
+#include "level/LevelState.h"
 #include "matching/CombineManager.h"
 #include "matching/ItemCombineBehaviour.h"
 #include "system/WaitForSecCustom.h"
-#include "system/WaitWhileDestroyPipeline.h"
 
 namespace gumdrop::items {
 
@@ -267,7 +267,7 @@ engine::Task Item::Switching() {
         for (Item* it : c->Items()) list.push_back(it);
     level::Delays delays;
     delays.after = std::make_shared<system::WaitForSecCustom>();
-    system::WaitWhileDestroyPipeline wait(list, delays);
+    items::WaitWhileDestroyPipeline wait(list, delays);
     co_await wait;
     if (level::LevelState* now = Controller()) now->FindMatches();
   }

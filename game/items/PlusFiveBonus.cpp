@@ -1,13 +1,13 @@
 #include "items/PlusFiveBonus.h"
 
-#include "level/LevelState.h"
 #include "gumdrop/engine/Animator.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/Template.h"
 #include "gumdrop/engine/World.h"
 #include "items/Item.h"
 #include "items/SortingOrderLink.h"
-#include "items/TemplateFields.h"
+#include "level/LevelState.h"
+#include "level/TemplateFields.h"
 #include "pool/ObjectPooler.h"
 #include "pool/PoolBehaviour.h"
 
@@ -64,7 +64,7 @@ engine::Task PlusFiveBonus::RemoveLater() {
 
 bool PlusFiveBonus::Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx,
                          std::string& error) {
-  TemplateFields f(json, {"sprite"});
+  level::TemplateFields f(json, {"sprite"});
   if (f.r().Has("sprite")) ctx.RefObject(json["sprite"], sprite);
   return f.Finish(error);
 }

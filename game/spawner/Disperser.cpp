@@ -6,7 +6,7 @@
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/SpriteRenderer.h"
 #include "gumdrop/engine/Template.h"
-#include "items/TemplateFields.h"
+#include "level/TemplateFields.h"
 
 namespace gumdrop::spawner {
 
@@ -91,7 +91,7 @@ void Disperser::Animate() {
 
 bool Disperser::Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx,
                      std::string& error) {
-  items::TemplateFields f(json, {"SpawnersSprite", "ingrendientSpawnersSprite", "MainObject"});
+  level::TemplateFields f(json, {"SpawnersSprite", "ingrendientSpawnersSprite", "MainObject"});
   f.Sprites(f.r(), "SpawnersSprite", SpawnersSprite);
   f.Sprites(f.r(), "ingrendientSpawnersSprite", ingrendientSpawnersSprite);
   if (json.is_object() && json.contains("MainObject")) {

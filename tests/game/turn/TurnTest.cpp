@@ -21,7 +21,7 @@
 #include "matching/CombineManager.h"
 #include "pool/ObjectPooler.h"
 #include "support/GameHarness.h"
-#include "system/WaitWhileDestroying.h"
+#include "turn/WaitWhileDestroying.h"
 
 namespace gumdrop {
 namespace {
@@ -370,7 +370,7 @@ TEST_F(TurnTest, AQueuedCandyThatWasPooledAndReusedIsNotDestroyedInItsNewPlace) 
 TEST_F(TurnTest, AnItemStuckInDestructionIsDestroyedAgainAfterASecond) {
   Item* stuck = At(4, 4);
   stuck->destroying = true;  // a destruction whose task was lost
-  system::WaitWhileDestroying wait;
+  turn::WaitWhileDestroying wait;
   int frames = 0;
   while (wait.keepWaiting() && frames < 300) {
     game->Step();

@@ -11,9 +11,9 @@ namespace gumdrop::blocks {
 class AnimateItems;
 }
 
-namespace gumdrop::system {
+namespace gumdrop::turn {
 
-class WaitWhileCollect : public RenewableWait {
+class WaitWhileCollect : public system::RenewableWait {
  public:
   WaitWhileCollect();
   bool keepWaiting() override;
@@ -25,4 +25,4 @@ class WaitWhileCollect : public RenewableWait {
   std::vector<engine::Ref<blocks::AnimateItems>> flights_;
 };
 
-}  // namespace gumdrop::system
+}  // namespace gumdrop::turn

@@ -15,9 +15,9 @@ namespace gumdrop::items {
 class Item;
 }
 
-namespace gumdrop::system {
+namespace gumdrop::turn {
 
-class WaitWhileDestroying : public RenewableWait {
+class WaitWhileDestroying : public system::RenewableWait {
  public:
   static constexpr double kRescueSeconds = 1.0;
 
@@ -32,4 +32,4 @@ class WaitWhileDestroying : public RenewableWait {
   std::vector<engine::Ref<items::Item>> items_;
 };
 
-}  // namespace gumdrop::system
+}  // namespace gumdrop::turn

@@ -1,11 +1,11 @@
-#include "system/WaitWhileCollect.h"
+#include "turn/WaitWhileCollect.h"
 
 #include <algorithm>
 
 #include "blocks/AnimateItems.h"
 #include "level/LevelState.h"
 
-namespace gumdrop::system {
+namespace gumdrop::turn {
 
 WaitWhileCollect::WaitWhileCollect() {
   level::LevelState* lm = level::LevelState::THIS;
@@ -19,4 +19,4 @@ bool WaitWhileCollect::keepWaiting() {
                      [](const engine::Ref<blocks::AnimateItems>& r) { return r.get() != nullptr; });
 }
 
-}  // namespace gumdrop::system
+}  // namespace gumdrop::turn

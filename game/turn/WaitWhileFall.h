@@ -11,7 +11,7 @@ namespace gumdrop::items {
 class Item;
 }
 
-namespace gumdrop::system {
+namespace gumdrop::turn {
 
 class WaitWhileFall : public engine::WaitCondition {
  public:
@@ -23,4 +23,4 @@ class WaitWhileFall : public engine::WaitCondition {
   std::vector<engine::Ref<items::Item>> items_;
 };
 
-}  // namespace gumdrop::system
+}  // namespace gumdrop::turn

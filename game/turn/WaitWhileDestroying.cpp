@@ -1,14 +1,14 @@
-#include "system/WaitWhileDestroying.h"
+#include "turn/WaitWhileDestroying.h"
 
 #include <algorithm>
 
-#include "level/LevelState.h"
 #include "field/FieldBoard.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/World.h"
 #include "items/Item.h"
+#include "level/LevelState.h"
 
-namespace gumdrop::system {
+namespace gumdrop::turn {
 
 namespace {
 double Now() {
@@ -45,4 +45,4 @@ bool WaitWhileDestroying::keepWaiting() {
   });
 }
 
-}  // namespace gumdrop::system
+}  // namespace gumdrop::turn

@@ -13,7 +13,7 @@
 #include "gumdrop/engine/JsonRead.h"
 #include "gumdrop/engine/Resources.h"
 
-namespace gumdrop::items {
+namespace gumdrop::level {
 
 class TemplateFields {
  public:
@@ -71,4 +71,4 @@ class TemplateFields {
   engine::JsonReader reader_;
 };
 
-}  // namespace gumdrop::items
+}  // namespace gumdrop::level

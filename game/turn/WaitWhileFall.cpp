@@ -1,11 +1,11 @@
-#include "system/WaitWhileFall.h"
+#include "turn/WaitWhileFall.h"
 
-#include "level/LevelState.h"
 #include "field/FieldBoard.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "items/Item.h"
+#include "level/LevelState.h"
 
-namespace gumdrop::system {
+namespace gumdrop::turn {
 
 WaitWhileFall::WaitWhileFall(bool) {
   level::LevelState* lm = level::LevelState::THIS;
@@ -22,4 +22,4 @@ bool WaitWhileFall::keepWaiting() {
   return false;
 }
 
-}  // namespace gumdrop::system
+}  // namespace gumdrop::turn

@@ -1,9 +1,9 @@
-#include "system/WaitWhileDestroyPipeline.h"
+#include "items/WaitWhileDestroyPipeline.h"
 
 #include "gumdrop/engine/Log.h"
 #include "items/DestroyingPipeline.h"
 
-namespace gumdrop::system {
+namespace gumdrop::items {
 
 WaitWhileDestroyPipeline::WaitWhileDestroyPipeline(const std::vector<items::Item*>& items,
                                                    level::Delays delays) {
@@ -17,4 +17,4 @@ WaitWhileDestroyPipeline::WaitWhileDestroyPipeline(const std::vector<items::Item
   pipeline->DestroyItems(items, std::move(delays), [flag] { *flag = true; });
 }
 
-}  // namespace gumdrop::system
+}  // namespace gumdrop::items

@@ -10,10 +10,8 @@
 #include "level/Delays.h"
 
 namespace gumdrop::items {
-class Item;
-}
 
-namespace gumdrop::system {
+class Item;
 
 class WaitWhileDestroyPipeline : public engine::WaitCondition {
  public:
@@ -25,4 +23,4 @@ class WaitWhileDestroyPipeline : public engine::WaitCondition {
   std::shared_ptr<bool> currentDestroyFinished = std::make_shared<bool>(false);
 };
 
-}  // namespace gumdrop::system
+}  // namespace gumdrop::items

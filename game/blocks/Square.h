@@ -27,13 +27,13 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "blocks/IField.h"
+#include "blocks/IMarmaladeTargetable.h"
+#include "blocks/ISquareItemCommon.h"
 #include "gumdrop/engine/Component.h"
 #include "gumdrop/engine/Math.h"
 #include "gumdrop/engine/Resources.h"
 #include "gumdrop/engine/Task.h"
-#include "items/IField.h"
-#include "items/IMarmaladeTargetable.h"
-#include "items/ISquareItemCommon.h"
 #include "level/SingleSpawn.h"
 #include "level/SquareBlocks.h"
 #include "level/SquareTypeLayer.h"
@@ -66,9 +66,9 @@ class TeleportDirector;
 
 // Squares and items answer the goals, the marmalade and the field through the same interfaces.
 class Square : public engine::Component,
-               public items::ISquareItemCommon,
-               public items::IField,
-               public items::IMarmaladeTargetable {
+               public blocks::ISquareItemCommon,
+               public blocks::IField,
+               public blocks::IMarmaladeTargetable {
   GUMDROP_COMPONENT(Square)
  public:
   /// Width of one cell in the cell's own local units (the cell object is scaled down to the

@@ -498,7 +498,7 @@ std::vector<targets::TargetComponent*> FieldBoard::GetTargetObjects() const {
   std::vector<targets::TargetComponent*> out;
   for (auto* t : gameObject()->world()->FindObjectsOfType<targets::TargetComponent>()) {
     SceneObject* o = t->gameObject();
-    const items::IField* in = o->GetComponent<items::IField>();
+    const blocks::IField* in = o->GetComponent<blocks::IField>();
     if (in && in->GetField() == this) out.push_back(t);
   }
   return out;

@@ -26,15 +26,15 @@
 #include <utility>
 #include <vector>
 
-#include "level/GameStateEvents.h"
+#include "blocks/IField.h"
+#include "blocks/IMarmaladeTargetable.h"
+#include "blocks/ISquareItemCommon.h"
 #include "gumdrop/engine/Math.h"
 #include "gumdrop/engine/Object.h"
 #include "gumdrop/engine/Task.h"
 #include "items/IColorChangable.h"
-#include "items/IField.h"
-#include "items/IMarmaladeTargetable.h"
-#include "items/ISquareItemCommon.h"
 #include "items/ItemBehaviour.h"
+#include "level/GameStateEvents.h"
 #include "level/ItemForEditor.h"
 #include "level/SpawnAmountObj.h"
 #include "level/Vocabulary.h"
@@ -66,10 +66,10 @@ class IColorGenerator;
 class IItemInterface;
 
 class Item : public ItemBehaviour,
-             public ISquareItemCommon,
-             public IField,
+             public blocks::ISquareItemCommon,
+             public blocks::IField,
              public IColorChangable,
-             public IMarmaladeTargetable {
+             public blocks::IMarmaladeTargetable {
   GUMDROP_COMPONENT(Item)
  public:
   /// One point of a fall path: where the item goes, on which square, and whether it gets there

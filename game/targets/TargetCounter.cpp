@@ -4,14 +4,14 @@
 #include <climits>
 
 #include "blocks/AnimateItems.h"
+#include "blocks/ISquareItemCommon.h"
 #include "blocks/Square.h"
-#include "level/LevelState.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/SpriteRenderer.h"
 #include "gumdrop/engine/World.h"
-#include "items/ISquareItemCommon.h"
 #include "items/Item.h"
 #include "level/LevelData.h"
+#include "level/LevelState.h"
 #include "targets/FieldGoalCounter.h"
 
 namespace gumdrop::targets {
@@ -78,7 +78,7 @@ void TargetCounter::CheckTarget(const std::vector<items::Item*>& items) {
 void TargetCounter::OnCheckTarget(engine::SceneObject* obj, const engine::Sprite*) {
   if (!obj) return;
   level::LevelState* lm = level::LevelState::THIS;
-  auto* common = obj->GetComponent<items::ISquareItemCommon>();
+  auto* common = obj->GetComponent<blocks::ISquareItemCommon>();
   if (common && (collectingAction != CollectingTypes::ReachBottom || common->IsBottom())) {
     engine::SpriteRenderer* top = nullptr;
     for (engine::SpriteRenderer* r : common->GetSpriteRenderers()) {

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
+#include "blocks/IField.h"
+#include "blocks/IMarmaladeTargetable.h"
+#include "blocks/ISquareItemCommon.h"
 #include "blocks/TeleportDirector.h"
 #include "core/LevelManager.h"
 #include "field/FieldBoard.h"
 #include "game/generation/GenerationFixture.h"
 #include "game/level/FieldFixture.h"
 #include "gumdrop/engine/Random.h"
-#include "items/IField.h"
-#include "items/IMarmaladeTargetable.h"
-#include "items/ISquareItemCommon.h"
 #include "items/Item.h"
 #include "items/ItemKind.h"
 #include "support/GameHarness.h"
@@ -467,9 +467,9 @@ TEST(FieldBoard, ASquareAnswersAsSquaresAndItemsDo) {
   ASSERT_NE(layer, cell);
   for (Square* s : {cell, layer}) {
     engine::SceneObject* obj = s->gameObject();
-    auto* common = obj->GetComponent<items::ISquareItemCommon>();
-    auto* inField = obj->GetComponent<items::IField>();
-    auto* target = obj->GetComponent<items::IMarmaladeTargetable>();
+    auto* common = obj->GetComponent<blocks::ISquareItemCommon>();
+    auto* inField = obj->GetComponent<blocks::IField>();
+    auto* target = obj->GetComponent<blocks::IMarmaladeTargetable>();
     ASSERT_NE(common, nullptr);
     ASSERT_NE(inField, nullptr);
     ASSERT_NE(target, nullptr);
@@ -478,13 +478,13 @@ TEST(FieldBoard, ASquareAnswersAsSquaresAndItemsDo) {
     EXPECT_EQ(common->GetSpriteRenderer(), s->GetSpriteRenderer());
     EXPECT_EQ(target->GetSceneObject(), obj);
   }
-  auto* common = cell->gameObject()->GetComponent<items::ISquareItemCommon>();
+  auto* common = cell->gameObject()->GetComponent<blocks::ISquareItemCommon>();
   EXPECT_EQ(FieldFixture::Look(cell), "Sprites/Targets/sugar") << "a cell shows its top layer";
   EXPECT_TRUE(common->IsBottom()) << "the lowest square of its column";
   EXPECT_FALSE(
-      field->GetSquare(1, 0)->gameObject()->GetComponent<items::ISquareItemCommon>()->IsBottom());
+      field->GetSquare(1, 0)->gameObject()->GetComponent<blocks::ISquareItemCommon>()->IsBottom());
 
-  auto* target = cell->gameObject()->GetComponent<items::IMarmaladeTargetable>();
+  auto* target = cell->gameObject()->GetComponent<blocks::IMarmaladeTargetable>();
   EXPECT_EQ(target->GetItem(), nullptr);
   items::Item* it = PutItem(f.world(), cell);
   EXPECT_EQ(target->GetItem(), it);

@@ -9,7 +9,7 @@ struct Sprite;
 class SpriteRenderer;
 }  // namespace gumdrop::engine
 
-namespace gumdrop::items {
+namespace gumdrop::blocks {
 
 class ISquareItemCommon {
  public:
@@ -20,4 +20,4 @@ class ISquareItemCommon {
   virtual std::vector<engine::SpriteRenderer*> GetSpriteRenderers() const = 0;
 };
 
-}  // namespace gumdrop::items
+}  // namespace gumdrop::blocks

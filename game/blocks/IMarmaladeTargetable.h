@@ -7,8 +7,10 @@ class SceneObject;
 }
 
 namespace gumdrop::items {
-
 class Item;
+}
+
+namespace gumdrop::blocks {
 
 class IMarmaladeTargetable {
  public:
@@ -16,7 +18,7 @@ class IMarmaladeTargetable {
   virtual engine::SceneObject* GetMarmaladeTarget() const = 0;
   virtual void SetMarmaladeTarget(engine::SceneObject* target) = 0;
   virtual engine::SceneObject* GetSceneObject() const = 0;
-  virtual Item* GetItem() const = 0;
+  virtual items::Item* GetItem() const = 0;
 };
 
-}  // namespace gumdrop::items
+}  // namespace gumdrop::blocks

@@ -5,7 +5,7 @@ namespace gumdrop::field {
 class FieldBoard;
 }
 
-namespace gumdrop::items {
+namespace gumdrop::blocks {
 
 class IField {
  public:
@@ -13,4 +13,4 @@ class IField {
   virtual field::FieldBoard* GetField() const = 0;
 };
 
-}  // namespace gumdrop::items
+}  // namespace gumdrop::blocks

@@ -134,7 +134,7 @@ foreach(file IN LISTS sources)
 endforeach()
 foreach(entry IN LISTS known)
   if(NOT entry IN_LIST seen_known)
-    list(APPEND errors "${KNOWN}: \"${entry}\" no longer climbs; take it off the list")
+    list(APPEND errors "${KNOWN}: \"${entry}\" no longer climbs: take it off the list")
   endif()
 endforeach()
 

@@ -17,6 +17,7 @@
 #include "core/InitScript.h"
 #include "core/LevelManager.h"
 #include "core/ScriptedSwap.h"
+#include "field/FieldBoard.h"
 #include "gui/Menu.h"
 #include "gui/MenuReference.h"
 #include "gumdrop/engine/Log.h"
@@ -27,7 +28,6 @@
 #include "gumdrop/engine/World.h"
 #include "items/DestroyingPipeline.h"
 #include "items/Item.h"
-#include "level/FieldBoard.h"
 
 #include "CountingAllocator.h"
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "blocks/Square.h"
-#include "core/LevelManager.h"
+#include "level/LevelState.h"
+#include "field/FieldBoard.h"
 #include "items/Item.h"
-#include "level/FieldBoard.h"
 #include "matching/Combine.h"
 
 namespace gumdrop::ai {
@@ -24,8 +24,8 @@ void AI::SetTipItem(items::Item* item) {
 }
 
 std::shared_ptr<matching::Combine> AI::GetMarmaladeCombines() const {
-  const core::LevelManager* lm = core::LevelManager::THIS;
-  const level::FieldBoard* f = lm ? lm->field() : nullptr;
+  const level::LevelState* lm = level::LevelState::THIS;
+  const field::FieldBoard* f = lm ? lm->field() : nullptr;
   return f ? GetMarmaladeCombines(*f) : nullptr;
 }
 
@@ -33,7 +33,7 @@ namespace {
 
 // The square at `offset` (grid columns and rows) from `sq`, unless a restriction on `sq`'s side
 // in that direction cuts the link.
-blocks::Square* GetRelativeSquare(const level::FieldBoard& field, const blocks::Square* sq, int dc,
+blocks::Square* GetRelativeSquare(const field::FieldBoard& field, const blocks::Square* sq, int dc,
                                   int dr) {
   // Restrictions are kept in screen axes, where rows grow downwards.
   engine::Vec2 dir{static_cast<float>(dc), static_cast<float>(-dr)};
@@ -45,14 +45,14 @@ blocks::Square* GetRelativeSquare(const level::FieldBoard& field, const blocks::
 bool Accepts(const blocks::Square* s, int colour) {
   const items::Item* it = s ? s->item.get() : nullptr;
   if (!it || it->color() != colour || !it->Combinable) return false;
-  if (core::LevelManager::GetGameStatus() == level::GameState::Tutorial && !it->tutorialItem)
+  if (level::LevelState::GetGameStatus() == level::GameState::Tutorial && !it->tutorialItem)
     return false;
   return true;
 }
 
 }  // namespace
 
-std::shared_ptr<matching::Combine> AI::GetMarmaladeCombines(const level::FieldBoard& field) {
+std::shared_ptr<matching::Combine> AI::GetMarmaladeCombines(const field::FieldBoard& field) {
   const int cols = field.fieldData.maxCols, rows = field.fieldData.maxRows;
   // The block's cells from the target square: itself, left, up and up-left.
   constexpr int kOffsets[4][2] = {{-1, -1}, {0, -1}, {-1, 0}, {0, 0}};

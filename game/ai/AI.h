@@ -18,7 +18,7 @@
 namespace gumdrop::items {
 class Item;
 }
-namespace gumdrop::level {
+namespace gumdrop::field {
 class FieldBoard;
 }
 namespace gumdrop::matching {
@@ -48,7 +48,7 @@ class AI : public engine::Component {
   std::shared_ptr<matching::Combine> GetMarmaladeCombines() const;
   /// The same on a given field: for each colour, column and row, the square and its left,
   /// upper and upper-left neighbours holding combinable items of that colour.
-  static std::shared_ptr<matching::Combine> GetMarmaladeCombines(const level::FieldBoard& field);
+  static std::shared_ptr<matching::Combine> GetMarmaladeCombines(const field::FieldBoard& field);
 
  protected:
   void Awake() override { THIS = this; }

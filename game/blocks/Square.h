@@ -13,6 +13,11 @@
 //
 // The cell's scene object is scaled so that one cell is `kCellPitchLocal` local units wide;
 // layer templates are drawn at that size.
+//
+// The class is written in parts: Square.cpp (the cell, its links and its item), SquareLayers.cpp
+// (the layer stack, hits and clears), SquareRefill.cpp (item creation, the entry refill and
+// spawners), SquareFall.cpp (the fall rules) and SquareDecorations.cpp (what the field builds
+// with a cell).
 #pragma once
 
 #include <cstdint>
@@ -22,13 +27,13 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "blocks/IField.h"
+#include "blocks/IMarmaladeTargetable.h"
+#include "blocks/ISquareItemCommon.h"
 #include "gumdrop/engine/Component.h"
 #include "gumdrop/engine/Math.h"
 #include "gumdrop/engine/Resources.h"
 #include "gumdrop/engine/Task.h"
-#include "items/IField.h"
-#include "items/IMarmaladeTargetable.h"
-#include "items/ISquareItemCommon.h"
 #include "level/SingleSpawn.h"
 #include "level/SquareBlocks.h"
 #include "level/SquareTypeLayer.h"
@@ -44,8 +49,10 @@ namespace gumdrop::items {
 class Item;
 class IColorGenerator;
 }  // namespace gumdrop::items
-namespace gumdrop::level {
+namespace gumdrop::field {
 class FieldBoard;
+}
+namespace gumdrop::level {
 class ItemForEditor;
 class LevelData;
 }  // namespace gumdrop::level
@@ -59,9 +66,9 @@ class TeleportDirector;
 
 // Squares and items answer the goals, the marmalade and the field through the same interfaces.
 class Square : public engine::Component,
-               public items::ISquareItemCommon,
-               public items::IField,
-               public items::IMarmaladeTargetable {
+               public blocks::ISquareItemCommon,
+               public blocks::IField,
+               public blocks::IMarmaladeTargetable {
   GUMDROP_COMPONENT(Square)
  public:
   /// Width of one cell in the cell's own local units (the cell object is scaled down to the
@@ -108,7 +115,7 @@ class Square : public engine::Component,
   engine::Ref<engine::SceneObject> marmaladeTarget;
 
   // --- flow and sequences (written by the field) ---
-  engine::Ref<level::FieldBoard> field;
+  engine::Ref<field::FieldBoard> field;
   engine::Vec2 direction{0, -1};
   bool isEnterPoint = false;
   engine::Ref<Square> enterSquare;
@@ -173,7 +180,7 @@ class Square : public engine::Component,
   engine::SpriteRenderer* GetSpriteRenderer() const override;
   std::vector<engine::SpriteRenderer*> GetSpriteRenderers() const override;
   // IField.
-  level::FieldBoard* GetField() const override;
+  field::FieldBoard* GetField() const override;
   // IMarmaladeTargetable: the flight aimed at this cell, and the item it would hit.
   engine::SceneObject* GetMarmaladeTarget() const override;
   void SetMarmaladeTarget(engine::SceneObject* target) override;
@@ -298,7 +305,7 @@ class Square : public engine::Component,
   uint64_t spiralToken_ = 0;
   bool ownsDecorations_ = false;  // set by the field on the cells it creates
   bool firstFrameDone_ = false;
-  friend class level::FieldBoard;
+  friend class field::FieldBoard;
 
   Square* Neighbor(int dc, int dr, engine::Vec2 restriction, bool considerRestrictions,
                    bool safe) const;

@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/SoundBase.h"
 #include "gumdrop/engine/Template.h"
 #include "gumdrop/engine/Tweens.h"
+#include "system/SoundBase.h"
 
 namespace gumdrop::blocks {
 
@@ -16,7 +16,7 @@ void TeleportDirector::SetTeleport(bool enter) {
 
 void TeleportDirector::TeleportationEffect(items::Item*) {
   ++played;
-  core::SoundBase::PlayOneShot("teleport");
+  system::SoundBase::PlayOneShot("teleport");
   engine::SceneObject* look = (isEnter ? enterLook : exitLook).get();
   if (!look) return;
   // A pulse that ends where it began; one still running is finished first, so items passing

@@ -5,7 +5,6 @@
 
 #include "blocks/Square.h"
 #include "core/LevelManager.h"
-#include "core/SoundBase.h"
 #include "gumdrop/engine/Log.h"
 #include "gumdrop/engine/Resources.h"
 #include "gumdrop/engine/SpriteRenderer.h"
@@ -13,6 +12,7 @@
 #include "items/DestroyingPipeline.h"
 #include "items/Item.h"
 #include "system/AdditionalSettings.h"
+#include "system/SoundBase.h"
 #include "targets/TargetCounter.h"
 
 namespace gumdrop::core {
@@ -54,7 +54,7 @@ void BoostAnimation::ShowEffect() {
 void BoostAnimation::OnFinished(BoostType boostType) {
   if (finished) return;  // the blast goes off once
   finished = true;
-  SoundBase::PlayOneShot("explosion");
+  system::SoundBase::PlayOneShot("explosion");
   LevelManager* lm = LevelManager::THIS;
   blocks::Square* sq = square.get();
   if (lm && sq) {

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "ai/AI.h"
+#include "ai/Register.h"
 #include "blocks/ChocoSpawner.h"
 #include "blocks/LayeredBlock.h"
+#include "blocks/Register.h"
 #include "blocks/Square.h"
 #include "blocks/TeleportDirector.h"
 #include "blocks/ThrivingBlock.h"
@@ -16,8 +18,11 @@
 #include "core/ItemChanger.h"
 #include "core/LevelManager.h"
 #include "core/OrientationGameCameraHandle.h"
+#include "core/Register.h"
 #include "core/RestartLevel.h"
 #include "core/TutorialManager.h"
+#include "field/FieldBoard.h"
+#include "field/Register.h"
 #include "gui/BoostIcon.h"
 #include "gui/BoostShop.h"
 #include "gui/Counter_.h"
@@ -25,6 +30,7 @@
 #include "gui/MenuReference.h"
 #include "gui/MovesLabel.h"
 #include "gui/Notice.h"
+#include "gui/Register.h"
 #include "gumdrop/engine/Animator.h"
 #include "gumdrop/engine/AnimatorController.h"
 #include "gumdrop/engine/Button.h"
@@ -47,18 +53,22 @@
 #include "items/ItemStriped.h"
 #include "items/NestedColor.h"
 #include "items/PlusFiveBonus.h"
+#include "items/Register.h"
 #include "items/ScorePopup.h"
 #include "items/SortingOrderLink.h"
 #include "items/itemTimeBomb.h"
-#include "level/FieldBoard.h"
 #include "level/LevelAssets.h"
 #include "map/LevelPicker.h"
+#include "map/Register.h"
 #include "matching/ItemCombineBehaviour.h"
+#include "matching/Register.h"
 #include "pool/ObjectPooler.h"
 #include "pool/PoolBehaviour.h"
 #include "pool/PooledEffect.h"
 #include "pool/PoolerScriptable.h"
+#include "pool/Register.h"
 #include "spawner/Disperser.h"
+#include "spawner/Register.h"
 #include "system/AdditionalSettings.h"
 
 namespace gumdrop::core {
@@ -75,51 +85,16 @@ void RegisterGameTypes() {
     engine::RegisterAnimatorAssets();
     system::RegisterSystemAssets();
     level::LevelAssets::Register();
-    using engine::ComponentFactory;
-    ComponentFactory::Register<LevelManager>("LevelManager");
-    ComponentFactory::Register<InitScript>("InitScript");
-    ComponentFactory::Register<InputHandler>("InputHandler");
-    ComponentFactory::Register<BoostAnimation>("BoostAnimation");
-    ComponentFactory::Register<ItemChanger>("ItemChanger");
-    ComponentFactory::Register<gui::BoostIcon>("BoostIcon");
-    ComponentFactory::Register<gui::BoostShop>("BoostShop");
-    ComponentFactory::Register<gui::Counter_>("Counter_");
-    ComponentFactory::Register<gui::MovesLabel>("MovesLabel");
-    ComponentFactory::Register<gui::Notice>("Notice");
-    ComponentFactory::Register<OrientationGameCameraHandle>("OrientationGameCameraHandle");
-    ComponentFactory::Register<RestartLevel>("RestartLevel");
-    ComponentFactory::Register<TutorialManager>("TutorialManager");
-    ComponentFactory::Register<StartScreen>("StartScreen");
-    ComponentFactory::Register<map::LevelPicker>("LevelPicker");
-    ComponentFactory::Register<gui::Menu>("Menu");
-    ComponentFactory::Register<gui::MenuReference>("MenuReference");
-    ComponentFactory::Register<ai::AI>("AI");
-    ComponentFactory::Register<level::FieldBoard>("FieldBoard");
-    ComponentFactory::Register<blocks::Square>("Square");
-    ComponentFactory::Register<blocks::ThrivingBlock>("ThrivingBlock");
-    ComponentFactory::Register<blocks::ChocoSpawner>("ChocoSpawner");
-    ComponentFactory::Register<blocks::LayeredBlock>("LayeredBlock");
-    ComponentFactory::Register<blocks::TeleportDirector>("TeleportDirector");
-    ComponentFactory::Register<items::Item>("Item");
-    ComponentFactory::Register<items::ItemSimple>("ItemSimple");
-    ComponentFactory::Register<items::ItemStriped>("ItemStriped");
-    ComponentFactory::Register<items::ItemPackage>("ItemPackage");
-    ComponentFactory::Register<items::ItemMulticolor>("ItemMulticolor");
-    ComponentFactory::Register<items::ItemMarmalade>("ItemMarmalade");
-    ComponentFactory::Register<items::ItemSpiral>("ItemSpiral");
-    ComponentFactory::Register<items::itemTimeBomb>("itemTimeBomb");
-    ComponentFactory::Register<items::ItemIngredient>("ItemIngredient");
-    ComponentFactory::Register<items::IColorableComponent>("IColorableComponent");
-    ComponentFactory::Register<items::NestedColor>("NestedColor");
-    ComponentFactory::Register<items::PlusFiveBonus>("PlusFiveBonus");
-    ComponentFactory::Register<items::SortingOrderLink>("SortingOrderLink");
-    ComponentFactory::Register<items::ScorePopup>("ScorePopup");
-    pool::PoolerScriptable::Register();
-    ComponentFactory::Register<pool::ObjectPooler>("ObjectPooler");
-    ComponentFactory::Register<pool::PoolBehaviour>("PoolBehaviour");
-    ComponentFactory::Register<pool::PooledEffect>("PooledEffect");
-    ComponentFactory::Register<matching::ItemCombineBehaviour>("ItemCombineBehaviour");
-    ComponentFactory::Register<spawner::Disperser>("Disperser");
+    spawner::RegisterSpawnerTypes();
+    pool::RegisterPoolTypes();
+    blocks::RegisterBlocksTypes();
+    items::RegisterItemsTypes();
+    matching::RegisterMatchingTypes();
+    field::RegisterFieldTypes();
+    ai::RegisterAiTypes();
+    gui::RegisterGuiTypes();
+    map::RegisterMapTypes();
+    RegisterCoreTypes();
   });
 }
 
@@ -232,7 +207,7 @@ void BuildGameScene(World& world) {
 
   // The field template every level's fields are cloned from.
   SceneObject* fieldTemplate = world.CreateTemplate("FieldBoard");
-  fieldTemplate->AddComponent<level::FieldBoard>();
+  fieldTemplate->AddComponent<field::FieldBoard>();
 
   // The controller carries the game camera.
   SceneObject* lmObj = world.CreateObject("LevelManager");

@@ -8,7 +8,7 @@
 // field, converted by the main camera taken when the handler starts.
 #pragma once
 
-#include "core/EventList.h"
+#include "level/EventList.h"
 #include "gumdrop/engine/Component.h"
 #include "gumdrop/engine/Math.h"
 #include "gumdrop/engine/Object.h"
@@ -19,16 +19,16 @@ class Camera;
 
 namespace gumdrop::core {
 
-using MouseEvents = EventList<engine::Vec2>;
+using MouseEvents = level::EventList<engine::Vec2>;
 
 class InputHandler : public engine::Component {
   GUMDROP_COMPONENT(InputHandler)
  public:
   // Each World's handler raises its own.
-  static inline WorldEvents<engine::Vec2> OnDown;
-  static inline WorldEvents<engine::Vec2> OnMove;
-  static inline WorldEvents<engine::Vec2> OnUp;
-  static inline WorldEvents<engine::Vec2> OnDownRight;
+  static inline level::WorldEvents<engine::Vec2> OnDown;
+  static inline level::WorldEvents<engine::Vec2> OnMove;
+  static inline level::WorldEvents<engine::Vec2> OnUp;
+  static inline level::WorldEvents<engine::Vec2> OnDownRight;
 
   engine::Vec2 mousePos;
   engine::Vec2 _delta;

@@ -6,15 +6,12 @@
 
 #include "ads/AdsPlaceholder.h"
 #include "ai/AI.h"
-#include "blocks/AnimateItems.h"
-#include "blocks/Square.h"
-#include "core/BoostAnimation.h"
 #include "core/CrosssceneData.h"
 #include "core/InitScript.h"
 #include "core/ItemChanger.h"
 #include "core/OrientationGameCameraHandle.h"
 #include "core/RestartLevel.h"
-#include "core/SoundBase.h"
+#include "field/FieldBoard.h"
 #include "gui/BoostIcon.h"
 #include "gui/Menu.h"
 #include "gui/MenuReference.h"
@@ -34,20 +31,13 @@
 #include "gumdrop/engine/Tweens.h"
 #include "gumdrop/engine/World.h"
 #include "items/ColorGenerator.h"
-#include "items/DestroyingPipeline.h"
-#include "items/Item.h"
-#include "level/FieldBoard.h"
 #include "level/LoadingManager.h"
 #include "matching/Combine.h"
 #include "matching/CombineManager.h"
 #include "pool/ObjectPooler.h"
 #include "system/AdditionalSettings.h"
 #include "system/DebugSettings.h"
-#include "system/WaitWhileCollect.h"
-#include "system/WaitWhileDestroyPipeline.h"
-#include "system/WaitWhileDestroying.h"
-#include "system/WaitWhileFall.h"
-#include "targets/TargetCounter.h"
+#include "system/SoundBase.h"
 
 namespace gumdrop::core {
 
@@ -62,13 +52,11 @@ namespace {
 constexpr float kFieldSpacing = 15.0f;  // fields of a level stand side by side
 constexpr float kFieldX0 = -0.9f;
 constexpr float kFieldZ = -10.0f;
-constexpr float kCameraSpeed = 10.0f;        // world units per second between fields
-constexpr float kStaleBlockSeconds = 10.0f;  // a block older than this is lifted on read
-constexpr float kUnblockSeconds = 3.0f;      // lifts a block when no move was accepted
+constexpr float kCameraSpeed = 10.0f;  // world units per second between fields
 constexpr float kMapCameraSize = 5.3f;
 constexpr float kLevelCameraSize = 4.0f;
 
-level::FieldBoard* FieldOf(const engine::Ref<level::FieldBoard>& r) {
+field::FieldBoard* FieldOf(const engine::Ref<field::FieldBoard>& r) {
   return r.get();
 }
 }  // namespace
@@ -78,15 +66,10 @@ LevelManager::~LevelManager() = default;
 
 // A clone starts its own level: nothing of a running level is copied.
 LevelManager::LevelManager(const LevelManager& o)
-    : Component(o),
-      currentLevel(o.currentLevel),
+    : LevelState(o),
+      ChocoSpreadRegistry(),
       FieldBoardTemplate(o.FieldBoardTemplate),
       FieldsParent(o.FieldsParent),
-      FailedCost(o.FailedCost),
-      ExtraFailedMoves(o.ExtraFailedMoves),
-      ExtraFailedSecs(o.ExtraFailedSecs),
-      squareWidth(o.squareWidth),
-      waitAfterFall(o.waitAfterFall),
       Level(o.Level),
       LevelsMap(o.LevelsMap),
       MapCamera(o.MapCamera),
@@ -97,6 +80,7 @@ LevelManager::LevelManager(const LevelManager& o)
 
 void LevelManager::Awake() {
   THIS = this;
+  LevelState::THIS = this;
   testByPlay = false;
   if (!emptyBoostIcon) {
     engine::SceneObject* none = gameObject()->world()->CreateObject("EmptyBoostIcon", gameObject());
@@ -109,6 +93,7 @@ void LevelManager::OnDestroy() {
   InputHandler::OnUp -= upToken_;
   InputHandler::OnDownRight -= downRightToken_;
   if (THIS == this) THIS = nullptr;
+  if (LevelState::THIS == this) LevelState::THIS = nullptr;
 }
 
 void LevelManager::Start() {
@@ -176,10 +161,6 @@ bool LevelManager::OnMessage(std::string_view method, const std::string&) {
 }
 
 // --- state machine ---
-
-GameState LevelManager::GetGameStatus() {
-  return THIS ? THIS->GameStatus : GameState::Map;
-}
 
 void LevelManager::SetGameStatus(GameState state) {
   GameStatus = state;
@@ -253,7 +234,8 @@ void LevelManager::EnterState(GameState state) {
     case GameState::Win:
       OnMenuComplete.Raise();
       gui::MenuReference::Show("MenuComplete");
-      SoundBase::PlayFromList("complete", 1);  // the second clip: the fanfare of a won level
+      system::SoundBase::PlayFromList("complete",
+                                      1);  // the second clip: the fanfare of a won level
       if (winRewardAmount >= 1 && InitScript::Instance)
         InitScript::Instance->ShowGemsReward(winRewardAmount);
       OnWin.Raise();
@@ -265,7 +247,7 @@ void LevelManager::EnterState(GameState state) {
       if (engine::SceneObject* back = world.Find("CanvasBack"))
         gui::MenuReference::SetInput(back, false);
       OrientationGameCameraHandle* handle = orientationGameCameraHandle.get();
-      level::FieldBoard* f = field();
+      field::FieldBoard* f = field();
       if (handle && f) {
         Vec3 p = f->transform().position();
         Vec2 off = handle->GetCenterOffset(f);
@@ -305,7 +287,7 @@ void LevelManager::SetCurrentSubLevel(int value) {
   if (levelData) levelData->currentSublevelIndex = value - 1;
 }
 
-level::FieldBoard* LevelManager::field() const {
+field::FieldBoard* LevelManager::field() const {
   if (fieldBoards.empty()) return nullptr;
   int i = currentSubLevel - 1;
   if (i < 0 || i >= static_cast<int>(fieldBoards.size())) return nullptr;
@@ -332,8 +314,8 @@ void LevelManager::LoadLevel(int n) {
   for (const level::FieldData& fd : levelData->fields) {
     engine::SceneObject* obj = FieldBoardTemplate ? world.Instantiate(FieldBoardTemplate.get())
                                                   : world.CreateObject("FieldBoard");
-    level::FieldBoard* fb = obj->GetComponent<level::FieldBoard>();
-    if (!fb) fb = obj->AddComponent<level::FieldBoard>();
+    field::FieldBoard* fb = obj->GetComponent<field::FieldBoard>();
+    if (!fb) fb = obj->AddComponent<field::FieldBoard>();
     fb->fieldData = fd;
     fb->squaresArray.assign(static_cast<size_t>(std::max(0, fd.maxRows * fd.maxCols)), {});
     fieldBoards.emplace_back(fb);
@@ -440,7 +422,7 @@ void LevelManager::PrepareGame() {
 
 void LevelManager::GenerateLevel(items::ColorGenerator* colorGenerator) {
   for (size_t i = 0; i < fieldBoards.size(); ++i) {
-    level::FieldBoard* f = fieldBoards[i].get();
+    field::FieldBoard* f = fieldBoards[i].get();
     if (!f) continue;
     if (FieldsParent) f->transform().SetParent(&FieldsParent->transform(), false);
     f->transform().SetPosition({kFieldSpacing * static_cast<float>(i) + kFieldX0, 0, kFieldZ});
@@ -492,7 +474,7 @@ void LevelManager::SetPreBoosts() {
     int* counter = PreBoostCounter(p.boost);
     if (*counter <= 0) continue;
     if (InitScript::Instance) InitScript::Instance->SpendBoost(p.boost);
-    if (level::FieldBoard* f = field()) {
+    if (field::FieldBoard* f = field()) {
       for (items::Item* item : f->GetRandomItems(*counter)) {
         ItemsTypes kind = p.kind == ItemsTypes::NONE
                               ? static_cast<ItemsTypes>(engine::Random::Shared().Range(4, 6))
@@ -507,7 +489,7 @@ void LevelManager::SetPreBoosts() {
 
 void LevelManager::ChangeSubLevel() {
   SetCurrentSubLevel(currentSubLevel + 1);
-  level::FieldBoard* f = field();
+  field::FieldBoard* f = field();
   OrientationGameCameraHandle* handle = orientationGameCameraHandle.get();
   if (!f || !handle) return;
   Vec3 p = f->transform().position();
@@ -631,441 +613,64 @@ engine::Task LevelManager::DelayedCallTask(float seconds, std::function<void()> 
   if (callback) callback();
 }
 
-// --- drag blocking ---
-
-bool LevelManager::StopFall() const {
-  return std::any_of(_stopFall.begin(), _stopFall.end(),
-                     [](const engine::Ref<engine::Object>& r) { return static_cast<bool>(r); });
-}
-
-bool LevelManager::DragBlocked() {
-  double now = gameObject()->world()->clock.time;
-  if (dragBlocked && blockTime > 0 && now - blockTime >= kStaleBlockSeconds &&
-      GameStatus == GameState::Playing)
-    SetDragBlocked(false);  // a lost resolution never blocks play for good
-  return dragBlocked;
-}
-
-void LevelManager::SetDragBlocked(bool blocked) {
-  if (!blocked) {
-    items::Item::usedItem.Reset();
-    items::Item::usedItemSecond.Reset();
-  }
-  dragBlocked = blocked;
-  blockTime = static_cast<float>(gameObject()->world()->clock.time);
-  if (blocked) {
-    StopTask(resetBlockTask);
-    resetBlockTask = StartTask(ResetBlock(moveID));
-  } else {
-    StopTask(resetBlockTask);
-    resetBlockTask = {};
-  }
-}
-
-engine::Task LevelManager::ResetBlock(int forMove) {
-  co_await engine::Seconds(kUnblockSeconds);
-  if (moveID == forMove && dragBlocked) {
-    dragBlocked = false;
-    items::Item::usedItem.Reset();
-    items::Item::usedItemSecond.Reset();
-  }
-}
-
-// --- idle direction hint ---
-
-engine::Task LevelManager::IdleDirectionHint() {
-  level::FieldBoard* f = field();
-  if (!f) co_return;
-  std::vector<Vec2> directions;
-  for (blocks::Square* s : f->GetSquares())
-    if (std::find(directions.begin(), directions.end(), s->direction) == directions.end())
-      directions.push_back(s->direction);
-  if (directions.size() < 2) co_return;
-  engine::Ref<level::FieldBoard> fieldRef(f);
-  for (;;) {
-    co_await engine::Seconds(3.0f);
-    if (!fieldRef) co_return;
-    if (GameStatus != GameState::Playing || findMatchesStarted) continue;
-    // Groups of items by their squares' group, the group furthest along its fall first.
-    std::map<int, std::vector<engine::Ref<items::Item>>> groups;
-    std::map<int, int> highest;
-    for (items::Item* it : fieldRef->GetItems()) {
-      if (it->destroying || !it->square) continue;
-      int g = it->square->squaresGroup;
-      groups[g].emplace_back(it);
-      auto h = highest.find(g);
-      if (h == highest.end() || it->square->orderInSequence > h->second)
-        highest[g] = it->square->orderInSequence;
-    }
-    std::vector<int> order;
-    for (auto& [g, items] : groups) order.push_back(g);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return highest[a] > highest[b]; });
-    for (int g : order) {
-      int pending = 0;
-      for (auto& r : groups[g])
-        if (items::Item* it = r.get(); it && !it->destroying) {
-          ++pending;
-          it->DirectionAnimation([&pending] { --pending; });
-        }
-      co_await engine::Until([&pending] { return pending <= 0; });
-    }
-    co_await engine::Seconds(1.0f);
-  }
-}
-
 // --- field queries ---
 
 blocks::Square* LevelManager::GetSquare(int col, int row, bool safe) const {
-  level::FieldBoard* f = field();
+  field::FieldBoard* f = field();
   return f ? f->GetSquare(col, row, safe) : nullptr;
 }
 
 namespace {
-bool StopsStripes(const blocks::Square* s, const system::AdditionalSettings* a) {
-  return s && s->type == SquareTypes::UndestrBlock && a && a->StripedStopByUndestroyable;
+// A striped candy's line stops at an undestroyable block when the settings say so.
+bool StripesStop(const system::AdditionalSettings* a) {
+  return a && a->StripedStopByUndestroyable;
 }
 }  // namespace
 
 std::vector<blocks::Square*> LevelManager::GetRowSquare(int row) const {
-  std::vector<blocks::Square*> out;
-  level::FieldBoard* f = field();
-  if (!f) return out;
-  for (int col = 0; col < f->fieldData.maxCols; ++col) {
-    blocks::Square* s = GetSquare(col, row, true);
-    if (StopsStripes(s, AdditionalSettings.get())) break;
-    if (s && !s->IsNone()) out.push_back(s);
-  }
-  return out;
+  field::FieldBoard* f = field();
+  return f ? f->GetRowSquare(row, StripesStop(AdditionalSettings.get())) : std::vector<blocks::Square*>{};
 }
 
 std::vector<blocks::Square*> LevelManager::GetColumnSquare(int col) const {
-  std::vector<blocks::Square*> out;
-  level::FieldBoard* f = field();
-  if (!f) return out;
-  for (int row = 0; row < f->fieldData.maxRows; ++row) {
-    blocks::Square* s = GetSquare(col, row, true);
-    if (StopsStripes(s, AdditionalSettings.get())) break;
-    if (s && !s->IsNone()) out.push_back(s);
-  }
-  return out;
+  field::FieldBoard* f = field();
+  return f ? f->GetColumnSquare(col, StripesStop(AdditionalSettings.get()))
+           : std::vector<blocks::Square*>{};
 }
 
 std::vector<items::Item*> LevelManager::GetRow(const blocks::Square* square) const {
-  std::vector<items::Item*> out;
-  level::FieldBoard* f = field();
-  if (!f || !square) return out;
-  for (int col = square->col; col < f->fieldData.maxCols; ++col) {
-    blocks::Square* s = GetSquare(col, square->row, true);
-    if (StopsStripes(s, AdditionalSettings.get())) break;
-    if (s && s->item) out.push_back(s->item.get());
-  }
-  for (int col = square->col; col >= 0; --col) {
-    blocks::Square* s = GetSquare(col, square->row, true);
-    if (StopsStripes(s, AdditionalSettings.get())) break;
-    if (s && s->item) out.push_back(s->item.get());
-  }
-  return out;
+  field::FieldBoard* f = field();
+  return f ? f->GetRow(square, StripesStop(AdditionalSettings.get())) : std::vector<items::Item*>{};
 }
 
 std::vector<items::Item*> LevelManager::GetColumn(const blocks::Square* square) const {
-  std::vector<items::Item*> out;
-  level::FieldBoard* f = field();
-  if (!f || !square) return out;
-  for (int row = square->row; row < f->fieldData.maxRows; ++row) {
-    blocks::Square* s = GetSquare(square->col, row, true);
-    if (StopsStripes(s, AdditionalSettings.get())) break;
-    if (s && s->item) out.push_back(s->item.get());
-  }
-  for (int row = square->row; row >= 0; --row) {
-    blocks::Square* s = GetSquare(square->col, row, true);
-    if (StopsStripes(s, AdditionalSettings.get())) break;
-    if (s && s->item) out.push_back(s->item.get());
-  }
-  return out;
+  field::FieldBoard* f = field();
+  return f ? f->GetColumn(square, StripesStop(AdditionalSettings.get())) : std::vector<items::Item*>{};
 }
 
 std::vector<items::Item*> LevelManager::GetColumn(int col) const {
-  std::vector<items::Item*> out;
-  level::FieldBoard* f = field();
-  if (!f) return out;
-  for (int row = 0; row < f->fieldData.maxRows; ++row) {
-    blocks::Square* s = GetSquare(col, row, true);
-    if (s && s->item) out.push_back(s->item.get());
-  }
-  return out;
+  field::FieldBoard* f = field();
+  return f ? f->GetColumn(col) : std::vector<items::Item*>{};
 }
 
-std::vector<blocks::Square*> LevelManager::GetSquaresAroundSquare(
-    const blocks::Square* square) const {
-  level::FieldBoard* f = field();
+std::vector<blocks::Square*> LevelManager::GetSquaresAroundSquare(const blocks::Square* square) const {
+  field::FieldBoard* f = field();
   return f ? f->GetSquaresAroundSquare(square) : std::vector<blocks::Square*>{};
 }
 
 std::vector<items::Item*> LevelManager::GetItemsAround8(const blocks::Square* square) const {
-  level::FieldBoard* f = field();
+  field::FieldBoard* f = field();
   return f ? f->GetItemsAround8(square) : std::vector<items::Item*>{};
 }
 
 std::vector<items::Item*> LevelManager::GetItemsAround9(const blocks::Square* square) const {
-  if (level::FieldBoard* f = field()) return f->GetItemsAround9(square);
+  if (field::FieldBoard* f = field()) return f->GetItemsAround9(square);
   return square ? std::vector<items::Item*>{square->item.get()} : std::vector<items::Item*>{};
 }
 
 matching::CombineManager& LevelManager::GetCombineManager() {
   if (!combineManager) combineManager = std::make_shared<matching::CombineManager>();
   return *combineManager;
-}
-
-// --- chocolate spawner registry ---
-
-std::string LevelManager::SubScribeChocoSpread() {
-  std::string key = std::to_string(++lastChocoSpreadKey);
-  IfanythrivingBlock[key] = {};
-  return key;
-}
-
-void LevelManager::UnSubscribeChocoSpread(const std::string& key) {
-  IfanythrivingBlock.erase(key);
-}
-
-namespace {
-// The registered keys in the order the spawners registered (the keys are counted up in
-// decimal, so a shorter key is an earlier one).
-std::vector<std::string> KeysInOrder(
-    const std::map<std::string, std::vector<engine::Ref<blocks::Square>>>& reg) {
-  std::vector<std::string> keys;
-  for (const auto& [key, blocks] : reg) keys.push_back(key);
-  std::stable_sort(keys.begin(), keys.end(), [](const std::string& a, const std::string& b) {
-    return a.size() != b.size() ? a.size() < b.size() : a < b;
-  });
-  return keys;
-}
-}  // namespace
-
-void LevelManager::GenerateRandom() {
-  std::vector<std::string> keys = KeysInOrder(IfanythrivingBlock);
-  if (keys.empty()) {
-    Res = 0;
-    return;
-  }
-  int pick = engine::Random::Shared().Range(1, static_cast<int>(keys.size()) + 1);
-  const std::string& key = keys[static_cast<size_t>(pick - 1)];
-  int number = 0;
-  std::from_chars(key.data(), key.data() + key.size(), number);
-  Res = number;
-}
-
-bool LevelManager::DrawsChocoSpread(const std::string& key) const {
-  std::vector<std::string> keys = KeysInOrder(IfanythrivingBlock);
-  return !keys.empty() && keys.front() == key;
-}
-
-}  // namespace gumdrop::core
-
-// --- the turn ---
-
-namespace gumdrop::core {
-
-void LevelManager::FindMatches() {
-  if (findMatchesStarted) return;  // the running pass picks the new work up through its waits
-  StartTask(FindMatchesCor());
-}
-
-engine::Task LevelManager::FindMatchDelay() {
-  co_await engine::Seconds(0.2f);
-  if (THIS) THIS->FindMatches();
-}
-
-void LevelManager::CheckBigBlocksCleared() {
-  if (level::FieldBoard* f = field())
-    for (blocks::Square* sq : f->GetSquares(false))
-      if (sq) sq->CheckBigBlockCleared();
-}
-
-bool LevelManager::FieldBusy() const {
-  if (items::DestroyingPipeline* p = items::DestroyingPipeline::THIS; p && p->Pending() > 0)
-    return true;
-  level::FieldBoard* f = field();
-  if (!f) return false;
-  const double now = gameObject()->world()->clock.time;
-  for (const items::Item* it : f->GetItems())
-    if (it->gameObject()->activeInHierarchy() &&
-        (it->falling || it->needFall || it->destroying || it->destroyNext || it->settleUntil > now))
-      return true;
-  return false;
-}
-
-engine::Task LevelManager::FindMatchesCor() {
-  ++passesStarted;
-  OnMove.Raise();
-  findMatchesStarted = true;
-  thrivingBlockDestroyed = false;
-  combo = 0;  // groups counted during the swap do not count
-  if (ai::AI::THIS) ai::AI::THIS->allowShowTip = false;  // no hint while the move resolves
-  level::FieldBoard* f = field();
-  // A hint's pulse still playing (or just asked for) on a candy stops as the move begins.
-  if (f)
-    for (items::Item* it : f->GetItems(false, {}, true)) StopHintPulse(*it);
-  destLoopIterations = 1;
-
-  std::vector<items::Item*> marked;
-  if (f)
-    for (items::Item* it : f->GetItems(false, {}, true))
-      if (it->destroyNext) marked.push_back(it);
-  if (!marked.empty()) {
-    system::WaitWhileDestroyPipeline bunch(marked, level::Delays{});
-    co_await bunch;
-  }
-  // Destruction, then falling and refilling, then the goals' pictures. Landing items find and
-  // destroy new groups meanwhile, so the same waits run again until the field is still: a
-  // cascade is one turn, counted and judged once.
-  int quietFrames = 0;
-  while (quietFrames < 2) {
-    {
-      system::WaitWhileDestroying destroying;
-      co_await destroying;
-    }
-    co_await engine::While([this] { return StopFall(); });
-    {
-      system::WaitWhileFall fall;
-      co_await fall;
-    }
-    {
-      system::WaitWhileCollect collect;
-      co_await collect;
-    }
-    // One frame lets the items' own step start the falls into gaps opened this frame.
-    co_await engine::NextFrame{};
-    quietFrames = FieldBusy() ? 0 : quietFrames + 1;
-  }
-
-  // With no goal picture in flight, every goal counts again what the fields show now.
-  std::erase_if(animateItems, [](const engine::Ref<blocks::AnimateItems>& r) { return !r; });
-  if (animateItems.empty() && levelData)
-    for (const auto& goal : levelData->TargetCounters)
-      if (goal) goal->GetCountForSquares(false);
-  CheckBigBlocksCleared();
-  if (combo > 2 && GameStatus == GameState::Playing) {
-    if (!gratzWords.empty()) {
-      const int i = engine::Random::Shared().Range(0, static_cast<int>(gratzWords.size()));
-      if (engine::SceneObject* word = gratzWords[static_cast<size_t>(i)].get())
-        word->SetActive(true);
-    }
-    combo = 0;
-    OnCombo.Raise();
-  }
-  SetDragBlocked(false);
-  findMatchesStarted = false;
-  if (GameStatus != GameState::Playing) co_return;
-  if (ai::AI::THIS) ai::AI::THIS->StartTask(ai::AI::THIS->CheckPossibleCombines());
-  if (GameStatus != GameState::Playing) co_return;
-  if (!animateItems.empty())
-    co_await engine::While([this] {
-      std::erase_if(animateItems, [](const engine::Ref<blocks::AnimateItems>& r) { return !r; });
-      return !animateItems.empty() || checkTarget;
-    });
-  OnTurnEnd.Raise();
-  if (THIS) THIS->CheckWinLose();
-}
-
-void LevelManager::StopHintPulse(items::Item& item) {
-  engine::Animator* a = item.anim.get();
-  if (!a) return;
-  a->ResetTrigger("tip");
-  if (!a->IsInState("Tip")) return;
-  a->Play("Idle");
-  // The pulse's clip scaled the candy's picture; back to its resting size.
-  if (engine::SceneObject* sprite = item.gameObject()->Find("Sprite"))
-    sprite->transform().localScale = {1, 1, 1};
-}
-
-void LevelManager::NoMatches() {
-  level::FieldBoard* f = field();
-  if (f && !f->fieldData.noRegenLevel) {
-    StartTask(NoMatchesCor());
-  } else if (GameStatus == GameState::Playing) {
-    noTip = true;
-    CheckWinLose();
-  }
-}
-
-engine::Task LevelManager::NoMatchesCor() {
-  if (GameStatus != GameState::Playing) co_return;
-  SetDragBlocked(true);
-  ++noMatchSounds;
-  if (engine::SceneObject* notice = NoMoreMatches.get()) notice->SetActive(true);
-  SetGameStatus(GameState::RegenLevel);
-  co_await engine::Seconds(1.0f);
-  ReGenLevel();
-}
-
-void LevelManager::ReGenLevel() {
-  SetDragBlocked(true);
-  StartTask(RegenMatches(false));
-  OnLevelLoaded.Raise();
-}
-
-engine::Task LevelManager::RegenMatches(bool fallingOnly) {
-  if (GameStatus == GameState::RegenLevel) co_await engine::Seconds(0.5f);
-  level::FieldBoard* f = field();
-  if (!f) co_return;
-  engine::Ref<level::FieldBoard> fieldRef(f);
-  if (fallingOnly)
-    onlyFalling = true;
-  else
-    f->RegenItems(false);
-  for (items::Item* it : f->GetItems(false, {}, true)) it->HideSprites(true);
-  co_await engine::FixedStep{};
-  for (int round = 0;; ++round) {
-    {
-      system::WaitWhileFall fall;
-      co_await fall;
-    }
-    if (!fieldRef) co_return;
-    std::vector<std::vector<items::Item*>> combs =
-        GetCombineManager().GetCombinedItems(*fieldRef, false);
-    if (std::shared_ptr<matching::Combine> marmalade = ai::AI::GetMarmaladeCombines(*fieldRef))
-      combs.push_back(marmalade->Items());
-    for (auto& group : combs) std::erase(group, nullptr);
-    std::erase_if(combs, [](const std::vector<items::Item*>& g) { return g.empty(); });
-    co_await engine::EndOfFrame{};
-    if (!fieldRef) co_return;
-    for (auto& group : combs)
-      for (items::Item* it : group) it->GenColor(_colorGenerator.get());
-    if (combs.empty()) break;
-    if (round >= level::FieldBoard::kMaxDeleteMatchesRounds) {
-      engine::Log::Warning("LevelManager",
-                           "the reshuffle did not get rid of every group; play goes on");
-      break;
-    }
-  }
-  SetPreBoosts();
-  if (!fallingOnly) SetDragBlocked(false);
-  onlyFalling = false;
-  if (GameStatus == GameState::RegenLevel) SetGameStatus(GameState::Playing);
-  co_await engine::EndOfFrame{};
-  if (!fieldRef) co_return;
-  for (items::Item* it : fieldRef->GetItems(false, {}, true)) {
-    engine::Transform& t = it->transform();
-    const Vec3 scale = t.localScale;
-    t.localScale = {0, 0, 0};
-    engine::Tweens::Scale(it->gameObject(), scale, 0.3f);
-    it->HideSprites(false);
-  }
-}
-
-void LevelManager::DestroyItems(bool withoutEffects) {
-  level::FieldBoard* f = field();
-  if (!f) return;
-  for (items::Item* it : f->GetItems(false, {}, true)) {
-    if (it->currentType != ItemsTypes::NONE) continue;
-    if (withoutEffects) {
-      if (engine::Animator* a = it->anim.get()) a->SetTrigger("disappear");
-    } else {
-      it->DestroyItem(false, true, nullptr, false);
-    }
-  }
 }
 
 }  // namespace gumdrop::core

@@ -9,6 +9,11 @@
 //
 // The scene object that carries the controller also carries the game camera, so moving the
 // controller's object moves the view of the field.
+//
+// Its parts: LevelManager.cpp (life cycle, the state machine, loading and changing levels),
+// LevelManagerTurn.cpp (drag blocking, the idle hint, the resolution pass), LevelManagerBoosts.cpp
+// (the booster bar), LevelManagerInput.cpp (touches). Its forms of the field queries ask the
+// current FieldBoard; the chocolate spawners' registry is spawner::ChocoSpreadRegistry.
 #pragma once
 
 #include <functional>
@@ -17,7 +22,6 @@
 #include <string>
 #include <vector>
 
-#include "core/GameStateEvents.h"
 #include "core/InputHandler.h"
 #include "gumdrop/engine/AnimatorController.h"
 #include "gumdrop/engine/Component.h"
@@ -25,7 +29,9 @@
 #include "gumdrop/engine/Task.h"
 #include "gumdrop/engine/WorldLocal.h"
 #include "level/LevelData.h"
+#include "level/LevelState.h"
 #include "level/Vocabulary.h"
+#include "spawner/ChocoSpreadRegistry.h"
 
 namespace gumdrop::blocks {
 class Square;
@@ -35,7 +41,7 @@ namespace gumdrop::items {
 class Item;
 class ColorGenerator;
 }  // namespace gumdrop::items
-namespace gumdrop::level {
+namespace gumdrop::field {
 class FieldBoard;
 }
 namespace gumdrop::gui {
@@ -53,126 +59,53 @@ namespace gumdrop::core {
 
 class OrientationGameCameraHandle;
 
-class LevelManager : public engine::Component {
+// The chocolate spawners' registry (SubScribeChocoSpread, GenerateRandom, ...) is the spawner
+// layer's ChocoSpreadRegistry, a part of the controller.
+class LevelManager : public level::LevelState, public spawner::ChocoSpreadRegistry {
   GUMDROP_COMPONENT(LevelManager)
  public:
   LevelManager();
   ~LevelManager() override;
   LevelManager(const LevelManager&);
 
-  // One of each per World (per game).
   static inline engine::WorldLocal<LevelManager*> THIS{nullptr};
-  static inline engine::WorldLocal<int> Score{0};
-
-  // When each is raised: see the state entry actions and the turn loop.
-  static inline WorldEvents<> OnMapState;
-  static inline WorldEvents<> OnEnterGame;
-  static inline WorldEvents<> OnLevelLoaded;
-  static inline WorldEvents<> OnWaitForTutorial;
-  static inline WorldEvents<> OnMenuPlay;
-  static inline WorldEvents<> OnSublevelChanged;
-  static inline WorldEvents<> OnMenuComplete;
-  static inline WorldEvents<> OnStartPlay;
-  static inline WorldEvents<> OnWin;
-  static inline WorldEvents<> OnLose;
-  static inline WorldEvents<> OnTurnEnd;
-  static inline WorldEvents<> OnCombo;
-  static inline WorldEvents<> OnMove;
-  /// Hears every state stored by SetGameStatus, nested ones included, before their entry
-  /// actions run (for the simulator's trace and for tests).
-  static inline engine::WorldLocal<std::function<void(level::GameState)>> stateObserver;
 
   // --- level being played ---
-  int currentLevel = 1;
-  int currentSubLevel = 1;
-  std::shared_ptr<level::LevelData> levelData;
-  std::vector<engine::Ref<level::FieldBoard>> fieldBoards;
   engine::Ref<engine::SceneObject> FieldBoardTemplate;
   engine::Ref<engine::SceneObject> FieldsParent;
-  bool levelLoaded = false;
-  int stars = 0;
-
-  int CurrentSubLevel() const { return currentSubLevel; }
   void SetCurrentSubLevel(int value);
-  /// The field being played, or null when there is none.
-  level::FieldBoard* field() const;
-
-  level::GameState gameStatus() const { return GameStatus; }
-  /// The state machine: stores the state, then runs its entry actions.
-  void SetGameStatus(level::GameState state);
-  static level::GameState GetGameStatus();
-  /// The state a pause goes back to: `Playing`, or `Tutorial` when the tutorial was paused.
-  level::GameState pausedFrom = level::GameState::Playing;
-
-  // --- continue offer ---
-  int FailedCost = 12;
-  int ExtraFailedMoves = 5;
-  int ExtraFailedSecs = 30;
+  field::FieldBoard* field() const override;
+  void SetGameStatus(level::GameState state) override;
 
   // --- pre-level boosters ---
   int BoostColorfullBomb = 0;
   int BoostPackage = 0;
   int BoostStriped = 0;
   int BoostMarmalade = 0;
-  /// The counter above of a pre-level booster kind, or null for the in-level kinds.
-  int* PreBoostCounter(level::BoostType type);
+  int* PreBoostCounter(level::BoostType type) override;
 
-  // --- turn serialisation ---
-  int moveID = 0;
-  bool findMatchesStarted = false;
-  int combo = 0;
-  bool onlyFalling = false;
-  bool checkTarget = false;
-  bool thrivingBlockDestroyed = false;
-  bool thrivingBlockMachine = false;
-  int destLoopIterations = 0;
-  bool tutorialTime = false;
-  bool noTip = false;
-  bool skipWin = false;
-  engine::Ref<items::Item> lastDraggedItem;
-  engine::Ref<items::Item> lastSwitchedItem;
-  engine::Ref<items::Item> lastTouchedItem;
-  /// Anything that stops items falling while it is in the list (a booster animation, ...).
-  std::vector<engine::Ref<engine::Object>> _stopFall;
-  bool StopFall() const;
 
-  bool DragBlocked();
-  void SetDragBlocked(bool blocked);
-
-  // --- falling tuning read by items ---
-  float squareWidth = 1.2f;
-  float waitAfterFall = 0.02f;
-  /// Fall speed (world units per second, before the items' factor 2) over the seconds since a
-  /// fall began: falls start gently and speed up.
-  engine::AnimationCurve fallingCurve{
-      "", engine::CurveProperty::LocalPositionX, {{0.0f, 5.0f}, {0.6f, 11.0f}}};
+  bool DragBlocked() override;
+  void SetDragBlocked(bool blocked) override;
 
   // --- the turn ---
   // --- boosters during play ---
-  /// The in-level booster waiting to be used (null when none); read it through ActivatedBoost.
-  engine::Ref<gui::BoostIcon> activatedBoost;
   /// The booster bar of the level screen.
   std::vector<engine::Ref<gui::BoostIcon>> InGameBoosts;
   /// Stands for "no booster" (type None), so that ActivatedBoost can always be read.
   engine::Ref<gui::BoostIcon> emptyBoostIcon;
   /// The booster waiting to be used, or the empty icon when none waits.
   gui::BoostIcon* ActivatedBoost() const;
-  /// The waiting booster's kind (None when none waits).
-  level::BoostType ActivatedBoostType() const;
-  /// Arms a booster (or, with null, clears the one waiting: in play that spends it). Extra
-  /// moves and extra time are used at once.
-  void SetActivatedBoost(gui::BoostIcon* value);
+  level::BoostType ActivatedBoostType() const override;
+  void SetActivatedBoost(gui::BoostIcon* value) override;
   /// Locks every in-level button but the waiting booster's; UnLockBoosts unlocks them all.
   void LockBoosts();
-  void UnLockBoosts();
+  void UnLockBoosts() override;
   /// Praise pictures, one shown after a pass with more than two groups.
   std::vector<engine::Ref<engine::SceneObject>> gratzWords;
   /// The "no more matches" notice shown before a reshuffle.
   engine::Ref<engine::SceneObject> NoMoreMatches;
-  /// Fly-to-goal pictures in flight; the pass waits for them before judging.
-  std::vector<engine::Ref<blocks::AnimateItems>> animateItems;
-  /// The pointer's movement this frame (previous minus current, world units) while it is held.
-  engine::Vec3 GetMouseDelta() const;
+  engine::Vec3 GetMouseDelta() const override;
 
   // --- touches ---
   /// The player touches the screen at a world position: during the end-of-level bonus a tap
@@ -182,16 +115,8 @@ class LevelManager : public engine::Component {
   void MouseUp(engine::Vec2 pos);
   /// The secondary button (a development aid): the item under it goes to the item changer.
   void MouseDownRight(engine::Vec2 pos);
-  /// Sounds asked for by the turn ("wrongMatch", "drop", "no match"): counted here; no clip
-  /// plays for them.
-  int wrongMatchSounds = 0;
-  int dropSounds = 0;
-  int noMatchSounds = 0;
-  /// Resolution passes started (for tests and the simulator).
-  int passesStarted = 0;
 
-  /// Starts the resolution pass unless one is running (it then picks the new work up).
-  void FindMatches();
+  void FindMatches() override;
   engine::Task FindMatchDelay();
   void CheckBigBlocksCleared();
   /// No move is left on the field: reshuffle it, or (on a field that never reshuffles) judge.
@@ -210,8 +135,6 @@ class LevelManager : public engine::Component {
   bool animStarted = false;
 
   // --- settings ---
-  const system::DebugSettings* debugSettings() const { return DebugSettings.get(); }
-  const system::AdditionalSettings* additionalSettings() const { return AdditionalSettings.get(); }
   int winRewardAmount = 0;
   bool testByPlay = false;
 
@@ -222,9 +145,7 @@ class LevelManager : public engine::Component {
   std::string levelLoadError;
   void LoadLevel();
   void LoadLevel(int level);
-  /// Whether the level chosen on the map ("OpenLevel") can be loaded. When not, the player is
-  /// told which file and why, and outside the map the map comes back. Nothing is spent either way.
-  bool CheckLevelOpens();
+  bool CheckLevelOpens() override;
   /// Tells the player (in the level error window) that level `n` can't be opened and why.
   void ShowLevelError(int n, const std::string& why);
   void PrepareGame();
@@ -239,10 +160,8 @@ class LevelManager : public engine::Component {
   void EnableMap(bool enable);
   void MenuPlayEvent();
   void RestartLevel();
-  void delayedCall(float seconds, std::function<void()> callback);
-  /// The end-of-turn judgement, short: a level whose limit has run out goes to the continue
-  /// offer (`PreFailed`); met goals neither win the level nor open the next field here.
-  void CheckWinLose();
+  void delayedCall(float seconds, std::function<void()> callback) override;
+  void CheckWinLose() override;
 
   // --- field queries on the current field ---
   blocks::Square* GetSquare(int col, int row, bool safe = false) const;
@@ -254,26 +173,7 @@ class LevelManager : public engine::Component {
   std::vector<blocks::Square*> GetSquaresAroundSquare(const blocks::Square* square) const;
   std::vector<items::Item*> GetItemsAround8(const blocks::Square* square) const;
   std::vector<items::Item*> GetItemsAround9(const blocks::Square* square) const;
-  bool enableMarmalade() const { return levelData && levelData->enableMarmalade; }
-  /// The level's group finder, made on first use and kept for the level.
-  matching::CombineManager& GetCombineManager();
-
-  // --- chocolate spawner registry ---
-  /// Each chocolate spawner's key and the growing blocks it made.
-  std::map<std::string, std::vector<engine::Ref<blocks::Square>>> IfanythrivingBlock;
-  /// The key number of the spawner that grows this turn (0 while none is registered).
-  int Res = 0;
-  /// The last key handed out: keys count up from "1" and are never given twice, so a spawner
-  /// registered after another one went never takes (and empties) a key still in use.
-  int lastChocoSpreadKey = 0;
-  std::string SubScribeChocoSpread();
-  void UnSubscribeChocoSpread(const std::string& key);
-  /// Draws this turn's spawner among those registered, each as likely.
-  void GenerateRandom();
-  /// Whether the spawner of `key` is the one that makes the turn's draw: the earliest one
-  /// still registered.
-  bool DrawsChocoSpread(const std::string& key) const;
-  int Getint() const { return Res; }
+  matching::CombineManager& GetCombineManager() override;
 
   bool OnMessage(std::string_view method, const std::string& arg) override;
 
@@ -302,9 +202,6 @@ class LevelManager : public engine::Component {
   /// Gives back to the pool everything the level took from it.
   void ReturnLevelToPool();
 
-  level::GameState GameStatus = level::GameState::Map;
-  std::shared_ptr<const system::DebugSettings> DebugSettings;
-  std::shared_ptr<const system::AdditionalSettings> AdditionalSettings;
   std::unique_ptr<items::ColorGenerator> _colorGenerator;
   std::shared_ptr<matching::CombineManager> combineManager;
   bool dragBlocked = false;

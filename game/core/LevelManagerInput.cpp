@@ -1,15 +1,10 @@
-// The level controller's side of touches and boosters: what a touch does in each state, the
-// waiting in-level booster and the booster bar's locks.
+// The level controller's side of touches: what a touch does in each state.
 #include <algorithm>
 
 #include "blocks/Square.h"
 #include "core/BoostAnimation.h"
-#include "core/InitScript.h"
-#include "core/InputHandler.h"
 #include "core/ItemChanger.h"
 #include "core/LevelManager.h"
-#include "core/SoundBase.h"
-#include "gui/BoostIcon.h"
 #include "gumdrop/engine/Camera.h"
 #include "gumdrop/engine/Collider2D.h"
 #include "gumdrop/engine/EventSystem.h"
@@ -22,6 +17,7 @@
 #include "gumdrop/engine/World.h"
 #include "items/Item.h"
 #include "system/AdditionalSettings.h"
+#include "system/SoundBase.h"
 
 namespace gumdrop::core {
 
@@ -36,8 +32,6 @@ namespace {
 
 // Four above the items' own drawing order, so the blast shows over the candies it hits.
 constexpr int kExplosionSortingOrder = blocks::Square::kItemOrder + 4;
-constexpr int kExtraMoves = 5;
-constexpr int kExtraSeconds = 30;
 
 bool InPlay(GameState s) {
   return s == GameState::Playing || s == GameState::Tutorial;
@@ -60,51 +54,6 @@ bool Blowable(const items::Item& item) {
 }
 
 }  // namespace
-
-// --- the waiting booster ---
-
-gui::BoostIcon* LevelManager::ActivatedBoost() const {
-  gui::BoostIcon* b = activatedBoost.get();
-  return b ? b : emptyBoostIcon.get();
-}
-
-BoostType LevelManager::ActivatedBoostType() const {
-  const gui::BoostIcon* b = activatedBoost.get();
-  return b ? b->type : BoostType::None;
-}
-
-void LevelManager::SetActivatedBoost(gui::BoostIcon* value) {
-  if (value && value->type == BoostType::None) value = nullptr;  // the empty icon is "none"
-  gui::BoostIcon* waiting = activatedBoost.get();
-  if (!value && waiting) {
-    // Used in play, it is spent; cleared in any other state (a level lost or left with a booster
-    // armed, the next level being prepared) it is kept. Either way nothing waits any more, so
-    // no button stays locked.
-    if (GameStatus == GameState::Playing) InitScript::SpendBoost(waiting->type);
-    activatedBoost = nullptr;
-    UnLockBoosts();
-  }
-  activatedBoost = value;
-  if (!value) return;
-  LockBoosts();
-  if (value->type == BoostType::ExtraMoves || value->type == BoostType::ExtraTime) {
-    // What is added follows the level's limit, whichever of the two buttons was used.
-    if (levelData)
-      levelData->limit += levelData->limitType == level::LIMIT::MOVES ? kExtraMoves : kExtraSeconds;
-    SetActivatedBoost(nullptr);
-  }
-}
-
-void LevelManager::LockBoosts() {
-  const BoostType active = ActivatedBoostType();
-  for (auto& b : InGameBoosts)
-    if (gui::BoostIcon* icon = b.get(); icon && icon->type != active) icon->LockBoost();
-}
-
-void LevelManager::UnLockBoosts() {
-  for (auto& b : InGameBoosts)
-    if (gui::BoostIcon* icon = b.get()) icon->UnLockBoost();
-}
 
 // --- touches ---
 
@@ -171,12 +120,12 @@ void LevelManager::MouseDown(Vec2 pos) {
   tutorialTime = false;
   const BoostType boost = ActivatedBoostType();
   if (boost == BoostType::ExplodeArea && Blowable(*item)) {
-    SoundBase::PlayOneShot("boostBomb");
+    system::SoundBase::PlayOneShot("boostBomb");
     if (PlaceExplosion("Boosts/area_explosion", *item)) SetActivatedBoost(nullptr);
     return;
   }
   if (boost == BoostType::Bomb && Blowable(*item)) {
-    SoundBase::PlayOneShot("boostColorReplace");
+    system::SoundBase::PlayOneShot("boostColorReplace");
     if (PlaceExplosion("Boosts/simple_explosion", *item)) SetActivatedBoost(nullptr);
     return;
   }

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "field/FieldBoard.h"
 #include "gumdrop/engine/SceneObject.h"
-#include "level/FieldBoard.h"
 
 namespace gumdrop::core {
 
-float OrientationGameCameraHandle::GetCameraSize(const level::FieldBoard* field) const {
+float OrientationGameCameraHandle::GetCameraSize(const field::FieldBoard* field) const {
   if (!field) return minSize;
   float w = static_cast<float>(field->fieldData.maxCols) * squareWidth + 2 * margin;
   float h = static_cast<float>(field->fieldData.maxRows) * squareWidth + 2 * margin;
@@ -21,7 +21,7 @@ float OrientationGameCameraHandle::GetCameraSize(const level::FieldBoard* field)
 
 namespace gumdrop::core {
 
-engine::Vec2 OrientationGameCameraHandle::GetCenterOffset(const level::FieldBoard* field) const {
+engine::Vec2 OrientationGameCameraHandle::GetCenterOffset(const field::FieldBoard* field) const {
   if (!field) return centerOffset;
   engine::Vec2 pivot = field->GetPosition();
   engine::Vec3 at = field->transform().position();

@@ -5,7 +5,7 @@
 #include "gumdrop/engine/Component.h"
 #include "gumdrop/engine/Math.h"
 
-namespace gumdrop::level {
+namespace gumdrop::field {
 class FieldBoard;
 }
 
@@ -30,10 +30,10 @@ class OrientationGameCameraHandle : public engine::Component {
   float playAreaShare = 0.75f;
 
   /// Half the view height that shows the whole field with its margin.
-  float GetCameraSize(const level::FieldBoard* field) const;
+  float GetCameraSize(const field::FieldBoard* field) const;
   /// Offset of the view centre from a field's position: the field's centre (its pivot) plus
   /// `centerOffset`.
-  engine::Vec2 GetCenterOffset(const level::FieldBoard* field) const;
+  engine::Vec2 GetCenterOffset(const field::FieldBoard* field) const;
 };
 
 }  // namespace gumdrop::core

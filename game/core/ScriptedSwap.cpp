@@ -4,13 +4,13 @@
 
 #include "blocks/Square.h"
 #include "core/LevelManager.h"
+#include "field/FieldBoard.h"
 #include "items/Item.h"
-#include "level/FieldBoard.h"
 
 namespace gumdrop::core {
 
 bool ScriptedSwap(LevelManager& lm, const CellSwap& s) {
-  level::FieldBoard* f = lm.field();
+  field::FieldBoard* f = lm.field();
   if (!f || lm.gameStatus() != level::GameState::Playing || lm.DragBlocked() || lm.findMatchesStarted)
     return false;
   if (std::abs(s.col1 - s.col2) + std::abs(s.row1 - s.row2) != 1) return false;
@@ -32,7 +32,7 @@ bool ScriptedSwap(LevelManager& lm, const CellSwap& s) {
 
 namespace {
 
-items::Item* PlainAt(const level::FieldBoard& f, int col, int row) {
+items::Item* PlainAt(const field::FieldBoard& f, int col, int row) {
   blocks::Square* s = f.GetSquare(col, row);
   items::Item* it = s ? s->item.get() : nullptr;
   if (!it || it->currentType != level::ItemsTypes::NONE || !it->Combinable) return nullptr;
@@ -40,7 +40,8 @@ items::Item* PlainAt(const level::FieldBoard& f, int col, int row) {
 }
 
 // Would colour `c` at (col, row) line up three, with (skipCol, skipRow) holding colour `other`?
-bool LinesUp(const level::FieldBoard& f, int col, int row, int c, int skipCol, int skipRow, int other) {
+bool LinesUp(const field::FieldBoard& f, int col, int row, int c, int skipCol, int skipRow,
+             int other) {
   auto colourAt = [&](int x, int y) {
     if (x == skipCol && y == skipRow) return other;
     items::Item* it = PlainAt(f, x, y);
@@ -56,7 +57,7 @@ bool LinesUp(const level::FieldBoard& f, int col, int row, int c, int skipCol, i
 
 }  // namespace
 
-bool FindSimpleSwap(const level::FieldBoard& f, CellSwap& out) {
+bool FindSimpleSwap(const field::FieldBoard& f, CellSwap& out) {
   const int cols = f.fieldData.maxCols, rows = f.fieldData.maxRows;
   const int dirs[2][2] = {{1, 0}, {0, 1}};
   for (int row = 0; row < rows; ++row)

@@ -4,7 +4,7 @@
 // SwitchDirection), so it is accepted or slid back by the same rules.
 #pragma once
 
-namespace gumdrop::level {
+namespace gumdrop::field {
 class FieldBoard;
 }
 
@@ -22,6 +22,6 @@ bool ScriptedSwap(LevelManager& lm, const CellSwap& swap);
 
 /// The first swap, in reading order, that lines up three plain candies of one colour; false
 /// when the field has none (it then needs a reshuffle).
-bool FindSimpleSwap(const level::FieldBoard& field, CellSwap& out);
+bool FindSimpleSwap(const field::FieldBoard& field, CellSwap& out);
 
 }  // namespace gumdrop::core

@@ -1,10 +1,10 @@
 #include "core/TutorialManager.h"
 
 #include "core/LevelManager.h"
+#include "field/FieldBoard.h"
 #include "gui/Menu.h"
 #include "gui/MenuReference.h"
 #include "items/Item.h"
-#include "level/FieldBoard.h"
 
 namespace gumdrop::core {
 
@@ -56,7 +56,7 @@ void TutorialManager::Decide() {
 
 int TutorialManager::MarkUsable(bool tutorialRunning) {
   LevelManager* lm = LevelManager::THIS;
-  level::FieldBoard* f = lm ? lm->field() : nullptr;
+  field::FieldBoard* f = lm ? lm->field() : nullptr;
   if (!f) return 0;
   int usable = 0;
   for (items::Item* it : f->GetItems()) {

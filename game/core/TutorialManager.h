@@ -7,7 +7,7 @@
 // next field the controller first waits for `OnSublevelChanged`.
 #pragma once
 
-#include "core/GameStateEvents.h"
+#include "level/GameStateEvents.h"
 #include "gumdrop/engine/Component.h"
 
 namespace gumdrop::core {
@@ -30,7 +30,7 @@ class TutorialManager : public engine::Component {
   /// clears every mark); returns how many are marked.
   int MarkUsable(bool tutorialRunning);
 
-  GameStateEvents::Token waitToken_ = 0, sublevelToken_ = 0, moveToken_ = 0;
+  level::GameStateEvents::Token waitToken_ = 0, sublevelToken_ = 0, moveToken_ = 0;
   bool waitingForSublevel_ = false;
 };
 

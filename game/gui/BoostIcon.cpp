@@ -1,8 +1,6 @@
 #include "gui/BoostIcon.h"
 
 #include "core/InitScript.h"
-#include "core/LevelManager.h"
-#include "core/SoundBase.h"
 #include "gui/BoostFields.h"
 #include "gui/BoostProduct.h"
 #include "gui/BoostShop.h"
@@ -11,7 +9,9 @@
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/Template.h"
 #include "gumdrop/engine/TextLabel.h"
-#include "items/TemplateFields.h"
+#include "level/LevelState.h"
+#include "level/TemplateFields.h"
+#include "system/SoundBase.h"
 
 namespace gumdrop::gui {
 
@@ -27,7 +27,7 @@ BoostShopWindow* Shop() {
 }
 
 GameState State() {
-  return core::LevelManager::GetGameStatus();
+  return level::LevelState::GetGameStatus();
 }
 
 }  // namespace
@@ -71,9 +71,9 @@ bool BoostIcon::Locked() const {
 }
 
 void BoostIcon::ActivateBoost() {
-  core::LevelManager* lm = core::LevelManager::THIS;
+  level::LevelState* lm = level::LevelState::THIS;
   if (lm && lm->tutorialTime) return;
-  core::SoundBase::PlayOneShot("click");
+  system::SoundBase::PlayOneShot("click");
   if (checkOn || (lm && lm->activatedBoost.get() == this)) {
     UnCheckBoost();
     return;
@@ -94,7 +94,7 @@ void BoostIcon::ActivateBoost() {
 
 void BoostIcon::Check(bool checkIt) {
   if (type == BoostType::ExtraMoves) checkIt = false;
-  if (core::LevelManager* lm = core::LevelManager::THIS)
+  if (level::LevelState* lm = level::LevelState::THIS)
     if (int* n = lm->PreBoostCounter(type))
       *n = !checkIt ? 0 : (type == BoostType::Packages || type == BoostType::Stripes ? 2 : 1);
   checkOn = checkIt;
@@ -106,7 +106,7 @@ void BoostIcon::Check(bool checkIt) {
 
 void BoostIcon::UnCheckBoost() {
   checkOn = false;
-  core::LevelManager* lm = core::LevelManager::THIS;
+  level::LevelState* lm = level::LevelState::THIS;
   if (State() != GameState::Map) {
     // Taking the booster back during a level is free: nothing is spent.
     if (lm) {
@@ -126,7 +126,7 @@ void BoostIcon::UnCheckBoost() {
 
 void BoostIcon::InitBoost() {
   if (check) check->SetActive(false);
-  if (core::LevelManager* lm = core::LevelManager::THIS) {
+  if (level::LevelState* lm = level::LevelState::THIS) {
     for (BoostType kind : {BoostType::Packages, BoostType::Stripes, BoostType::MulticolorCandy,
                            BoostType::Marmalade})
       *lm->PreBoostCounter(kind) = 0;
@@ -175,7 +175,7 @@ bool BoostIcon::OnMessage(std::string_view method, const std::string&) {
 }
 
 engine::Status BoostIcon::Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx) {
-  items::TemplateFields f(
+  level::TemplateFields f(
       json, {"boostType", "boostCount", "plus", "counter", "check", "Lock", "Indicator"});
   ReadBoostType(f.r(), "boostType", type);
   // A part that isn't there is reported at its own field.

@@ -5,7 +5,7 @@
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/Template.h"
 #include "gumdrop/engine/TextLabel.h"
-#include "items/TemplateFields.h"
+#include "level/TemplateFields.h"
 
 namespace gumdrop::gui {
 
@@ -43,7 +43,7 @@ void BoostShop::SetBoost(const BoostProduct& product, std::function<void()> cb) 
 }
 
 engine::Status BoostShop::Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx) {
-  items::TemplateFields f(json, {"boostName", "description", "boostProducts"});
+  level::TemplateFields f(json, {"boostName", "description", "boostProducts"});
   const engine::JsonReader& r = f.r();
   if (r.Has("boostName")) ctx.RefComponent(json["boostName"], boostName);
   if (r.Has("description")) ctx.RefComponent(json["description"], description);

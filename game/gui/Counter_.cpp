@@ -5,19 +5,19 @@
 #include <string>
 
 #include "core/InitScript.h"
-#include "core/LevelManager.h"
-#include "core/SoundBase.h"
 #include "gumdrop/engine/Math.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/Settings.h"
 #include "gumdrop/engine/TextLabel.h"
 #include "gumdrop/engine/World.h"
 #include "level/LevelData.h"
+#include "level/LevelState.h"
+#include "system/SoundBase.h"
 #include "targets/TargetCounter.h"
 
 namespace gumdrop::gui {
 
-using core::LevelManager;
+using level::LevelState;
 using engine::Color;
 using engine::Settings;
 using level::GameState;
@@ -67,7 +67,7 @@ void Counter_::OnEnable() {
 }
 
 void Counter_::Start() {
-  if (LevelManager* lm = LevelManager::THIS) _thisLevelData = lm->levelData;
+  if (LevelState* lm = LevelState::THIS) _thisLevelData = lm->levelData;
 }
 
 engine::Task Counter_::UpdateRare() {
@@ -79,7 +79,7 @@ engine::Task Counter_::UpdateRare() {
 
 engine::Task Counter_::TimeTick() {
   while (true) {
-    LevelManager* lm = LevelManager::THIS;
+    LevelState* lm = LevelState::THIS;
     level::LevelData* data = ThisLevelData();
     if (lm && data && lm->gameStatus() == GameState::Playing &&
         data->limitType == level::LIMIT::TIME) {
@@ -87,7 +87,7 @@ engine::Task Counter_::TimeTick() {
       if (!lm->DragBlocked()) lm->CheckWinLose();
     }
     // Back on the map the level is over; the label's next enabling starts a new clock.
-    if (LevelManager::GetGameStatus() == GameState::Map) co_return;
+    if (LevelState::GetGameStatus() == GameState::Map) co_return;
     co_await engine::Seconds(1.0f);
   }
 }
@@ -96,9 +96,9 @@ void Counter_::UpdateText() {
   engine::TextLabel* label = txt.get();
   if (!label) return;
   const std::string& name = gameObject()->name;
-  LevelManager* lm = LevelManager::THIS;
+  LevelState* lm = LevelState::THIS;
 
-  if (name == "Score") label->text = std::to_string(LevelManager::Score);
+  if (name == "Score") label->text = std::to_string(LevelState::Score);
   if (name == "BestScore") {
     // The best score of the level picked on the map.
     int chosen = Settings::GetInt("OpenLevel", 0);
@@ -149,12 +149,12 @@ void Counter_::ShowLimit(engine::TextLabel& label, level::LevelData& data) {
   label.text = ClockText(left);
   t.localScale = {kClockScale, kClockScale, kClockScale};
   label.fontSize = kClockFontSize;
-  if (left < kWarnBelow && LevelManager::GetGameStatus() == GameState::Playing) {
+  if (left < kWarnBelow && LevelState::GetGameStatus() == GameState::Playing) {
     // The last seconds: a reminder now and then; the look stays as it is.
     const double now = gameObject()->world()->clock.time;
     if (now - lastTime > kTimeOutSoundGap) {
       lastTime = static_cast<float>(now);
-      core::SoundBase::PlayOneShot("timeOut");
+      system::SoundBase::PlayOneShot("timeOut");
     }
   } else {
     label.color = Color::White();

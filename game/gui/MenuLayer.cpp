@@ -2,18 +2,18 @@
 
 #include "core/CrosssceneData.h"
 #include "core/InitScript.h"
-#include "core/LevelManager.h"
-#include "core/SoundBase.h"
 #include "gui/BoostIcon.h"
 #include "gui/Menu.h"
 #include "gui/MenuReference.h"
 #include "gumdrop/engine/Settings.h"
 #include "gumdrop/engine/World.h"
+#include "level/LevelState.h"
 #include "system/DebugSettings.h"
+#include "system/SoundBase.h"
 
 namespace gumdrop::gui {
 
-using core::LevelManager;
+using level::LevelState;
 using level::GameState;
 
 namespace {
@@ -34,7 +34,7 @@ void MenuLayer::OnShown(Menu& menu) {
 }
 
 void MenuLayer::OnQuitPressed(Menu& menu) {
-  LevelManager* lm = LevelManager::THIS;
+  LevelState* lm = LevelState::THIS;
   menu.Close();
   if (!lm || !InLevel(lm->gameStatus())) return;
   // Leaving a level gives it up: the life spent to start it is not given back.
@@ -44,14 +44,14 @@ void MenuLayer::OnQuitPressed(Menu& menu) {
 }
 
 void MenuLayer::OnOpened(Menu& menu) {
-  LevelManager* lm = LevelManager::THIS;
+  LevelState* lm = LevelState::THIS;
   const std::string& name = menu.menuName();
   if (name == "PrePlay") {
     // The start menu has shown the goals: play begins through the tutorial state, and a level
     // against the clock starts its timer sound.
     menu.Close();
     if (lm && lm->levelData && lm->levelData->limitType == level::LIMIT::TIME)
-      core::SoundBase::PlayOneShot("timer");
+      system::SoundBase::PlayOneShot("timer");
     if (lm) lm->SetGameStatus(GameState::Tutorial);
   } else if (name == "MenuPause") {
     // A tutorial pauses as play does, and the pause gives it back.
@@ -63,7 +63,7 @@ void MenuLayer::OnOpened(Menu& menu) {
 }
 
 void MenuLayer::OnClosed(Menu& menu) {
-  LevelManager* lm = LevelManager::THIS;
+  LevelState* lm = LevelState::THIS;
   const std::string& name = menu.menuName();
   if (lm && W().ActiveSceneName() == "game" && lm->gameStatus() == GameState::Pause)
     lm->SetGameStatus(GameState::WaitAfterClose);
@@ -93,7 +93,7 @@ void MenuLayer::OnClosed(Menu& menu) {
 }
 
 void MenuLayer::OnPlayPressed(Menu& menu) {
-  LevelManager* lm = LevelManager::THIS;
+  LevelState* lm = LevelState::THIS;
   core::InitScript* purse = core::InitScript::Instance;
   const std::string& name = menu.menuName();
   if (name == "MenuPlay") {

@@ -1,6 +1,6 @@
 #include "gui/MovesLabel.h"
 
-#include "core/LevelManager.h"
+#include "level/LevelState.h"
 #include "gumdrop/engine/Object.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/TextLabel.h"
@@ -8,7 +8,7 @@
 
 namespace gumdrop::gui {
 
-using core::LevelManager;
+using level::LevelState;
 
 namespace {
 
@@ -21,7 +21,7 @@ constexpr const char* kTimeCaption = "Time";    // text 77
 }  // namespace
 
 void MovesLabel::OnEnable() {
-  LevelManager* lm = LevelManager::THIS;
+  LevelState* lm = LevelState::THIS;
   if (lm && lm->levelData && lm->levelLoaded) {
     Reset();
     return;
@@ -30,7 +30,7 @@ void MovesLabel::OnEnable() {
   // A handle, not `this`: the event outlives the label, and a handle reads null once the label
   // is gone.
   engine::Ref<MovesLabel> self(this);
-  levelLoadedToken_ = LevelManager::OnLevelLoaded.Subscribe([self] {
+  levelLoadedToken_ = LevelState::OnLevelLoaded.Subscribe([self] {
     if (MovesLabel* label = self.get()) label->Reset();
   });
 }
@@ -45,12 +45,12 @@ void MovesLabel::OnDestroy() {
 
 void MovesLabel::StopWaiting() {
   if (levelLoadedToken_ == 0) return;
-  LevelManager::OnLevelLoaded.Unsubscribe(levelLoadedToken_);
+  LevelState::OnLevelLoaded.Unsubscribe(levelLoadedToken_);
   levelLoadedToken_ = 0;
 }
 
 void MovesLabel::Reset() {
-  LevelManager* lm = LevelManager::THIS;
+  LevelState* lm = LevelState::THIS;
   if (!lm || !lm->levelData) return;
   auto* label = gameObject()->GetComponent<engine::TextLabel>();
   if (!label) return;

@@ -6,7 +6,7 @@
 // field, which says so too).
 #pragma once
 
-#include "core/GameStateEvents.h"
+#include "level/GameStateEvents.h"
 #include "gumdrop/engine/Component.h"
 
 namespace gumdrop::gui {
@@ -33,7 +33,7 @@ class MovesLabel : public engine::Component {
  private:
   void StopWaiting();
 
-  core::GameStateEvents::Token levelLoadedToken_ = 0;
+  level::GameStateEvents::Token levelLoadedToken_ = 0;
 };
 
 }  // namespace gumdrop::gui

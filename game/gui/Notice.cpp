@@ -1,7 +1,7 @@
 #include "gui/Notice.h"
 
 #include "gumdrop/engine/SceneObject.h"
-#include "items/TemplateFields.h"
+#include "level/TemplateFields.h"
 
 namespace gumdrop::gui {
 
@@ -15,7 +15,7 @@ engine::Task Notice::HideLater() {
 }
 
 engine::Status Notice::Load(const nlohmann::json& json, engine::TemplateLoadContext&) {
-  items::TemplateFields f(json, {"seconds"});
+  level::TemplateFields f(json, {"seconds"});
   float s = seconds;
   if (f.r().Get("seconds", s)) {
     if (!(s > 0))

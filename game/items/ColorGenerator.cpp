@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "blocks/Square.h"
-#include "core/LevelManager.h"
+#include "level/LevelState.h"
 #include "gumdrop/engine/Random.h"
 #include "gumdrop/engine/WorldLocal.h"
 #include "level/LevelData.h"
@@ -12,7 +12,7 @@
 namespace gumdrop::items {
 
 int ColorGenerator::ColorCount(int fallback) {
-  if (const core::LevelManager* lm = core::LevelManager::THIS; lm && lm->levelData)
+  if (const level::LevelState* lm = level::LevelState::THIS; lm && lm->levelData)
     return lm->levelData->colorLimit;
   if (const level::LevelData* ld = level::LevelData::THIS) return ld->colorLimit;
   return fallback;

@@ -4,11 +4,11 @@
 #include <cstdlib>
 
 #include "blocks/Square.h"
-#include "core/LevelManager.h"
+#include "level/LevelState.h"
+#include "field/FieldBoard.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "items/ColorGenerator.h"
 #include "items/Item.h"
-#include "level/FieldBoard.h"
 #include "pool/ObjectPooler.h"
 
 namespace gumdrop::items {
@@ -19,14 +19,14 @@ bool DebugFieldFill::Wanted() {
 }
 
 void DebugFieldFill::Update() {
-  const core::LevelManager* lm = core::LevelManager::THIS;
+  const level::LevelState* lm = level::LevelState::THIS;
   if (!lm || lm->gameStatus() == level::GameState::Map) {
     filled_.clear();
     return;
   }
-  std::erase_if(filled_, [](const engine::Ref<level::FieldBoard>& f) { return !f; });
+  std::erase_if(filled_, [](const engine::Ref<field::FieldBoard>& f) { return !f; });
   for (const auto& ref : lm->fieldBoards) {
-    level::FieldBoard* f = ref.get();
+    field::FieldBoard* f = ref.get();
     if (!f || f->GetSquares().empty()) continue;
     if (std::any_of(filled_.begin(), filled_.end(), [f](const auto& r) { return r == f; }))
       continue;
@@ -35,7 +35,7 @@ void DebugFieldFill::Update() {
   }
 }
 
-int DebugFieldFill::Fill(level::FieldBoard* field) {
+int DebugFieldFill::Fill(field::FieldBoard* field) {
   pool::ObjectPooler* pool = pool::ObjectPooler::Instance.get();
   if (!pool || !field) return 0;
   ColorGenerator colours;

@@ -10,7 +10,7 @@
 #include "gumdrop/engine/Component.h"
 #include "gumdrop/engine/Object.h"
 
-namespace gumdrop::level {
+namespace gumdrop::field {
 class FieldBoard;
 }
 
@@ -22,13 +22,13 @@ class DebugFieldFill : public engine::Component {
   /// Whether the game scene should carry one (the environment variable is set).
   static bool Wanted();
   /// Fills the free squares of `field`; returns how many items were placed.
-  static int Fill(level::FieldBoard* field);
+  static int Fill(field::FieldBoard* field);
 
  protected:
   void Update() override;
 
  private:
-  std::vector<engine::Ref<level::FieldBoard>> filled_;
+  std::vector<engine::Ref<field::FieldBoard>> filled_;
 };
 
 }  // namespace gumdrop::items

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "blocks/Square.h"
-#include "core/LevelManager.h"
+#include "level/LevelState.h"
 #include "gumdrop/engine/Log.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/World.h"
@@ -28,7 +28,7 @@ void DestroyingPipeline::OnDestroy() {
 
 void DestroyingPipeline::DestroyItems(const std::vector<Item*>& items, level::Delays delays,
                                       std::function<void()> callback) {
-  const core::LevelManager* lm = core::LevelManager::THIS;
+  const level::LevelState* lm = level::LevelState::THIS;
   const system::DebugSettings* dbg = lm ? lm->debugSettings() : nullptr;
   if (dbg && dbg->DestroyLog) {
     std::string line = "Add to pipeline ";

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "core/LevelManager.h"
+#include "level/LevelState.h"
 #include "gumdrop/engine/Log.h"
 #include "gumdrop/engine/World.h"
 
 namespace gumdrop::items {
 
 void GameBlocker::Start() {
-  if (core::LevelManager* lm = core::LevelManager::THIS) lm->_stopFall.emplace_back(this);
+  if (level::LevelState* lm = level::LevelState::THIS) lm->_stopFall.emplace_back(this);
   StartTask(Expire());
 }
 
@@ -26,7 +26,7 @@ void GameBlocker::OnDisable() {
 }
 
 void GameBlocker::OnDestroy() {
-  core::LevelManager* lm = core::LevelManager::THIS;
+  level::LevelState* lm = level::LevelState::THIS;
   if (!lm) return;
   std::erase_if(lm->_stopFall, [this](const engine::Ref<engine::Object>& r) { return r.get() == this || !r; });
 }

@@ -1,13 +1,13 @@
 #include "items/IColorableComponent.h"
 
 #include "blocks/Square.h"
-#include "core/LevelManager.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/Template.h"
 #include "items/ColorGenerator.h"
 #include "items/IColorChangable.h"
 #include "items/Item.h"
-#include "items/TemplateFields.h"
+#include "level/LevelState.h"
+#include "level/TemplateFields.h"
 
 namespace gumdrop::items {
 
@@ -36,7 +36,7 @@ void IColorableComponent::OnEnable() {
 }
 
 int IColorableComponent::CurrentLevel() {
-  const core::LevelManager* lm = core::LevelManager::THIS;
+  const level::LevelState* lm = level::LevelState::THIS;
   return lm ? lm->currentLevel : 1;
 }
 
@@ -88,7 +88,7 @@ void IColorableComponent::RandomizeColor(IColorGenerator* generator) {
 
 engine::Status IColorableComponent::Load(const nlohmann::json& json,
                                          engine::TemplateLoadContext& ctx) {
-  TemplateFields f(json, {"color", "Sprites", "randomEditorSprite", "RandomColorOnAwake",
+  level::TemplateFields f(json, {"color", "Sprites", "randomEditorSprite", "RandomColorOnAwake",
                           "directSpriteRenderer"});
   const engine::JsonReader& r = f.r();
   r.Get("color", color);

@@ -1,10 +1,9 @@
 #include "items/Item.h"
+#include "items/ItemParts.h"
 
 #include <algorithm>
 
-#include "blocks/Square.h"
-#include "core/LevelManager.h"
-#include "core/SoundBase.h"
+#include "field/FieldBoard.h"
 #include "gumdrop/engine/Animator.h"
 #include "gumdrop/engine/Random.h"
 #include "gumdrop/engine/Resources.h"
@@ -15,11 +14,9 @@
 #include "items/IColorableComponent.h"
 #include "items/IItemInterface.h"
 #include "items/PlusFiveBonus.h"
-#include "items/ScorePopup.h"
-#include "items/TemplateFields.h"
-#include "level/FieldBoard.h"
-#include "level/LevelData.h"
+#include "level/TemplateFields.h"
 #include "pool/ObjectPooler.h"
+#include "system/SoundBase.h"
 
 namespace gumdrop::items {
 
@@ -28,29 +25,7 @@ using engine::SpriteRenderer;
 using engine::Vec3;
 using level::GameState;
 using level::ItemsTypes;
-
-namespace {
-
-core::LevelManager* Controller() {
-  return core::LevelManager::THIS;
-}
-
-GameState State() {
-  const core::LevelManager* lm = Controller();
-  return lm ? lm->gameStatus() : GameState::Map;
-}
-
-// The stars a score earns (against the level's star thresholds) are not counted during play: a
-// score change updates nothing more.
-void CheckStars() {}
-
-// A destruction needs the field to settle afterwards: the turn loop's pass (a running pass
-// covers it through its waits).
-void FindMatches() {
-  if (core::LevelManager* lm = Controller()) lm->FindMatches();
-}
-
-}  // namespace
+using namespace item_parts;
 
 Item::Waypoint::Waypoint(Vec3 position, blocks::Square* sq)
     : destPosition(position), square(sq), instant(sq && sq->teleportOrigin) {}
@@ -163,14 +138,14 @@ void Item::Update() {
     DestroyItem(false, true, nullptr, false);
   }
   // Drag: while the player drags this item, its movement picks the swap partner.
-  if (core::LevelManager* lm = Controller();
+  if (level::LevelState* lm = Controller();
       dragThis && lm && !lm->findMatchesStarted && switchDirection.x == 0 && switchDirection.y == 0) {
     auto [dragged, partner] = SwitchDirection(lm->GetMouseDelta());
     usedItem = dragged;
     usedItemSecond = partner;
   }
   if (falling || !square || State() == GameState::RegenLevel) return;
-  const core::LevelManager* lm = Controller();
+  const level::LevelState* lm = Controller();
   if (lm && field && lm->field() == field.get() && usedItem != this && usedItemSecond != this &&
       nextType == ItemsTypes::NONE)
     CheckSquareBelow();
@@ -199,7 +174,7 @@ void Item::SetColor(int value) {
 
 void Item::GenColor(IColorGenerator* generator) {
   if (IColorableComponent* c = colorableComponent.get()) c->RandomizeColor(generator);
-  if (core::LevelManager* lm = Controller(); lm && lm->levelData)
+  if (level::LevelState* lm = Controller(); lm && lm->levelData)
     lm->levelData->SetItemTarget(gameObject());
 }
 
@@ -237,7 +212,7 @@ void Item::ChangeType(Callback callback, bool dontDestroy, bool destroyBlock) {
 engine::Task Item::ChangeTypeCor(Callback callback, bool dontDestroy, bool destroyBlock) {
   if (nextType == ItemsTypes::NONE) co_return;
   // Bonuses made while the level is being prepared (the pre-level boosters) appear quietly.
-  if (State() != GameState::PrepareGame) core::SoundBase::PlayOneShot("appearStipedColorBomb");
+  if (State() != GameState::PrepareGame) system::SoundBase::PlayOneShot("appearStipedColorBomb");
   blocks::Square* sq = square.get();
   Item* made = sq ? sq->GenItem(false, nextType, color()) : nullptr;
   if (made) {
@@ -267,104 +242,6 @@ engine::Task Item::ChangeTypeCor(Callback callback, bool dontDestroy, bool destr
   // The caller waits for this; it runs even when there was nothing to convert into.
   if (callback) callback(made);
   co_await engine::Seconds(0.3f);
-}
-
-// --- destruction ---
-
-void Item::DestroyItem(bool showScore, bool particles, engine::Ref<Item> exploded,
-                       bool explEffect) {
-  if (!gameObject() || !gameObject()->activeInHierarchy()) return;
-  // An item held by wire is never destroyed directly: the wire goes first.
-  if (blocks::Square* sq = square.get(); sq && sq->type == level::SquareTypes::WireBlock) {
-    sq->DestroyBlock(false);
-    StopDestroy();
-    return;
-  }
-  explodedItem = exploded;
-  const bool byExplosion = exploded.get() != nullptr;
-  const bool byMarmalade = marmaladeTarget && marmaladeTarget->activeInHierarchy();
-  if (!byExplosion && !byMarmalade) {
-    // A bonus made by an explosion is not destroyed again by that explosion once the item
-    // behind it is gone (a gone item's hash code can no longer be read, so any gone exploding
-    // item counts for an item made by an explosion); an item on its way to a new square is not
-    // destroyed by a plain match.
-    const bool madeByGoneExplosion = exploded.IsDestroyed() && combinationID != -1;
-    if (madeByGoneExplosion || dontDestroyOnThisMove || needFall) {
-      StopDestroy();
-      return;
-    }
-  }
-  if (!Explodable()) {
-    StopDestroy();
-    return;
-  }
-  if (currentType == ItemsTypes::INGREDIENT && square && square->nextSquare) return;
-  if (destroying) return;
-  destroying = true;
-  FindMatches();
-  if (!destroyTaskStarted) StartTask(DestroyCor(showScore, particles, exploded, explEffect));
-}
-
-engine::Task Item::DestroyCor(bool showScore, bool particles, engine::Ref<Item> exploded,
-                              bool explEffect) {
-  destroyTaskStarted = true;
-  if (exploded) switchItem = exploded;
-  core::SoundBase::PlayFromList("destroy");
-  if (explEffect || globalExplEffect) PlaceEffect("Replace", "Prefabs/Effects/Replace", 1.0f);
-  const bool spiral = currentType == ItemsTypes::SPIRAL;
-  if (particles && ((currentType == ItemsTypes::NONE && nextType == ItemsTypes::NONE) || spiral)) {
-    if (engine::Animator* a = anim.get()) a->SetTrigger("destroy");
-    if (SceneObject* splash =
-            PlaceEffect(spiral ? "FireworkSplashSpiral" : "FireworkSplash", nullptr, 0))
-      if (auto* c = splash->GetComponent<IColorableComponent>()) c->SetColor(spiral ? 0 : color());
-  }
-  core::LevelManager* lm = Controller();
-  if (lm && lm->levelData && lm->levelData->limitType == level::LIMIT::TIME)
-    if (SceneObject* marker = plusTimeObj.get()) {
-      if (auto* bonus = marker->GetComponent<PlusFiveBonus>()) bonus->Destroy();
-      plusTimeObj = nullptr;
-    }
-  if (showScore) ShowPopupScore(scoreForItem, transform().position(), color());
-  core::LevelManager::Score += scoreForItem;
-  CheckStars();
-  if (lm && lm->levelData)
-    if (targets::Target* goals = lm->levelData->GetTargetObject()) goals->CheckItems({this});
-  // The animated part may carry an animator of its own (never the item's, which the pool
-  // reuses); it must not fight the pool's reset.
-  if (SceneObject* part = itemAnimTransform.get(); part && part != gameObject())
-    if (auto* partAnim = part->GetComponent<engine::Animator>())
-      gameObject()->world()->Destroy(partAnim);
-  co_await engine::NextFrame{};
-  if (IItemInterface* kind = TopInterface()) kind->Destroy(this, nullptr);
-}
-
-void Item::StopDestroy() {
-  destroying = false;
-  destroyNext = false;
-  destroyTaskStarted = false;
-}
-
-void Item::SmoothDestroy() {
-  if (!gameObject() || !gameObject()->activeInHierarchy()) return;
-  StartTask(SmoothDestroyCor());
-}
-
-engine::Task Item::SmoothDestroyCor() {
-  if (engine::Animator* a = anim.get()) a->SetTrigger("destroy");
-  if (currentType == ItemsTypes::MULTICOLOR) PlaceEffect("FireworkSplashMulticolor", nullptr, 0);
-  co_await engine::Seconds(0.5f);
-  if (blocks::Square* sq = square.get(); sq && sq->item == this) sq->SetItem(nullptr);
-  HideSprites(true);
-  DestroyBehaviour();
-}
-
-void Item::HideSprites(bool hide) {
-  for (SpriteRenderer* r : gameObject()->GetComponentsInChildren<SpriteRenderer>())
-    r->SetEnabled(!hide);
-}
-
-void Item::Hide(bool hide) {
-  gameObject()->SetActive(!hide);
 }
 
 std::vector<IItemInterface*> Item::GetItemInterfaces() const {
@@ -422,7 +299,7 @@ void Item::SetAppeared() {
 void Item::OnNextMove() {
   dontDestroyOnThisMove = false;
   if (nextMoveToken_) {
-    core::LevelManager::OnTurnEnd.Unsubscribe(nextMoveToken_);
+    level::LevelState::OnTurnEnd.Unsubscribe(nextMoveToken_);
     nextMoveToken_ = 0;
   }
 }
@@ -435,7 +312,7 @@ std::unique_ptr<Item> Item::DeepCopy() const {
 void Item::CheckPlusFive() {
   int r = engine::Random::Shared().Range(0, 30);
   if (State() == GameState::PrepareGame) r = engine::Random::Shared().Range(0, 5);
-  const core::LevelManager* lm = Controller();
+  const level::LevelState* lm = Controller();
   if (currentType != ItemsTypes::NONE || r != 1 || !lm || !lm->levelData ||
       lm->levelData->limitType != level::LIMIT::TIME)
     return;
@@ -492,7 +369,7 @@ std::vector<engine::SpriteRenderer*> Item::GetSpriteRenderers() const {
   return out;
 }
 
-level::FieldBoard* Item::GetField() const {
+field::FieldBoard* Item::GetField() const {
   return field.get();
 }
 
@@ -506,28 +383,9 @@ void Item::SetMarmaladeTarget(SceneObject* target) {
 
 void Item::Check(Item*, Item*) {}
 
-// --- effects ---
-
-SceneObject* Item::PlaceEffect(const char* tag, const char* templatePath, float lifetime) {
-  SceneObject* obj = nullptr;
-  if (pool::ObjectPooler* pool = pool::ObjectPooler::Instance.get())
-    obj = pool->GetPooledObject(tag, this);
-  if (!obj && templatePath)
-    if (SceneObject* templ = engine::Resources::LoadTemplate(templatePath)) {
-      obj = gameObject()->world()->Instantiate(templ);
-      gameObject()->world()->Destroy(obj, lifetime);
-    }
-  if (obj) obj->transform().SetPosition(transform().position());
-  return obj;
-}
-
-void Item::ShowPopupScore(int value, Vec3 position, int c) {
-  ScorePopup::ShowAt(value, position, c, this);
-}
-
 // --- template and messages ---
 
-void Item::LoadItemFields(TemplateFields& f) {
+void Item::LoadItemFields(level::TemplateFields& f) {
   const engine::JsonReader& r = f.r();
   r.GetEnum("currentType", currentType,
             [](int32_t v) { return level::EnumIsValid<ItemsTypes>(v); });
@@ -554,8 +412,8 @@ void Item::LoadItemFields(TemplateFields& f) {
 }
 
 engine::Status Item::Load(const nlohmann::json& json, engine::TemplateLoadContext&) {
-  TemplateFields f(json, {"currentType", "Combinable", "CombinableWithBonus", "DestroyByNeighbour",
-                          "scoreForItem", "SpawnAmount", "plusTime"});
+  level::TemplateFields f(json, {"currentType", "Combinable", "CombinableWithBonus",
+                                 "DestroyByNeighbour", "scoreForItem", "SpawnAmount", "plusTime"});
   LoadItemFields(f);
   return f.Finish();
 }

@@ -15,6 +15,9 @@
 // Template fields (all kinds): "currentType", "Combinable", "CombinableWithBonus",
 // "DestroyByNeighbour", "scoreForItem", "SpawnAmount" (the cap shared by every item made from
 // the template), "plusTime" (template path of the plus-five-seconds marker).
+//
+// Its parts: Item.cpp (identity, colour and kind, the shared interfaces), ItemMovement.cpp
+// (swapping and falling), ItemDestroy.cpp (destruction).
 #pragma once
 
 #include <functional>
@@ -23,16 +26,16 @@
 #include <utility>
 #include <vector>
 
-#include "core/GameStateEvents.h"
+#include "blocks/IField.h"
+#include "blocks/IMarmaladeTargetable.h"
+#include "blocks/ISquareItemCommon.h"
 #include "gumdrop/engine/Math.h"
 #include "gumdrop/engine/Object.h"
 #include "gumdrop/engine/Task.h"
 #include "gumdrop/engine/WorldLocal.h"
 #include "items/IColorChangable.h"
-#include "items/IField.h"
-#include "items/IMarmaladeTargetable.h"
-#include "items/ISquareItemCommon.h"
 #include "items/ItemBehaviour.h"
+#include "level/GameStateEvents.h"
 #include "level/ItemForEditor.h"
 #include "level/SpawnAmountObj.h"
 #include "level/Vocabulary.h"
@@ -47,8 +50,11 @@ class TemplateLoadContext;
 namespace gumdrop::blocks {
 class Square;
 }
-namespace gumdrop::level {
+namespace gumdrop::field {
 class FieldBoard;
+}
+namespace gumdrop::level {
+class TemplateFields;
 }
 namespace gumdrop::matching {
 class Combine;
@@ -59,13 +65,12 @@ namespace gumdrop::items {
 class IColorableComponent;
 class IColorGenerator;
 class IItemInterface;
-class TemplateFields;
 
 class Item : public ItemBehaviour,
-             public ISquareItemCommon,
-             public IField,
+             public blocks::ISquareItemCommon,
+             public blocks::IField,
              public IColorChangable,
-             public IMarmaladeTargetable {
+             public blocks::IMarmaladeTargetable {
   GUMDROP_COMPONENT(Item)
  public:
   /// One point of a fall path: where the item goes, on which square, and whether it gets there
@@ -96,7 +101,7 @@ class Item : public ItemBehaviour,
   engine::Ref<blocks::Square> square;
   engine::Ref<blocks::Square> previousSquare;
   bool needFall = false;
-  engine::Ref<level::FieldBoard> field;
+  engine::Ref<field::FieldBoard> field;
   bool dragThis = false;
   engine::Ref<engine::SceneObject> marmaladeTarget;
   engine::Vec3 mousePos;
@@ -235,7 +240,7 @@ class Item : public ItemBehaviour,
   const engine::Sprite* GetSprite() override;
   engine::SpriteRenderer* GetSpriteRenderer() const override;
   std::vector<engine::SpriteRenderer*> GetSpriteRenderers() const override;
-  level::FieldBoard* GetField() const override;
+  field::FieldBoard* GetField() const override;
   void OnColorChanged(int c) override { COLOR = c; }
   engine::SceneObject* GetMarmaladeTarget() const override;
   void SetMarmaladeTarget(engine::SceneObject* target) override;
@@ -255,7 +260,7 @@ class Item : public ItemBehaviour,
   void Start() override;
   void Update() override;
   /// Reads the fields every kind shares (for the kinds' own Load).
-  void LoadItemFields(TemplateFields& fields);
+  void LoadItemFields(level::TemplateFields& fields);
 
  private:
   engine::Task RareUpdate();
@@ -274,7 +279,7 @@ class Item : public ItemBehaviour,
   engine::TaskHandle rareUpdate_;
   engine::TaskHandle directionTask_;
   engine::Task DirectionAnimationCor(std::function<void()> onDone);
-  core::GameStateEvents::Token nextMoveToken_ = 0;
+  level::GameStateEvents::Token nextMoveToken_ = 0;
 };
 
 }  // namespace gumdrop::items

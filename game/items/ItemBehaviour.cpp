@@ -1,12 +1,12 @@
 #include "items/ItemBehaviour.h"
 
 #include "blocks/Square.h"
-#include "core/LevelManager.h"
+#include "level/LevelState.h"
+#include "field/FieldBoard.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/World.h"
 #include "items/Item.h"
 #include "items/PlusFiveBonus.h"
-#include "level/FieldBoard.h"
 #include "pool/ObjectPooler.h"
 
 namespace gumdrop::items {
@@ -30,7 +30,7 @@ engine::Task ItemBehaviour::DestroyDelay(engine::Ref<Item> itemRef) {
       });
     item = itemRef.get();
     if (!item) co_return;
-    const core::LevelManager* lm = core::LevelManager::THIS;
+    const level::LevelState* lm = level::LevelState::THIS;
     bool convert = true;
     if (lm && lm->gameStatus() == level::GameState::PreWinAnimations) {
       // At most four bonus items appear during the pre-win sequence.
@@ -63,7 +63,7 @@ void ItemBehaviour::OnDestroyItem(Item* item) {
   if (!item) return;
   blocks::Square* own = item->square.get();
   item->square = nullptr;
-  if (level::FieldBoard* f = item->field.get())
+  if (field::FieldBoard* f = item->field.get())
     for (blocks::Square* sq : f->GetSquares())
       if (sq && sq->item == item) sq->SetItem(nullptr);
   // An item outside any field still must not be left linked from its square.

@@ -10,8 +10,8 @@
 #include "items/ItemSimple.h"
 #include "items/ItemSpiral.h"
 #include "items/ItemStriped.h"
-#include "items/TemplateFields.h"
 #include "items/itemTimeBomb.h"
+#include "level/TemplateFields.h"
 
 namespace gumdrop::items {
 
@@ -30,7 +30,7 @@ Item* ItemKind::GetParentItem() const {
 }
 
 engine::Status ItemKind::Load(const nlohmann::json& json, engine::TemplateLoadContext&) {
-  TemplateFields f(
+  level::TemplateFields f(
       json, {"currentType", "Combinable", "CombinableWithBonus", "DestroyByNeighbour",
              "scoreForItem", "SpawnAmount", "plusTime", "ActivateByExplosion", "StaticOnStart"});
   LoadItemFields(f);

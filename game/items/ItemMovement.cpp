@@ -10,7 +10,7 @@
 
 #include "blocks/Square.h"
 #include "blocks/TeleportDirector.h"
-#include "core/LevelManager.h"
+#include "field/FieldBoard.h"
 #include "gumdrop/engine/Animator.h"
 #include "gumdrop/engine/Collider2D.h"
 #include "gumdrop/engine/Layers.h"
@@ -21,12 +21,12 @@
 #include "items/DestroyingPipeline.h"
 #include "items/GameBlocker.h"
 #include "items/Item.h"
-#include "level/FieldBoard.h"
+#include "items/WaitWhileDestroyPipeline.h"
 #include "level/LevelData.h"
+#include "level/LevelState.h"
 #include "matching/CombineManager.h"
 #include "matching/ItemCombineBehaviour.h"
 #include "system/WaitForSecCustom.h"
-#include "system/WaitWhileDestroyPipeline.h"
 
 namespace gumdrop::items {
 
@@ -43,7 +43,7 @@ constexpr float kSwapZ = 0.3f;      // the dragged item is drawn above its partn
 constexpr float kSwapSpeed = 5.0f;  // a slide of one square takes 1/5 s
 constexpr float kFallSpeedFactor = 2.0f;
 
-core::LevelManager* Controller() { return core::LevelManager::THIS; }
+level::LevelState* Controller() { return level::LevelState::THIS; }
 
 double Now(const engine::Component& c) {
   const engine::World* w = c.gameObject() ? c.gameObject()->world() : nullptr;
@@ -56,7 +56,7 @@ Vec3 RestAt(const Square* sq) {
 }
 
 bool StopFall() {
-  const core::LevelManager* lm = Controller();
+  const level::LevelState* lm = Controller();
   return lm && lm->StopFall();
 }
 
@@ -83,7 +83,7 @@ Vec2 Normalized(Vec2 v) {
 std::pair<Item*, Item*> Item::SwitchDirection(Vec3 delta) {
   deltaPos = delta;
   if (Vec2(delta.x, delta.y).Length() <= 0.1f) return {nullptr, nullptr};
-  core::LevelManager* lm = Controller();
+  level::LevelState* lm = Controller();
   if (lm) lm->SetDragBlocked(true);
   switchItem = nullptr;
   if (std::fabs(delta.x) > std::fabs(delta.y)) {
@@ -128,7 +128,7 @@ void Item::ResetDrag() {
     neighborSquare = nullptr;
   }
   switchItem = nullptr;
-  if (core::LevelManager* lm = Controller()) lm->SetDragBlocked(false);
+  if (level::LevelState* lm = Controller()) lm->SetDragBlocked(false);
 }
 
 bool Item::ContainsBoth(ItemsTypes t1, ItemsTypes t2) const {
@@ -159,7 +159,7 @@ bool Item::IsSwitchBonus() const {
 }
 
 engine::Task Item::Switching() {
-  core::LevelManager* lm = Controller();
+  level::LevelState* lm = Controller();
   const bool noDirection = switchDirection.x == 0 && switchDirection.y == 0;
   if (noDirection || !neighborSquare || !switchItem || !square || !lm) {
     if (noDirection && !neighborSquare) ResetDrag();
@@ -267,9 +267,9 @@ engine::Task Item::Switching() {
         for (Item* it : c->Items()) list.push_back(it);
     level::Delays delays;
     delays.after = std::make_shared<system::WaitForSecCustom>();
-    system::WaitWhileDestroyPipeline wait(list, delays);
+    items::WaitWhileDestroyPipeline wait(list, delays);
     co_await wait;
-    if (core::LevelManager* now = Controller()) now->FindMatches();
+    if (level::LevelState* now = Controller()) now->FindMatches();
   }
   // (An ingredient that has reached the bottom is not checked against its goal here.)
   if (self) CheckAndChangeTypes();
@@ -293,9 +293,9 @@ void Item::BonusesAnimation(Item* item1, Item* item2) {
 }
 
 void Item::CheckAndChangeTypes() {
-  const core::LevelManager* lm = Controller();
+  const level::LevelState* lm = Controller();
   if (!lm || lm->gameStatus() != GameState::Playing) return;
-  level::FieldBoard* f = field.get();
+  field::FieldBoard* f = field.get();
   if (!f) return;
   for (Item* it : f->GetItems(false, {}, true))
     if (it->nextType != ItemsTypes::NONE) it->ChangeType(nullptr, true, true);
@@ -315,7 +315,7 @@ void Item::CheckSquareBelow() {
 
 void Item::CheckNearEmptySquares() {
   Square* own = square.get();
-  level::FieldBoard* f = own ? own->field.get() : nullptr;
+  field::FieldBoard* f = own ? own->field.get() : nullptr;
   if (!own || !f || !own->CanGoOut() || StopFall()) return;
   // The diagonal cells along the flow: for a downward flow one row on, first one column
   // right, then one column left; other flows use the same rule turned with them.
@@ -389,7 +389,7 @@ void Item::StartFallingTo(std::vector<Waypoint> waypoints, bool animate, std::fu
 std::vector<Item::Waypoint> Item::GenerateWaypoints(Square* target) const {
   if (!target) return {};
   std::vector<Waypoint> path;
-  level::FieldBoard* f = target->field.get();
+  field::FieldBoard* f = target->field.get();
   if (f) {
     path = f->GetWaypoints(previousSquare.get(), target, {});
     if (path.empty() && !target->isEnterPoint && target->enterSquare)
@@ -407,7 +407,7 @@ std::vector<Item::Waypoint> Item::GenerateWaypoints(Square* target) const {
 engine::Task Item::FallingCor(std::vector<Waypoint> waypoints, bool animate, std::function<void()> callback) {
   if (fallingID > 0) co_return;
   fallingID += 1;
-  if (core::LevelManager* lm = Controller()) lm->FindMatches();
+  if (level::LevelState* lm = Controller()) lm->FindMatches();
   needFall = false;
   falling = true;
   engine::World& world = *gameObject()->world();
@@ -454,7 +454,7 @@ engine::Task Item::FallingCor(std::vector<Waypoint> waypoints, bool animate, std
         startTime += paused;
         startTimeGlobal += paused;
       }
-      const core::LevelManager* lm = Controller();
+      const level::LevelState* lm = Controller();
       const float curve = lm ? lm->fallingCurve.Evaluate(static_cast<float>(now() - startTimeGlobal)) : 6.0f;
       const float speed = curve * sideFall;
 
@@ -535,7 +535,7 @@ engine::Task Item::FallingCor(std::vector<Waypoint> waypoints, bool animate, std
     destPos = RestAt(own);
   if (engine::Animator* a = anim.get()) a->SetTrigger("stop");
   if (animate && distance > 0.5f)
-    if (core::LevelManager* lm = Controller()) ++lm->dropSounds;  // a clip of the "drop" list
+    if (level::LevelState* lm = Controller()) ++lm->dropSounds;  // a clip of the "drop" list
   fallingID = 0;
   settleUntil = now() + (Controller() ? Controller()->waitAfterFall : 0.02f) + 0.25;
   StopFallFinished();
@@ -597,7 +597,7 @@ engine::Task Item::DirectionAnimationCor(std::function<void()> onDone) {
   const Vec2 dir = sq ? sq->direction : Vec2{0, -1};
   const double begin = Now(*this);
   for (;;) {
-    core::LevelManager* lm = Controller();
+    level::LevelState* lm = Controller();
     const bool stop = !square || falling || needFall || destroying || destroyNext || (lm && lm->DragBlocked());
     if (stop) {
       t.localPosition = start;

@@ -1,11 +1,11 @@
 #include "items/ItemSimple.h"
 
-#include "core/LevelManager.h"
+#include "level/LevelState.h"
 
 namespace gumdrop::items {
 
 bool ItemSimple::IsStaticOnStart() const {
-  const core::LevelManager* lm = core::LevelManager::THIS;
+  const level::LevelState* lm = level::LevelState::THIS;
   if (lm && lm->gameStatus() == level::GameState::Playing) return false;
   return StaticOnStart;
 }

@@ -3,7 +3,7 @@
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/SpriteRenderer.h"
 #include "items/IColorableComponent.h"
-#include "items/TemplateFields.h"
+#include "level/TemplateFields.h"
 
 namespace gumdrop::items {
 
@@ -22,7 +22,7 @@ void NestedColor::OnColorChanged(int c) {
 }
 
 engine::Status NestedColor::Load(const nlohmann::json& json, engine::TemplateLoadContext&) {
-  TemplateFields f(json, {"Sprites", "randomEditorSprite"});
+  level::TemplateFields f(json, {"Sprites", "randomEditorSprite"});
   f.Sprites(f.r(), "Sprites", Sprites);
   if (f.r().Has("randomEditorSprite"))
     randomEditorSprite = f.Sprite(f.r().Child("randomEditorSprite"));

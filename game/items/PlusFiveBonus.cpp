@@ -1,13 +1,13 @@
 #include "items/PlusFiveBonus.h"
 
-#include "core/LevelManager.h"
 #include "gumdrop/engine/Animator.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/Template.h"
 #include "gumdrop/engine/World.h"
 #include "items/Item.h"
 #include "items/SortingOrderLink.h"
-#include "items/TemplateFields.h"
+#include "level/LevelState.h"
+#include "level/TemplateFields.h"
 #include "pool/ObjectPooler.h"
 #include "pool/PoolBehaviour.h"
 
@@ -36,7 +36,7 @@ void PlusFiveBonus::Destroy() {
   if (engine::SceneObject* s = sprite.get())
     if (auto* link = s->GetComponent<SortingOrderLink>()) link->SetEnabled(false);
   if (auto* a = GetComponent<engine::Animator>()) a->SetTrigger("destroy");
-  core::LevelManager* lm = core::LevelManager::THIS;
+  level::LevelState* lm = level::LevelState::THIS;
   if (lm && lm->levelData && lm->gameStatus() == level::GameState::Playing)
     lm->levelData->limit += kExtraSeconds;
   StartTask(RemoveLater());
@@ -63,7 +63,7 @@ engine::Task PlusFiveBonus::RemoveLater() {
 }
 
 engine::Status PlusFiveBonus::Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx) {
-  TemplateFields f(json, {"sprite"});
+  level::TemplateFields f(json, {"sprite"});
   if (f.r().Has("sprite")) ctx.RefObject(json["sprite"], sprite);
   return f.Finish();
 }

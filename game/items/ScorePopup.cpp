@@ -4,7 +4,7 @@
 
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/TextLabel.h"
-#include "items/TemplateFields.h"
+#include "level/TemplateFields.h"
 #include "pool/ObjectPooler.h"
 
 namespace gumdrop::items {
@@ -29,7 +29,7 @@ void ScorePopup::ShowAt(int value, engine::Vec3 position, int color,
 }
 
 engine::Status ScorePopup::Load(const nlohmann::json& json, engine::TemplateLoadContext&) {
-  TemplateFields f(json, {"scoresColors", "scoresColorsOutline"});
+  level::TemplateFields f(json, {"scoresColors", "scoresColorsOutline"});
   f.r().Get("scoresColors", scoresColors);
   f.r().Get("scoresColorsOutline", scoresColorsOutline);
   return f.Finish();

@@ -5,12 +5,12 @@
 #include <set>
 
 #include "blocks/Square.h"
+#include "field/FieldBoard.h"
 #include "gumdrop/engine/Log.h"
 #include "gumdrop/engine/Resources.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/World.h"
 #include "items/Item.h"
-#include "level/FieldBoard.h"
 #include "matching/Combine.h"
 #include "matching/ItemCombineBehaviour.h"
 #include "system/DebugSettings.h"
@@ -407,7 +407,7 @@ std::vector<ItemTemplate> BonusItemCombiner::ConvertCombine(const Combine& combi
   return grid;
 }
 
-std::vector<CombinePtr> BonusItemCombiner::SplitFieldSegments(const level::FieldBoard& field,
+std::vector<CombinePtr> BonusItemCombiner::SplitFieldSegments(const field::FieldBoard& field,
                                                               Vec2 size) {
   std::vector<CombinePtr> out;
   const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
@@ -439,7 +439,7 @@ std::vector<CombinePtr> BonusItemCombiner::SplitFieldSegments(const level::Field
   return out;
 }
 
-std::vector<CombinePtr> BonusItemCombiner::FindBonusCombine(const level::FieldBoard& field,
+std::vector<CombinePtr> BonusItemCombiner::FindBonusCombine(const field::FieldBoard& field,
                                                             ItemsTypes itemsTypes) {
   for (const TypeMatrix& tm : bonusCombinesPatterns) {
     if (itemsTypes != ItemsTypes::NONE && tm.itemType != itemsTypes) continue;

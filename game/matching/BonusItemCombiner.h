@@ -22,7 +22,7 @@ namespace gumdrop::system {
 struct DebugSettings;
 }
 
-namespace gumdrop::level {
+namespace gumdrop::field {
 class FieldBoard;
 }
 
@@ -82,11 +82,11 @@ class BonusItemCombiner {
   /// A same-coloured set anywhere on the field that holds a shape of the kind (any kind with
   /// NONE): a list of one group holding the shape's candies, its `nextType` set; empty when
   /// there is none.
-  std::vector<CombinePtr> FindBonusCombine(const level::FieldBoard& field,
+  std::vector<CombinePtr> FindBonusCombine(const field::FieldBoard& field,
                                            level::ItemsTypes itemsTypes);
   /// Every place a shape of the given size can stand on the field (every window of that size,
   /// overlapping), each window's items grouped by colour.
-  static std::vector<CombinePtr> SplitFieldSegments(const level::FieldBoard& field,
+  static std::vector<CombinePtr> SplitFieldSegments(const field::FieldBoard& field,
                                                     engine::Vec2 size);
 
   /// Debug dump of a grid ("x" occupied, "0" free); empty unless the debug flag is on or

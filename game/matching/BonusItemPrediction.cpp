@@ -4,11 +4,11 @@
 
 #include "ai/AI.h"
 #include "blocks/Square.h"
-#include "core/LevelManager.h"
+#include "level/LevelState.h"
+#include "field/FieldBoard.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "items/IColorableComponent.h"
 #include "items/Item.h"
-#include "level/FieldBoard.h"
 #include "matching/Combine.h"
 #include "matching/CombineManager.h"
 
@@ -51,17 +51,17 @@ bool BonusItemPrediction::GetConditionByType(const Combine& x, ItemsTypes itemTy
 }
 
 std::vector<Item*> BonusItemPrediction::IsItemPredicted(ItemsTypes itemType) {
-  core::LevelManager* lm = core::LevelManager::THIS;
-  level::FieldBoard* f = lm ? lm->field() : nullptr;
+  level::LevelState* lm = level::LevelState::THIS;
+  field::FieldBoard* f = lm ? lm->field() : nullptr;
   if (!f) return {};
   std::vector<Item*> found = PridictCombines(*f, true, itemType);
   if (found.empty()) found = PridictCombines(*f, false, itemType);
   return found;
 }
 
-std::vector<Item*> BonusItemPrediction::PridictCombines(level::FieldBoard& field, bool right,
+std::vector<Item*> BonusItemPrediction::PridictCombines(field::FieldBoard& field, bool right,
                                                         ItemsTypes itemType) {
-  core::LevelManager* lm = core::LevelManager::THIS;
+  level::LevelState* lm = level::LevelState::THIS;
   if (!lm) return {};
   CombineManager& manager = lm->GetCombineManager();
   for (const auto& ref : field.squaresArray) {

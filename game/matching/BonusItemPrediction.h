@@ -11,7 +11,7 @@
 namespace gumdrop::items {
 class Item;
 }
-namespace gumdrop::level {
+namespace gumdrop::field {
 class FieldBoard;
 }
 
@@ -25,7 +25,7 @@ class BonusItemPrediction {
   /// `itemType`. The group's items followed by the two items to swap; empty when none does.
   static std::vector<items::Item*> IsItemPredicted(level::ItemsTypes itemType);
   /// Tries each item with its right (`right`) or lower neighbour.
-  static std::vector<items::Item*> PridictCombines(level::FieldBoard& field, bool right,
+  static std::vector<items::Item*> PridictCombines(field::FieldBoard& field, bool right,
                                                    level::ItemsTypes itemType);
   /// The group makes the kind asked for; either striped kind counts for a striped request.
   static bool GetConditionByType(const Combine& x, level::ItemsTypes itemType);

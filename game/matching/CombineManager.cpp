@@ -4,10 +4,10 @@
 #include <set>
 
 #include "blocks/Square.h"
-#include "core/LevelManager.h"
+#include "level/LevelState.h"
+#include "field/FieldBoard.h"
 #include "gumdrop/engine/Random.h"
 #include "items/Item.h"
-#include "level/FieldBoard.h"
 
 namespace gumdrop::matching {
 
@@ -29,7 +29,7 @@ void FindMoreMatches(blocks::Square* square, int c, std::vector<Item*>& order,
   if (item->currentType == ItemsTypes::MULTICOLOR || item->currentType == ItemsTypes::INGREDIENT)
     return;
   if (!item->Combinable) return;
-  core::LevelManager* lm = core::LevelManager::THIS;
+  level::LevelState* lm = level::LevelState::THIS;
   if (lm && lm->onlyFalling && !item->justCreatedItem) return;
   counted.insert(item);
   order.push_back(item);
@@ -45,7 +45,7 @@ std::vector<Item*> FindMatchesAround(blocks::Square& square, level::FindSeparati
   if (!item || !item->Combinable) return region;
   std::set<const Item*> counted;
   FindMoreMatches(&square, item->color(), region, counted);
-  if (level::FieldBoard* f = square.field.get())
+  if (field::FieldBoard* f = square.field.get())
     for (Item* it : region) f->countedSquares.insert(it);
   if (static_cast<int>(region.size()) < matches) region.clear();
   return region;
@@ -53,7 +53,7 @@ std::vector<Item*> FindMatchesAround(blocks::Square& square, level::FindSeparati
 
 std::vector<CombinePtr> GetMatchesAround(Item& item) {
   std::vector<CombinePtr> out;
-  core::LevelManager* lm = core::LevelManager::THIS;
+  level::LevelState* lm = level::LevelState::THIS;
   blocks::Square* sq = item.square.get();
   if (!sq || !lm) return out;
   std::vector<Item*> region = FindMatchesAround(*sq, level::FindSeparating::NONE, 3);
@@ -69,7 +69,7 @@ std::vector<CombinePtr> GetMatchesAround(Item& item) {
 
 // --- field scan ---
 
-void CombineManager::InitializeCombineSearch(const level::FieldBoard& field,
+void CombineManager::InitializeCombineSearch(const field::FieldBoard& field,
                                              ItemsTypes prioritise) {
   prioritiseItem = prioritise;
   maxCols = field.fieldData.maxCols;
@@ -79,13 +79,13 @@ void CombineManager::InitializeCombineSearch(const level::FieldBoard& field,
   dic.clear();
 }
 
-std::vector<CombinePtr> CombineManager::GetCombines(const level::FieldBoard& field,
+std::vector<CombinePtr> CombineManager::GetCombines(const field::FieldBoard& field,
                                                     ItemsTypes prioritise) {
   std::vector<CombinePtr>* all = nullptr;
   return GetCombines(field, all, prioritise);
 }
 
-std::vector<CombinePtr> CombineManager::GetCombines(const level::FieldBoard& field,
+std::vector<CombinePtr> CombineManager::GetCombines(const field::FieldBoard& field,
                                                     std::vector<CombinePtr>*& allFoundCombines,
                                                     ItemsTypes prioritise) {
   InitializeCombineSearch(field, prioritise);
@@ -95,7 +95,7 @@ std::vector<CombinePtr> CombineManager::GetCombines(const level::FieldBoard& fie
   return CheckCombines(dic, foundCombines);
 }
 
-void CombineManager::PerformSearch(const level::FieldBoard& field, bool vChecking) {
+void CombineManager::PerformSearch(const field::FieldBoard& field, bool vChecking) {
   int outer = vChecking ? maxCols : maxRows, inner = vChecking ? maxRows : maxCols;
   for (int a = 0; a < outer; ++a)
     for (int b = 0; b < inner; ++b) {
@@ -308,7 +308,7 @@ std::vector<CombinePtr> CombineManager::CheckCombines(ItemMap& d, std::vector<Co
 
 // --- pattern-window search ---
 
-std::vector<CombinePtr> CombineManager::FindBonusCombines(const level::FieldBoard& field) {
+std::vector<CombinePtr> CombineManager::FindBonusCombines(const field::FieldBoard& field) {
   for (int k = 1; k <= 8; ++k) {
     auto list = bonusItemCombiner.FindBonusCombine(field, static_cast<ItemsTypes>(k));
     if (!list.empty()) return list;
@@ -316,14 +316,14 @@ std::vector<CombinePtr> CombineManager::FindBonusCombines(const level::FieldBoar
   return {};
 }
 
-std::vector<CombinePtr> CombineManager::GetCombines(const level::FieldBoard& field) {
+std::vector<CombinePtr> CombineManager::GetCombines(const field::FieldBoard& field) {
   return FindBonusCombines(field);
 }
 
-std::vector<std::vector<Item*>> CombineManager::GetCombinedItems(const level::FieldBoard& field,
+std::vector<std::vector<Item*>> CombineManager::GetCombinedItems(const field::FieldBoard& field,
                                                                  bool setNextItemType) {
   std::vector<std::vector<Item*>> out;
-  core::LevelManager* lm = core::LevelManager::THIS;
+  level::LevelState* lm = level::LevelState::THIS;
   for (const CombinePtr& c : GetCombines(field)) {
     std::vector<Item*> members = c->Items();
     if (c->nextType != ItemsTypes::NONE && !members.empty()) {

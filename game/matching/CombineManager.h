@@ -18,7 +18,7 @@
 namespace gumdrop::items {
 class Item;
 }
-namespace gumdrop::level {
+namespace gumdrop::field {
 class FieldBoard;
 }
 namespace gumdrop::blocks {
@@ -44,14 +44,14 @@ class CombineManager {
   std::function<void(const std::vector<CombinePtr>&)> onCombined;
 
   // Field scan.
-  std::vector<CombinePtr> GetCombines(const level::FieldBoard& field, level::ItemsTypes prioritise);
-  std::vector<CombinePtr> GetCombines(const level::FieldBoard& field,
+  std::vector<CombinePtr> GetCombines(const field::FieldBoard& field, level::ItemsTypes prioritise);
+  std::vector<CombinePtr> GetCombines(const field::FieldBoard& field,
                                       std::vector<CombinePtr>*& allFoundCombines,
                                       level::ItemsTypes prioritise);
   // Pattern-window search.
-  std::vector<CombinePtr> GetCombines(const level::FieldBoard& field);
-  std::vector<CombinePtr> FindBonusCombines(const level::FieldBoard& field);
-  std::vector<std::vector<items::Item*>> GetCombinedItems(const level::FieldBoard& field,
+  std::vector<CombinePtr> GetCombines(const field::FieldBoard& field);
+  std::vector<CombinePtr> FindBonusCombines(const field::FieldBoard& field);
+  std::vector<std::vector<items::Item*>> GetCombinedItems(const field::FieldBoard& field,
                                                           bool setNextItemType);
 
   /// Acceptance shared by the scan and the region search: merges crossing lines, keeps each
@@ -64,8 +64,8 @@ class CombineManager {
   static CombinePtr FindCombineInDic(const items::Item* item, const ItemMap& d);
 
  private:
-  void InitializeCombineSearch(const level::FieldBoard& field, level::ItemsTypes prioritise);
-  void PerformSearch(const level::FieldBoard& field, bool vChecking);
+  void InitializeCombineSearch(const field::FieldBoard& field, level::ItemsTypes prioritise);
+  void PerformSearch(const field::FieldBoard& field, bool vChecking);
   void CheckMatches(items::Item* item, bool vChecking);
   CombinePtr FindCombine(items::Item* item, bool vChecking);
   void AddItemToCombine(const CombinePtr& combine, items::Item* item, ItemMap& d,

@@ -1,6 +1,6 @@
 #include "pool/ObjectPooler.h"
 
-#include "core/LevelManager.h"
+#include "level/LevelState.h"
 #include "gumdrop/engine/Log.h"
 #include "gumdrop/engine/Resources.h"
 #include "gumdrop/engine/SceneObject.h"
@@ -149,7 +149,7 @@ void ObjectPooler::ClearNullElements() {
 }
 
 bool ObjectPooler::FallingLogOn() {
-  const core::LevelManager* lm = core::LevelManager::THIS;
+  const level::LevelState* lm = level::LevelState::THIS;
   const system::DebugSettings* d = lm ? lm->debugSettings() : nullptr;
   return d && d->FallingLog;
 }

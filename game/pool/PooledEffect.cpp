@@ -1,13 +1,13 @@
 #include "pool/PooledEffect.h"
 
 #include "gumdrop/engine/SceneObject.h"
-#include "items/TemplateFields.h"
+#include "level/TemplateFields.h"
 #include "pool/ObjectPooler.h"
 
 namespace gumdrop::pool {
 
 engine::Status PooledEffect::Load(const nlohmann::json& json, engine::TemplateLoadContext&) {
-  items::TemplateFields f(json, {"lifetime"});
+  level::TemplateFields f(json, {"lifetime"});
   float t = lifetime;
   if (f.r().Get("lifetime", t)) {
     if (t > 0)

@@ -6,7 +6,7 @@
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/SpriteRenderer.h"
 #include "gumdrop/engine/Template.h"
-#include "items/TemplateFields.h"
+#include "level/TemplateFields.h"
 
 namespace gumdrop::spawner {
 
@@ -90,7 +90,7 @@ void Disperser::Animate() {
 }
 
 engine::Status Disperser::Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx) {
-  items::TemplateFields f(json, {"SpawnersSprite", "ingrendientSpawnersSprite", "MainObject"});
+  level::TemplateFields f(json, {"SpawnersSprite", "ingrendientSpawnersSprite", "MainObject"});
   f.Sprites(f.r(), "SpawnersSprite", SpawnersSprite);
   f.Sprites(f.r(), "ingrendientSpawnersSprite", ingrendientSpawnersSprite);
   if (json.is_object() && json.contains("MainObject")) {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "core/GameStateEvents.h"
+#include "level/GameStateEvents.h"
 #include "system/RenewableWait.h"
 
 namespace gumdrop::system {
@@ -22,7 +22,7 @@ class WaitForNextMove : public RenewableWait {
  private:
   // Shared with the subscription, which may be raised after a moved-from or ended wait.
   std::shared_ptr<bool> raised_ = std::make_shared<bool>(false);
-  core::GameStateEvents::Token token_ = 0;
+  level::GameStateEvents::Token token_ = 0;
 };
 
 }  // namespace gumdrop::system

@@ -4,14 +4,14 @@
 #include <climits>
 
 #include "blocks/AnimateItems.h"
+#include "blocks/ISquareItemCommon.h"
 #include "blocks/Square.h"
-#include "core/LevelManager.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/SpriteRenderer.h"
 #include "gumdrop/engine/World.h"
-#include "items/ISquareItemCommon.h"
 #include "items/Item.h"
 #include "level/LevelData.h"
+#include "level/LevelState.h"
 #include "targets/FieldGoalCounter.h"
 
 namespace gumdrop::targets {
@@ -77,8 +77,8 @@ void TargetCounter::CheckTarget(const std::vector<items::Item*>& items) {
 
 void TargetCounter::OnCheckTarget(engine::SceneObject* obj, const engine::Sprite*) {
   if (!obj) return;
-  core::LevelManager* lm = core::LevelManager::THIS;
-  auto* common = obj->GetComponent<items::ISquareItemCommon>();
+  level::LevelState* lm = level::LevelState::THIS;
+  auto* common = obj->GetComponent<blocks::ISquareItemCommon>();
   if (common && (collectingAction != CollectingTypes::ReachBottom || common->IsBottom())) {
     engine::SpriteRenderer* top = nullptr;
     for (engine::SpriteRenderer* r : common->GetSpriteRenderers()) {
@@ -113,7 +113,7 @@ void TargetCounter::OnCheckTarget(engine::SceneObject* obj, const engine::Sprite
     }
   }
   if (IsTargetStars()) {
-    const int32_t reached = showScores ? core::LevelManager::Score.get() : (lm ? lm->stars : 0);
+    const int32_t reached = showScores ? level::LevelState::Score.get() : (lm ? lm->stars : 0);
     count = std::max(Savecount - reached, 0);
   }
 }

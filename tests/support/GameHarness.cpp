@@ -8,6 +8,7 @@
 #include "core/CrosssceneData.h"
 #include "core/GameScenes.h"
 #include "core/InitScript.h"
+#include "field/FieldBoard.h"
 #include "gui/BoostIcon.h"
 #include "gui/Menu.h"
 #include "gui/MenuReference.h"
@@ -22,7 +23,6 @@
 #include "gumdrop/engine/UIElement.h"
 #include "items/DestroyingPipeline.h"
 #include "items/Item.h"
-#include "level/FieldBoard.h"
 #include "pool/ObjectPooler.h"
 
 #ifndef GUMDROP_TEST_DATA_DIR
@@ -69,7 +69,7 @@ void GameHarness::ListenToEvents() {
   engine::World::Scope thisGame(*world_);
   using core::LevelManager;
   struct Named {
-    core::WorldEvents<>* event;
+    level::WorldEvents<>* event;
     const char* name;
   };
   const Named all[] = {{&LevelManager::OnMapState, "OnMapState"},
@@ -209,7 +209,7 @@ namespace gumdrop::harness {
 bool GameHarness::Swap(int col1, int row1, int col2, int row2) {
   engine::World::Scope thisGame(*world_);
   core::LevelManager* lm = levelManager();
-  level::FieldBoard* f = lm ? lm->field() : nullptr;
+  field::FieldBoard* f = lm ? lm->field() : nullptr;
   if (!f || lm->gameStatus() != GameState::Playing || lm->DragBlocked() || lm->findMatchesStarted)
     return false;
   if (std::abs(col1 - col2) + std::abs(row1 - row2) != 1) return false;
@@ -238,7 +238,7 @@ bool GameHarness::FieldStill() const {
   if (lm->findMatchesStarted || lm->DragBlocked()) return false;
   if (items::DestroyingPipeline* p = items::DestroyingPipeline::THIS; p && p->Pending() > 0)
     return false;
-  level::FieldBoard* f = lm->field();
+  field::FieldBoard* f = lm->field();
   if (!f) return true;
   for (const items::Item* it : f->GetItems())
     if (it->falling || it->needFall || it->destroying || it->destroyNext || it->fallingID != 0)
@@ -320,7 +320,7 @@ bool GameHarness::DragByTouch(int col1, int row1, int col2, int row2) {
 items::Item* GameHarness::PlaceItem(std::string_view tag, int col, int row, int color) {
   engine::World::Scope thisGame(*world_);
   core::LevelManager* lm = levelManager();
-  level::FieldBoard* f = lm ? lm->field() : nullptr;
+  field::FieldBoard* f = lm ? lm->field() : nullptr;
   blocks::Square* sq = f ? f->GetSquare(col, row) : nullptr;
   pool::ObjectPooler* pool = pool::ObjectPooler::Instance.get();
   if (!sq || !pool) {

@@ -6,7 +6,7 @@
 #include "core/LevelManager.h"
 #include "core/ScriptedSwap.h"
 #include "items/Item.h"
-#include "level/FieldBoard.h"
+#include "field/FieldBoard.h"
 
 namespace gumdrop::harness {
 
@@ -93,7 +93,7 @@ void Replay::Finish(bool hashField) {
   core::LevelManager* lm = g.levelManager();
   outcome_.frames = static_cast<long>(g.world().clock.frameCount) - startFrame_;
   outcome_.score = core::LevelManager::Score;
-  const level::FieldBoard* f = lm->field();
+  const field::FieldBoard* f = lm->field();
   for (int row = 0; row < f->fieldData.maxRows; ++row)
     for (int col = 0; col < f->fieldData.maxCols; ++col) {
       blocks::Square* sq = f->GetSquare(col, row);

@@ -10,7 +10,7 @@
 #include "blocks/Square.h"
 #include "game/generation/GenerationFixture.h"
 #include "items/Item.h"
-#include "level/FieldBoard.h"
+#include "field/FieldBoard.h"
 #include "matching/Combine.h"
 #include "support/GameHarness.h"
 
@@ -25,7 +25,7 @@ using level::GameState;
 // leaves the square without a candy.
 struct Board {
   gentest::GenerationFixture g{false};
-  level::FieldBoard* field = nullptr;
+  field::FieldBoard* field = nullptr;
   std::vector<Item*> items;  // row by row, null where there is none
 
   Board(int cols, int rows, std::vector<int> colours,

@@ -7,10 +7,10 @@
 #include "blocks/Square.h"
 #include "blocks/SquareGoalReports.h"
 #include "core/LevelManager.h"
+#include "field/FieldBoard.h"
 #include "game/level/FieldFixture.h"
 #include "items/Item.h"
 #include "items/ItemKind.h"
-#include "level/FieldBoard.h"
 #include "level/LevelData.h"
 #include "support/GameHarness.h"
 #include "targets/TargetComponent.h"
@@ -97,7 +97,7 @@ TEST(Square, MovementRulesOfEveryBlockKind) {
     FieldFixture f;
     std::vector<SquareTypes> layers;
     if (c.kind != SquareTypes::EmptySquare) layers.push_back(c.kind);
-    level::FieldBoard* field = f.Build(2, 2, Stack(0, 1, layers));
+    field::FieldBoard* field = f.Build(2, 2, Stack(0, 1, layers));
     Square* s = field->GetSquare(0, 1);
     std::string name(level::EnumName(c.kind));
     EXPECT_EQ(s->type, c.kind) << name;
@@ -123,7 +123,7 @@ TEST(Square, LayeredKindsTakeTheirLooksInOrderAndReuseTheLast) {
   EXPECT_EQ(Square::GetBlockTemplate(SquareTypes::SolidBlock, -1).size(), 3u);
   EXPECT_TRUE(Square::GetBlockTemplate(SquareTypes::NONE, -1).empty());
 
-  level::FieldBoard* field = f.Build(2, 2, [](level::SquareBlocks& c, int col, int row) {
+  field::FieldBoard* field = f.Build(2, 2, [](level::SquareBlocks& c, int col, int row) {
     if (row != 1) return;
     c.blocks = {L(SquareTypes::EmptySquare)};
     SquareTypes k = col == 0 ? SquareTypes::Marshmello : SquareTypes::SolidBlock;
@@ -149,7 +149,7 @@ TEST(Square, LayeredKindsTakeTheirLooksInOrderAndReuseTheLast) {
 
 TEST(Square, JellyStaysUnderOtherLayersAndNeverTwiceOnACell) {
   FieldFixture f;
-  level::FieldBoard* field = f.Build(5, 2, [](level::SquareBlocks& c, int col, int row) {
+  field::FieldBoard* field = f.Build(5, 2, [](level::SquareBlocks& c, int col, int row) {
     if (row != 1) return;
     c.blocks = {L(SquareTypes::EmptySquare)};
     if (col == 1) c.blocks.push_back(L(SquareTypes::SugarSquare));
@@ -186,7 +186,7 @@ TEST(Square, HitsRemoveOneLayerAtATimeDownToTheEmptySquare) {
   blocks::SquareGoalReports::CheckSquare = [&](const std::vector<Square*>& s) {
     reported.insert(reported.end(), s.begin(), s.end());
   };
-  level::FieldBoard* field =
+  field::FieldBoard* field =
       f.Build(1, 2, Stack(0, 1, {SquareTypes::SugarSquare, SquareTypes::SolidBlock}));
   Square* cell = field->GetSquare(0, 1);
   Square* solid = cell->GetSubSquare();
@@ -211,7 +211,7 @@ TEST(Square, HitsRemoveOneLayerAtATimeDownToTheEmptySquare) {
 
 TEST(Square, ProtectedCellsIgnoreHits) {
   FieldFixture f;
-  level::FieldBoard* field = f.Build(3, 2, [](level::SquareBlocks& c, int col, int row) {
+  field::FieldBoard* field = f.Build(3, 2, [](level::SquareBlocks& c, int col, int row) {
     if (row != 1) return;
     c.blocks = {L(SquareTypes::EmptySquare)};
     if (col == 0) c.blocks.push_back(L(SquareTypes::UndestrBlock));
@@ -234,7 +234,7 @@ TEST(Square, ProtectedCellsIgnoreHits) {
 
 TEST(Square, AHitThroughAnOpenCellAlsoHitsClosedNeighboursAndSpirals) {
   FieldFixture f;
-  level::FieldBoard* field = f.Build(3, 3, [](level::SquareBlocks& c, int col, int row) {
+  field::FieldBoard* field = f.Build(3, 3, [](level::SquareBlocks& c, int col, int row) {
     c.blocks = {L(SquareTypes::EmptySquare)};
     if (col == 1 && row == 0) c.blocks.push_back(L(SquareTypes::SolidBlock));
     if (col == 0 && row == 1) c.blocks.push_back(L(SquareTypes::SpiralBlock));
@@ -260,7 +260,7 @@ TEST(Square, AHitThroughAnOpenCellAlsoHitsClosedNeighboursAndSpirals) {
 
 TEST(Square, BigBlocksAreSharedAndClearedOnlyWhenUncoveredEverywhere) {
   FieldFixture f;
-  level::FieldBoard* field = f.Build(3, 3, [](level::SquareBlocks& c, int col, int row) {
+  field::FieldBoard* field = f.Build(3, 3, [](level::SquareBlocks& c, int col, int row) {
     if (col > 1 || row > 1) return;
     c.blocks = {L(SquareTypes::EmptySquare)};
     level::SquareTypeLayer big = L(SquareTypes::BigBlock);
@@ -304,7 +304,7 @@ TEST(Square, BigBlocksAreSharedAndClearedOnlyWhenUncoveredEverywhere) {
 
 TEST(Square, ReverseDirections) {
   FieldFixture f;
-  level::FieldBoard* field = f.Build(1, 1);
+  field::FieldBoard* field = f.Build(1, 1);
   Square* s = field->GetSquare(0, 0);
   const std::pair<Vec2, Vec2> cases[] = {{{0, -1}, {0, 1}}, {{0, 1}, {0, -1}},
                                          {{-1, 0}, {1, 0}}, {{1, 0}, {-1, 0}},
@@ -317,7 +317,7 @@ TEST(Square, ReverseDirections) {
 
 TEST(Square, FallSupportFindsHowFarAnItemCanFall) {
   FieldFixture f;
-  level::FieldBoard* field = f.Build(1, 5, Stack(0, 4, {SquareTypes::SolidBlock}));
+  field::FieldBoard* field = f.Build(1, 5, Stack(0, 4, {SquareTypes::SolidBlock}));
   Square* top = field->GetSquare(0, 0);
   Square* s1 = field->GetSquare(0, 1);
   EXPECT_EQ(top->GetNextSquareRecursively(top), field->GetSquare(0, 3))
@@ -356,7 +356,7 @@ TEST(Square, FallSupportFindsHowFarAnItemCanFall) {
 
 TEST(Square, RefillIsAskedOnlyOfEntrySquares) {
   FieldFixture f;
-  level::FieldBoard* field = f.Build(1, 2);
+  field::FieldBoard* field = f.Build(1, 2);
   Square* entry = field->GetSquare(0, 0);
   Square* below = field->GetSquare(0, 1);
   PutItem(f.world(), entry);
@@ -375,7 +375,7 @@ TEST(Square, HitGuardInGameTime) {
   ASSERT_TRUE(game.PressPlay("MenuPlay"));
   ASSERT_TRUE(game.StepUntilState(GameState::Playing));
   core::LevelManager* lm = game.levelManager();
-  level::FieldBoard* field = lm->field();
+  field::FieldBoard* field = lm->field();
   ASSERT_NE(field, nullptr);
   // Level 2 has solid blocks over sugar: two goal layers on one cell.
   Square* cell = nullptr;
@@ -417,7 +417,7 @@ TEST(Square, AClearGoalPictureUnderAnotherLayerIsCountedOnceUncovered) {
     reported.push_back(cell);
   };
   // Sugar (the goal picture) under a solid block; beside it, sugar on top from the start.
-  level::FieldBoard* field = f.Build(2, 2, [](level::SquareBlocks& c, int col, int row) {
+  field::FieldBoard* field = f.Build(2, 2, [](level::SquareBlocks& c, int col, int row) {
     if (row != 1) return;
     c.blocks = {L(SquareTypes::EmptySquare), L(SquareTypes::SugarSquare)};
     if (col == 0) c.blocks.push_back(L(SquareTypes::SolidBlock));
@@ -446,7 +446,7 @@ TEST(Square, ABigBlockBrokenFromAnotherCellLeavesItsAnchorEmpty) {
   for (auto [hitCol, hitRow] : {std::pair{1, 1}, {0, 0}, {1, 0}}) {
     SCOPED_TRACE(testing::Message() << "hit at " << hitCol << "," << hitRow);
     FieldFixture f;
-    level::FieldBoard* field = f.Build(3, 3, [](level::SquareBlocks& c, int col, int row) {
+    field::FieldBoard* field = f.Build(3, 3, [](level::SquareBlocks& c, int col, int row) {
       if (col > 1 || row > 1) return;
       c.blocks = {L(SquareTypes::EmptySquare)};
       level::SquareTypeLayer big = L(SquareTypes::BigBlock);

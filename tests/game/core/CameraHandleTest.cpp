@@ -3,8 +3,8 @@
 
 #include "core/GameScenes.h"
 #include "core/OrientationGameCameraHandle.h"
+#include "field/FieldBoard.h"
 #include "gumdrop/engine/World.h"
-#include "level/FieldBoard.h"
 
 namespace gumdrop {
 namespace {
@@ -13,7 +13,7 @@ TEST(CameraHandle, AFieldIsFramedBetweenTheBarsAndWithinTheWidth) {
   engine::World world;
   core::RegisterGameTypes();
   auto* handle = world.CreateObject("cam")->AddComponent<core::OrientationGameCameraHandle>();
-  auto* field = world.CreateObject("field")->AddComponent<level::FieldBoard>();
+  auto* field = world.CreateObject("field")->AddComponent<field::FieldBoard>();
   struct Case {
     int cols, rows;
   };

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "core/GameStateEvents.h"
+#include "level/GameStateEvents.h"
 
-using gumdrop::core::GameStateEvents;
+using gumdrop::level::GameStateEvents;
 
 TEST(GameStateEvents, RaisingWithoutListenersDoesNothing) {
   GameStateEvents e;

@@ -12,6 +12,7 @@
 #include "core/InitScript.h"
 #include "core/LevelManager.h"
 #include "core/TutorialManager.h"
+#include "field/FieldBoard.h"
 #include "gui/Menu.h"
 #include "gui/MenuReference.h"
 #include "gumdrop/engine/Input.h"
@@ -21,7 +22,6 @@
 #include "gumdrop/engine/TextLabel.h"
 #include "gumdrop/engine/World.h"
 #include "items/Item.h"
-#include "level/FieldBoard.h"
 #include "level/LevelData.h"
 #include "support/GameHarness.h"
 #include "support/TempDataRoot.h"
@@ -97,7 +97,7 @@ TEST(LevelFlow, ALostLevelGivesEveryCandyBackAndTheNextLevelShowsOnlyItsOwn) {
 
   ASSERT_TRUE(game.PlayLevel(2));
   ASSERT_TRUE(game.StepUntilStill());
-  level::FieldBoard* f = game.levelManager()->field();
+  field::FieldBoard* f = game.levelManager()->field();
   ASSERT_NE(f, nullptr);
   int strays = 0;
   for (items::Item* it : ActiveItems(game)) {
@@ -146,7 +146,7 @@ class TutorialLevel : public ::testing::Test {
   support::TempDataRoot data;
   std::unique_ptr<GameHarness> game;
   LevelManager* lm = nullptr;
-  level::FieldBoard* field = nullptr;
+  field::FieldBoard* field = nullptr;
 };
 
 TEST_F(TutorialLevel, OnlyTheTutorialsCandiesTakeATouchAndItsMovePlaysOn) {

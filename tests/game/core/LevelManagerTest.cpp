@@ -12,7 +12,7 @@
 #include "core/LevelManager.h"
 #include "core/OrientationGameCameraHandle.h"
 #include "core/RestartLevel.h"
-#include "core/SoundBase.h"
+#include "field/FieldBoard.h"
 #include "gui/Menu.h"
 #include "gui/MenuReference.h"
 #include "gumdrop/engine/BoxCollider2D.h"
@@ -23,11 +23,11 @@
 #include "gumdrop/engine/Settings.h"
 #include "items/Item.h"
 #include "items/ItemKind.h"
-#include "level/FieldBoard.h"
 #include "pool/ObjectPooler.h"
 #include "support/GameHarness.h"
 #include "system/AdditionalSettings.h"
 #include "system/DebugSettings.h"
+#include "system/SoundBase.h"
 
 using namespace gumdrop;
 using core::LevelManager;
@@ -47,7 +47,7 @@ void PlayLevel(GameHarness& game, int level) {
 
 // Gives the first fill's candies back to the pool, for tests that lay their own squares and
 // items over the field. The links are cleared directly so that entry squares do not refill.
-void EmptyField(level::FieldBoard* f) {
+void EmptyField(field::FieldBoard* f) {
   for (blocks::Square* sq : f->GetSquares())
     if (sq && sq->item) {
       pool::ObjectPooler::Instance->PutBack(sq->item->gameObject());
@@ -118,7 +118,7 @@ TEST(LevelManager, ALevelFromTheMapToPlayAndBackWithEventsInOrder) {
   ASSERT_NE(debug, nullptr);
   ASSERT_TRUE(debug->enableHotkeys);
   EXPECT_EQ(ads::AdsPlaceholder::interstitialsRequested, 0) << "no advert before the first win";
-  core::SoundBase::Reset();
+  system::SoundBase::Reset();
   PressKey(game, debug->Win);
   EXPECT_EQ(lm->stars, 1);
   ASSERT_TRUE(game.StepUntilState(GameState::Win));
@@ -126,8 +126,8 @@ TEST(LevelManager, ALevelFromTheMapToPlayAndBackWithEventsInOrder) {
   EXPECT_TRUE(game.MenuShowing("MenuComplete"));
   EXPECT_EQ(ads::AdsPlaceholder::interstitialsRequested, 1);
   EXPECT_EQ(core::InitScript::Instance->lastGemsReward, lm->winRewardAmount);
-  EXPECT_EQ(core::SoundBase::Count("complete"), 1);
-  EXPECT_EQ(core::SoundBase::LastClip("complete"), 1) << "the second clip of the list";
+  EXPECT_EQ(system::SoundBase::Count("complete"), 1);
+  EXPECT_EQ(system::SoundBase::LastClip("complete"), 1) << "the second clip of the list";
 
   engine::Ref<LevelManager> old(lm);
   ASSERT_TRUE(game.PressClose("MenuComplete"));
@@ -148,7 +148,7 @@ TEST(LevelManager, OnlyATimedLevelSoundsItsTimerWhenPlayBegins) {
     PlayLevel(game, level);
     const bool timed = game.levelManager()->levelData->limitType == level::LIMIT::TIME;
     EXPECT_EQ(timed, level == 2);
-    EXPECT_EQ(core::SoundBase::Count("timer"), timed ? 1 : 0);
+    EXPECT_EQ(system::SoundBase::Count("timer"), timed ? 1 : 0);
   }
 }
 
@@ -436,7 +436,7 @@ TEST(LevelManager, PreLevelBoostersConvertRandomPlainItems) {
   GameHarness game;
   PlayLevel(game, 1);
   LevelManager* lm = game.levelManager();
-  level::FieldBoard* f = lm->field();
+  field::FieldBoard* f = lm->field();
   EmptyField(f);
   // A hand-made row of plain items on the emptied field.
   std::vector<blocks::Square*> squares;
@@ -497,7 +497,7 @@ TEST(LevelManager, GetRowStopsAtAnUndestroyableSquare) {
   PlayLevel(game, 1);
   LevelManager* lm = game.levelManager();
   ASSERT_TRUE(lm->additionalSettings()->StripedStopByUndestroyable);
-  level::FieldBoard* f = lm->field();
+  field::FieldBoard* f = lm->field();
   const int cols = f->fieldData.maxCols;
   std::vector<items::Item*> items;
   for (int c = 0; c < 5; ++c) {
@@ -616,7 +616,7 @@ TEST(LevelManager, ItemsAroundASquareAreFoundByLineCastsOnTheItemLayer) {
   GameHarness game;
   PlayLevel(game, 1);
   LevelManager* lm = game.levelManager();
-  level::FieldBoard* f = lm->field();
+  field::FieldBoard* f = lm->field();
   EmptyField(f);
   const int cols = f->fieldData.maxCols;
   int itemLayer = engine::Layers::NameToLayer("Item");

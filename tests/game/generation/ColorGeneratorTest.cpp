@@ -42,7 +42,7 @@ TEST(ColorGenerator, MatchCountAroundASquare) {
       {{"b2", "t2", "r2", "l2"}, 4},  // every second cell, no first one
   };
   GenerationFixture g(false);
-  level::FieldBoard* field = g.Build(5, 5);
+  field::FieldBoard* field = g.Build(5, 5);
   Square* centre = field->GetSquare(2, 2);
   for (const Case& c : cases) {
     std::string name;
@@ -59,7 +59,7 @@ TEST(ColorGenerator, MatchCountAroundASquare) {
 
 TEST(ColorGenerator, AMissingSquareOrItemCountsAsNoColour) {
   GenerationFixture g(false);
-  level::FieldBoard* field = g.Build(3, 3);
+  field::FieldBoard* field = g.Build(3, 3);
   Square* corner = field->GetSquare(0, 2);
   EXPECT_EQ(corner->GetMatchColorAround(0), 0) << "empty field";
   g.Put(field->GetSquare(0, 1), 0);
@@ -82,7 +82,7 @@ std::vector<int> Draw(Square* sq, int colours, int n) {
 
 TEST(ColorGenerator, LinedUpColoursAreLeftOutWhileTwoOrMoreRemain) {
   GenerationFixture g(false, 77);
-  level::FieldBoard* field = g.Build(5, 5);
+  field::FieldBoard* field = g.Build(5, 5);
   Square* centre = field->GetSquare(2, 2);
   // Colour 3 twice below, colour 1 twice to the right.
   g.Put(field->GetSquare(2, 3), 3);
@@ -97,7 +97,7 @@ TEST(ColorGenerator, LinedUpColoursAreLeftOutWhileTwoOrMoreRemain) {
 
 TEST(ColorGenerator, WithOneColourLeftTheFirstDrawStands) {
   GenerationFixture g(false, 78);
-  level::FieldBoard* field = g.Build(5, 5);
+  field::FieldBoard* field = g.Build(5, 5);
   Square* centre = field->GetSquare(2, 2);
   g.Put(field->GetSquare(2, 3), 1);
   g.Put(field->GetSquare(2, 4), 1);
@@ -115,7 +115,7 @@ TEST(ColorGenerator, WithOneColourLeftTheFirstDrawStands) {
 TEST(ColorGenerator, TheLevelsColourLimitDecides) {
   GenerationFixture g(false, 79);
   g.Level(3);
-  level::FieldBoard* field = g.Build(2, 2);
+  field::FieldBoard* field = g.Build(2, 2);
   items::ColorGenerator gen;
   for (int i = 0; i < 500; ++i) {
     int c = gen.GenColor(field->GetSquare(0, 0), 6, -1, false);

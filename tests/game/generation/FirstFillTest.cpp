@@ -8,10 +8,10 @@
 
 #include "ai/AI.h"
 #include "blocks/Square.h"
+#include "field/FieldBoard.h"
 #include "game/generation/GenerationFixture.h"
 #include "gumdrop/engine/Log.h"
 #include "items/Item.h"
-#include "level/FieldBoard.h"
 #include "matching/Combine.h"
 #include "matching/CombineManager.h"
 
@@ -22,7 +22,7 @@ using blocks::Square;
 using items::Item;
 using level::ItemsTypes;
 
-int FreeSquaresWithoutItem(const level::FieldBoard* field) {
+int FreeSquaresWithoutItem(const field::FieldBoard* field) {
   int n = 0;
   for (Square* sq : field->GetSquares())
     if (sq && !sq->IsNone() && sq->CanGoInto() && !sq->item) ++n;
@@ -39,7 +39,7 @@ TEST(FirstFill, EveryFieldFillsWithoutALineOrASquareBlock) {
     SCOPED_TRACE(testing::Message() << "seed " << c.seed << ", " << c.colours << " colours");
     GenerationFixture g(true, c.seed);
     g.Level(c.colours);
-    level::FieldBoard* field =
+    field::FieldBoard* field =
         g.Build(c.cols, c.rows, [](level::SquareBlocks& cell, int col, int row) {
           if (col == 2 && row == 3) cell.block = level::SquareTypes::NONE;  // a hole stays empty
         });
@@ -49,7 +49,7 @@ TEST(FirstFill, EveryFieldFillsWithoutALineOrASquareBlock) {
     matching::CombineManager m;
     EXPECT_TRUE(m.GetCombines(*field, ItemsTypes::NONE).empty()) << "no line of three";
     EXPECT_EQ(ai::AI::GetMarmaladeCombines(*field), nullptr) << "no 2 × 2 block";
-    EXPECT_LT(field->deleteMatchesRounds, level::FieldBoard::kMaxDeleteMatchesRounds);
+    EXPECT_LT(field->deleteMatchesRounds, field::FieldBoard::kMaxDeleteMatchesRounds);
     for (Item* it : field->GetItems()) {
       EXPECT_GE(it->color(), 0);
       EXPECT_LT(it->color(), c.colours);
@@ -63,7 +63,7 @@ TEST(FirstFill, EveryFieldFillsWithoutALineOrASquareBlock) {
 
 TEST(FirstFill, WithoutAPoolAFieldStaysEmpty) {
   GenerationFixture g(false);
-  level::FieldBoard* field = g.Build(4, 4);
+  field::FieldBoard* field = g.Build(4, 4);
   EXPECT_EQ(FreeSquaresWithoutItem(field), 16);
   EXPECT_TRUE(g.Settle(field)) << "the clean-up of an empty field ends at once";
 }
@@ -84,7 +84,7 @@ TEST(FirstFill, PrePlacedItemsAreKeptThroughTheCleanUp) {
     }
   };
   engine::LogCapture log;
-  level::FieldBoard* field = g.Build(6, 6, place);
+  field::FieldBoard* field = g.Build(6, 6, place);
   ASSERT_TRUE(g.Settle(field));
   for (int col = 0; col <= 2; ++col) {
     Item* it = field->GetSquare(col, 2)->item.get();
@@ -100,7 +100,7 @@ TEST(FirstFill, PrePlacedItemsAreKeptThroughTheCleanUp) {
   EXPECT_TRUE(striped->tutorialItem);
   // Without the tutorial exception the clean-up cannot remove the designer's line; it gives up
   // after its rounds with a warning rather than hold the level forever.
-  EXPECT_EQ(field->deleteMatchesRounds, level::FieldBoard::kMaxDeleteMatchesRounds);
+  EXPECT_EQ(field->deleteMatchesRounds, field::FieldBoard::kMaxDeleteMatchesRounds);
   EXPECT_TRUE(log.Contains("still has matches"));
   matching::CombineManager m;
   std::vector<matching::CombinePtr> left = m.GetCombines(*field, ItemsTypes::NONE);
@@ -129,7 +129,7 @@ TEST(FirstFill, AWiredCellHoldsItsCandy) {
       cell.item.Item = "Items/Item";
     }
   };
-  level::FieldBoard* field = g.Build(5, 5, wire);
+  field::FieldBoard* field = g.Build(5, 5, wire);
   ASSERT_TRUE(g.Settle(field));
   Square* placed = field->GetSquare(0, 3);
   Square* random = field->GetSquare(1, 3);
@@ -162,7 +162,7 @@ TEST(FirstFill, AWiredCellHoldsItsCandy) {
 TEST(FirstFill, TheStartingMarmaladeIsOneRandomPlainCandy) {
   GenerationFixture g(true, 11);
   g.Level(5);
-  level::FieldBoard* field = g.Build(5, 5, [](level::SquareBlocks& cell, int col, int row) {
+  field::FieldBoard* field = g.Build(5, 5, [](level::SquareBlocks& cell, int col, int row) {
     if (col == 0 && row == 0) {
       cell.item.Color = 0;
       cell.item.Item = "Items/Item";
@@ -182,7 +182,7 @@ TEST(FirstFill, TheStartingMarmaladeIsOneRandomPlainCandy) {
 TEST(FirstFill, RegenerationRecoloursPlainItemsOnly) {
   GenerationFixture g(true, 12);
   g.Level(5);
-  level::FieldBoard* field = g.Build(6, 6);
+  field::FieldBoard* field = g.Build(6, 6);
   ASSERT_TRUE(g.Settle(field));
   Square* sq = field->GetSquare(3, 3);
   pool::ObjectPooler::Instance->PutBack(sq->item->gameObject());

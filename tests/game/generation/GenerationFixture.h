@@ -32,12 +32,12 @@ class GenerationFixture {
     return *levelData;
   }
 
-  level::FieldBoard* Build(int cols, int rows, const fieldtest::FieldFixture::Configure& c = {}) {
+  field::FieldBoard* Build(int cols, int rows, const fieldtest::FieldFixture::Configure& c = {}) {
     return f.Build(cols, rows, c);
   }
 
   /// Steps frames until the field's clean-up has ended (false when it never does).
-  bool Settle(level::FieldBoard* field, int maxFrames = 600) {
+  bool Settle(field::FieldBoard* field, int maxFrames = 600) {
     for (int i = 0; i < maxFrames && !field->itemsReady; ++i) f.world().Step();
     return field->itemsReady;
   }

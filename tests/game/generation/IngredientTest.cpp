@@ -9,9 +9,9 @@
 #include "blocks/AnimateItems.h"
 #include "blocks/Square.h"
 #include "core/LevelManager.h"
+#include "field/FieldBoard.h"
 #include "gumdrop/engine/SpriteRenderer.h"
 #include "items/Item.h"
-#include "level/FieldBoard.h"
 #include "pool/ObjectPooler.h"
 #include "support/GameHarness.h"
 #include "targets/TargetCounter.h"
@@ -61,7 +61,7 @@ class IngredientTest : public ::testing::Test {
   Item* made = nullptr;
 
   std::unique_ptr<harness::GameHarness> game;
-  level::FieldBoard* field = nullptr;
+  field::FieldBoard* field = nullptr;
   Square* bottom = nullptr;
   Square* upper = nullptr;
 };

@@ -5,7 +5,7 @@
 #include "ai/AI.h"
 #include "blocks/Square.h"
 #include "core/LevelManager.h"
-#include "level/FieldBoard.h"
+#include "field/FieldBoard.h"
 #include "matching/CombineManager.h"
 #include "pool/ObjectPooler.h"
 #include "support/GameHarness.h"
@@ -25,7 +25,7 @@ TEST(ShippedLevels, EveryLevelOpensFullWithoutAMatchAndRefillsItsEntries) {
     ASSERT_TRUE(game.PressPlay("MenuPlay"));
     ASSERT_TRUE(game.StepUntilState(GameState::Playing, 3000));
     for (const auto& ref : game.levelManager()->fieldBoards) {
-      level::FieldBoard* f = ref.get();
+      field::FieldBoard* f = ref.get();
       ASSERT_NE(f, nullptr);
       EXPECT_TRUE(f->itemsReady);
       Square* entry = nullptr;

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "blocks/Square.h"
+#include "field/FieldBoard.h"
 #include "game/generation/GenerationFixture.h"
 #include "gumdrop/engine/Animator.h"
 #include "gumdrop/engine/SpriteRenderer.h"
 #include "items/Item.h"
-#include "level/FieldBoard.h"
 #include "spawner/Disperser.h"
 
 namespace gumdrop::gentest {
@@ -56,7 +56,7 @@ Tally DrawMany(Square* sq, const level::SingleSpawn& s, int n) {
 
 TEST(Spawner, TwoKindsComeByTheirChancesAndNeverTwiceRunning) {
   GenerationFixture g(false, 2024);
-  level::FieldBoard* field = g.Build(1, 1);
+  field::FieldBoard* field = g.Build(1, 1);
   Square* sq = field->GetSquare(0, 0);
   // Multicolour at 0.1, marmalade at 0.2: draws below 0.2 are marmalades, up to 0.2999
   // multicolours. A special equal to the last one turns into a plain candy, which lowers the
@@ -70,7 +70,7 @@ TEST(Spawner, TwoKindsComeByTheirChancesAndNeverTwiceRunning) {
 
 TEST(Spawner, OneKindMayRepeat) {
   GenerationFixture g(false, 2025);
-  level::FieldBoard* field = g.Build(1, 1);
+  field::FieldBoard* field = g.Build(1, 1);
   Square* sq = field->GetSquare(0, 0);
   const int n = 10000;
   Tally t = DrawMany(sq, Spawn(Spawners::TimeBomb, 0.5f, Spawners::None, 0), n);
@@ -97,7 +97,7 @@ TEST(Spawner, KindsMapToTheItemsTheyThrow) {
 
 TEST(Spawner, AnEmptiedEntryRefillsAtOnceAndASpawnerThrowsItsSpecial) {
   GenerationFixture g(true, 31);
-  level::FieldBoard* field = g.Build(3, 4, [](level::SquareBlocks& cell, int col, int row) {
+  field::FieldBoard* field = g.Build(3, 4, [](level::SquareBlocks& cell, int col, int row) {
     if (row == 0 && col == 2)
       cell.spawners = {Spawn(Spawners::MULTICOLOR, 1.0f, Spawners::None, 0)};
   });

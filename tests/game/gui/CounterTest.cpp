@@ -6,7 +6,6 @@
 
 #include "core/InitScript.h"
 #include "core/LevelManager.h"
-#include "core/SoundBase.h"
 #include "gui/Counter_.h"
 #include "gui/MovesLabel.h"
 #include "gumdrop/engine/Math.h"
@@ -15,6 +14,7 @@
 #include "gumdrop/engine/TextLabel.h"
 #include "level/LevelData.h"
 #include "support/GameHarness.h"
+#include "system/SoundBase.h"
 #include "targets/TargetCounter.h"
 
 namespace gumdrop {
@@ -116,7 +116,7 @@ TEST(Counter, SecondsLeftShowAsMinutesAndSecondsInTheClockLook) {
   SilenceOtherLimitLabels(game);
   // Paused: the clock stands still and the last seconds have no warning.
   Controller(game).SetGameStatus(GameState::Pause);
-  core::SoundBase::Reset();
+  system::SoundBase::Reset();
   struct Case {
     int limit;
     const char* text;
@@ -144,14 +144,14 @@ TEST(Counter, SecondsLeftShowAsMinutesAndSecondsInTheClockLook) {
     EXPECT_EQ(Controller(game).levelData->limit, c.limit);
     game.world().Destroy(l.object);
   }
-  EXPECT_EQ(core::SoundBase::Count("timeOut"), 0) << "no warning while the level is not played";
+  EXPECT_EQ(system::SoundBase::Count("timeOut"), 0) << "no warning while the level is not played";
 }
 
 TEST(Counter, TheLastSecondsOfPlayWarnAtMostEveryFiveSecondsAndKeepTheirLook) {
   GameHarness game;
   ASSERT_TRUE(game.PlayLevel(2));
   SilenceOtherLimitLabels(game);
-  core::SoundBase::Reset();
+  system::SoundBase::Reset();
   core::LevelManager& lm = Controller(game);
   // The clock is held at five seconds left so the level stays in play while the warning is
   // measured.
@@ -159,13 +159,13 @@ TEST(Counter, TheLastSecondsOfPlayWarnAtMostEveryFiveSecondsAndKeepTheirLook) {
   Label l = MakeCounter(game, "Limit");
   const double start = game.world().clock.time;
   std::vector<double> heard;
-  int count = core::SoundBase::Count("timeOut");
+  int count = system::SoundBase::Count("timeOut");
   if (count > 0) heard.push_back(start);
   while (game.world().clock.time < start + 17.0) {
     lm.levelData->limit = 5;
     game.Step();
     ASSERT_EQ(game.state(), GameState::Playing);
-    int now = core::SoundBase::Count("timeOut");
+    int now = system::SoundBase::Count("timeOut");
     ASSERT_LE(now - count, 1) << "one warning at a time";
     if (now > count) heard.push_back(game.world().clock.time);
     count = now;
@@ -184,9 +184,9 @@ TEST(Counter, TheLastSecondsOfPlayWarnAtMostEveryFiveSecondsAndKeepTheirLook) {
 
   // Paused in the last seconds: the plain clock look, no warning.
   lm.SetGameStatus(GameState::Pause);
-  int before = core::SoundBase::Count("timeOut");
+  int before = system::SoundBase::Count("timeOut");
   game.StepSeconds(6.5f);
-  EXPECT_EQ(core::SoundBase::Count("timeOut"), before);
+  EXPECT_EQ(system::SoundBase::Count("timeOut"), before);
   EXPECT_EQ(l.text->color, Color::White());
   EXPECT_EQ(l.text->outlineColor, kPlum);
 }

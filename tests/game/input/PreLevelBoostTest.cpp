@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "core/LevelManager.h"
-#include "core/SoundBase.h"
+#include "field/FieldBoard.h"
 #include "gui/BoostIcon.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/TextLabel.h"
 #include "items/Item.h"
-#include "level/FieldBoard.h"
 #include "level/LevelData.h"
 #include "support/GameHarness.h"
+#include "system/SoundBase.h"
 
 namespace gumdrop {
 namespace {
@@ -90,10 +90,10 @@ TEST_F(PreLevelBoostTest, TheCountShowsAndAKindNotOwnedOffersTheShop) {
 
 TEST_F(PreLevelBoostTest, ATickedBoosterTurnsCandiesIntoBonusesWhenTheLevelStartsAndIsSpent) {
   Button(BoostType::Stripes)->ActivateBoost();
-  core::SoundBase::Reset();
+  system::SoundBase::Reset();
   ASSERT_TRUE(game.PressPlay("MenuPlay"));
   ASSERT_TRUE(game.StepUntilState(GameState::Playing));
-  EXPECT_EQ(core::SoundBase::Count("appearStipedColorBomb"), 0)
+  EXPECT_EQ(system::SoundBase::Count("appearStipedColorBomb"), 0)
       << "bonuses made while the level is prepared appear without the sound";
   auto isStriped = [](ItemsTypes t) {
     return t == ItemsTypes::HORIZONTAL_STRIPED || t == ItemsTypes::VERTICAL_STRIPED;

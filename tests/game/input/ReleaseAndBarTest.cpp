@@ -8,13 +8,13 @@
 
 #include "blocks/Square.h"
 #include "core/LevelManager.h"
+#include "field/FieldBoard.h"
 #include "gui/BoostIcon.h"
 #include "gui/MenuReference.h"
 #include "gumdrop/engine/EventSystem.h"
 #include "gumdrop/engine/Input.h"
 #include "gumdrop/engine/World.h"
 #include "items/Item.h"
-#include "level/FieldBoard.h"
 #include "level/LevelData.h"
 #include "support/GameHarness.h"
 
@@ -46,7 +46,7 @@ TEST(Release, ASlowDragLetGoOverTheBoosterBarIsOverAndALaterSlideOnTheBarSwapsNo
   ASSERT_TRUE(game.PlayLevel(1));
   ASSERT_TRUE(game.StepUntilStill());
   LevelManager* lm = game.levelManager();
-  level::FieldBoard* f = lm->field();
+  field::FieldBoard* f = lm->field();
   Own(game, BoostType::Bomb, 1);
   gui::BoostIcon* bomb = game.BoostButton(BoostType::Bomb);
   ASSERT_NE(bomb, nullptr);

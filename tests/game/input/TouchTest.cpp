@@ -12,6 +12,7 @@
 #include "core/LevelManager.h"
 #include "core/ScriptedSwap.h"
 #include "core/TutorialManager.h"
+#include "field/FieldBoard.h"
 #include "gui/BoostIcon.h"
 #include "gui/BoostShop.h"
 #include "gumdrop/engine/EventSystem.h"
@@ -19,7 +20,6 @@
 #include "gumdrop/engine/UIElement.h"
 #include "gumdrop/engine/World.h"
 #include "items/Item.h"
-#include "level/FieldBoard.h"
 #include "level/LevelData.h"
 #include "pool/ObjectPooler.h"
 #include "support/GameHarness.h"
@@ -84,7 +84,7 @@ class TouchTest : public ::testing::Test {
 
   std::unique_ptr<harness::GameHarness> game;
   LevelManager* lm = nullptr;
-  level::FieldBoard* field = nullptr;
+  field::FieldBoard* field = nullptr;
 };
 
 TEST_F(TouchTest, TheHandlerReportsWorldPositionsAndThePreviousMinusCurrentMovement) {

@@ -9,7 +9,7 @@
 #include "blocks/AnimateItems.h"
 #include "blocks/Square.h"
 #include "core/LevelManager.h"
-#include "core/SoundBase.h"
+#include "field/FieldBoard.h"
 #include "gumdrop/engine/Animator.h"
 #include "gumdrop/engine/Resources.h"
 #include "gumdrop/engine/SpriteRenderer.h"
@@ -20,10 +20,10 @@
 #include "items/Item.h"
 #include "items/ItemKind.h"
 #include "items/PlusFiveBonus.h"
-#include "level/FieldBoard.h"
 #include "level/LevelData.h"
 #include "pool/ObjectPooler.h"
 #include "support/GameHarness.h"
+#include "system/SoundBase.h"
 #include "targets/TargetCounter.h"
 
 namespace gumdrop::items {
@@ -53,7 +53,7 @@ class ItemTest : public ::testing::Test {
     // A new game: no bonus finished, nothing scored and no sound asked for yet.
     ASSERT_EQ(ItemBehaviour::finishBonusCounter, 0);
     ASSERT_EQ(core::LevelManager::Score, 0);
-    ASSERT_EQ(core::SoundBase::Count("destroy"), 0);
+    ASSERT_EQ(system::SoundBase::Count("destroy"), 0);
     ASSERT_NE(Goal(kRed), nullptr) << "level 1 asks for red candies";
     ASSERT_NE(Goal(kBlue), nullptr) << "and for blue ones";
     redAtStart = Goal(kRed)->count;
@@ -133,7 +133,7 @@ class ItemTest : public ::testing::Test {
 
   std::unique_ptr<harness::GameHarness> game;
   core::LevelManager* lm = nullptr;
-  level::FieldBoard* field = nullptr;
+  field::FieldBoard* field = nullptr;
   pool::ObjectPooler* pool = nullptr;
   int redAtStart = 0;
   SceneObject* holdFalls = nullptr;
@@ -608,12 +608,13 @@ TEST_F(ItemTest, DestructionAndConversionAskForTheirSounds) {
   Item* candy = Place("Item", 3, 3, kGreen);
   candy->DestroyItem(false, true, nullptr, false);
   candy->DestroyItem(false, true, nullptr, false);
-  EXPECT_EQ(core::SoundBase::Count("destroy"), 1) << "one clip of the destroy list per destruction";
-  EXPECT_EQ(core::SoundBase::LastClip("destroy"), core::SoundBase::kAnyClip)
+  EXPECT_EQ(system::SoundBase::Count("destroy"), 1)
+      << "one clip of the destroy list per destruction";
+  EXPECT_EQ(system::SoundBase::LastClip("destroy"), system::SoundBase::kAnyClip)
       << "any clip of the list";
   Place("Item", 4, 3, kGreen)->SetType(ItemsTypes::PACKAGE, nullptr, false);
-  EXPECT_EQ(core::SoundBase::Count("appearStipedColorBomb"), 1);
-  EXPECT_EQ(core::SoundBase::Count("destroy"), 1) << "a conversion destroys nothing";
+  EXPECT_EQ(system::SoundBase::Count("appearStipedColorBomb"), 1);
+  EXPECT_EQ(system::SoundBase::Count("destroy"), 1) << "a conversion destroys nothing";
 }
 
 // A hit on a block layer that is no goal sounds, and shows the layer's score at the cell.
@@ -626,7 +627,7 @@ TEST_F(ItemTest, AHitBlockSoundsAndShowsItsScoreAtTheCell) {
   ASSERT_TRUE(ActiveOf("ScorePopup").empty());
   sq->DestroyBlock(false);
   EXPECT_NE(sq->type, SquareTypes::SolidBlock);
-  EXPECT_EQ(core::SoundBase::Count("block_destroy"), 1);
+  EXPECT_EQ(system::SoundBase::Count("block_destroy"), 1);
   auto popups = ActiveOf("ScorePopup");
   ASSERT_EQ(popups.size(), 1u);
   EXPECT_FLOAT_EQ(popups[0]->transform().position().x, sq->transform().position().x);

@@ -14,10 +14,10 @@
 
 #include "blocks/Square.h"
 #include "core/GameScenes.h"
+#include "field/FieldBoard.h"
 #include "gumdrop/engine/Resources.h"
 #include "gumdrop/engine/SpriteRenderer.h"
 #include "gumdrop/engine/World.h"
-#include "level/FieldBoard.h"
 #include "level/FieldData.h"
 
 namespace gumdrop::fieldtest {
@@ -35,7 +35,7 @@ class FieldFixture {
   engine::World& world() { return *world_; }
 
   /// A field of cols x rows cells, built, with its squares' first frame run.
-  level::FieldBoard* Build(int cols, int rows, const Configure& configure = {}) {
+  field::FieldBoard* Build(int cols, int rows, const Configure& configure = {}) {
     level::FieldData data;
     data.maxCols = cols;
     data.maxRows = rows;
@@ -52,7 +52,7 @@ class FieldFixture {
       }
     data.ConvertToLayered();
     engine::SceneObject* obj = world_->CreateObject("FieldBoard");
-    auto* field = obj->AddComponent<level::FieldBoard>();
+    auto* field = obj->AddComponent<field::FieldBoard>();
     field->fieldData = data;
     field->CreateField(nullptr);
     world_->Step();

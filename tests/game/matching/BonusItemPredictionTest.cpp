@@ -10,8 +10,8 @@
 #include "ai/AI.h"
 #include "blocks/Square.h"
 #include "core/LevelManager.h"
+#include "field/FieldBoard.h"
 #include "items/Item.h"
-#include "level/FieldBoard.h"
 #include "matching/BonusItemPrediction.h"
 #include "matching/Combine.h"
 #include "pool/ObjectPooler.h"
@@ -59,7 +59,7 @@ class BonusItemPredictionTest : public ::testing::Test {
   }
 
   std::unique_ptr<harness::GameHarness> game;
-  level::FieldBoard* field = nullptr;
+  field::FieldBoard* field = nullptr;
 };
 
 TEST_F(BonusItemPredictionTest, FindsTheSwapThatMakesTheBonusAndPointsTheHand) {

@@ -9,9 +9,9 @@
 
 #include "blocks/Square.h"
 #include "core/LevelManager.h"
+#include "field/FieldBoard.h"
 #include "game/matching/ShapeDrawings.h"
 #include "items/Item.h"
-#include "level/FieldBoard.h"
 #include "matching/CombineManager.h"
 #include "matching/ItemCombineBehaviour.h"
 #include "pool/ObjectPooler.h"
@@ -75,7 +75,7 @@ class CombineManagerTest : public ::testing::Test {
   }
 
   std::unique_ptr<harness::GameHarness> game;
-  level::FieldBoard* field = nullptr;
+  field::FieldBoard* field = nullptr;
   std::vector<std::unique_ptr<ItemCombineBehaviour>> owned;
 };
 

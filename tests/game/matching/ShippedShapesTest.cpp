@@ -11,8 +11,8 @@
 
 #include "blocks/Square.h"
 #include "core/LevelManager.h"
+#include "field/FieldBoard.h"
 #include "items/Item.h"
-#include "level/FieldBoard.h"
 #include "matching/CombineManager.h"
 #include "pool/ObjectPooler.h"
 #include "support/GameHarness.h"
@@ -90,7 +90,7 @@ class ShippedShapesTest : public ::testing::Test {
   }
 
   std::unique_ptr<harness::GameHarness> game;
-  level::FieldBoard* field = nullptr;
+  field::FieldBoard* field = nullptr;
 };
 
 TEST_F(ShippedShapesTest, EveryBonusKindHasADrawing) {

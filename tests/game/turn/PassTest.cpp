@@ -9,11 +9,11 @@
 #include "ai/AI.h"
 #include "blocks/Square.h"
 #include "core/LevelManager.h"
+#include "field/FieldBoard.h"
 #include "gumdrop/engine/Animator.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/TextLabel.h"
 #include "items/Item.h"
-#include "level/FieldBoard.h"
 #include "level/LevelData.h"
 #include "pool/ObjectPooler.h"
 #include "support/GameHarness.h"
@@ -71,7 +71,7 @@ class PassTest : public ::testing::Test {
 
   std::unique_ptr<harness::GameHarness> game;
   LevelManager* lm = nullptr;
-  level::FieldBoard* field = nullptr;
+  field::FieldBoard* field = nullptr;
   pool::ObjectPooler* pool = nullptr;
 };
 

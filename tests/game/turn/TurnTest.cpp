@@ -7,21 +7,21 @@
 #include <memory>
 #include <string>
 
+#include "../level/FieldFixture.h"
 #include "blocks/Square.h"
 #include "core/LevelManager.h"
+#include "field/FieldBoard.h"
 #include "gui/BoostIcon.h"
 #include "gumdrop/engine/World.h"
 #include "items/DestroyingPipeline.h"
 #include "items/GameBlocker.h"
 #include "items/Item.h"
 #include "items/ItemKind.h"
-#include "level/FieldBoard.h"
 #include "level/LevelData.h"
 #include "matching/CombineManager.h"
 #include "pool/ObjectPooler.h"
 #include "support/GameHarness.h"
-#include "system/WaitWhileDestroying.h"
-#include "../level/FieldFixture.h"
+#include "turn/WaitWhileDestroying.h"
 
 namespace gumdrop {
 namespace {
@@ -84,7 +84,7 @@ class TurnTest : public ::testing::Test {
 
   std::unique_ptr<harness::GameHarness> game;
   LevelManager* lm = nullptr;
-  level::FieldBoard* field = nullptr;
+  field::FieldBoard* field = nullptr;
   pool::ObjectPooler* pool = nullptr;
 };
 
@@ -370,7 +370,7 @@ TEST_F(TurnTest, AQueuedCandyThatWasPooledAndReusedIsNotDestroyedInItsNewPlace) 
 TEST_F(TurnTest, AnItemStuckInDestructionIsDestroyedAgainAfterASecond) {
   Item* stuck = At(4, 4);
   stuck->destroying = true;  // a destruction whose task was lost
-  system::WaitWhileDestroying wait;
+  turn::WaitWhileDestroying wait;
   int frames = 0;
   while (wait.keepWaiting() && frames < 300) {
     game->Step();
@@ -432,7 +432,7 @@ RunResult ScriptedRun() {
   EXPECT_TRUE(game.StepUntilState(GameState::Playing));
   EXPECT_TRUE(game.StepUntilStill());
   const uint64_t start = game.world().clock.frameCount;
-  level::FieldBoard* f = game.levelManager()->field();
+  field::FieldBoard* f = game.levelManager()->field();
   for (int move = 0; move < 6; ++move)
     for (int row = 8; row >= 0 && f; --row) {
       bool swapped = false;
@@ -499,11 +499,12 @@ TEST(TurnFalls, DiagonalSlidesFollowTheFlowInAllFourDirections) {
     // target, so nothing but a slide can fill the target.
     const int holeC = 1 + c.dc, holeR = 1 + c.dr;
     const int beforeC = c.tc - c.dc, beforeR = c.tr - c.dr;
-    level::FieldBoard* field = f.Build(3, 3, [&](level::SquareBlocks& b, int col, int row) {
+    field::FieldBoard* field = f.Build(3, 3, [&](level::SquareBlocks& b, int col, int row) {
       b.direction = c.direction;
       const int upC = col - c.dc, upR = row - c.dr;
       b.enterSquare = upC < 0 || upC > 2 || upR < 0 || upR > 2;
-      if ((col == holeC && row == holeR) || (col == beforeC && row == beforeR)) b.block = level::SquareTypes::NONE;
+      if ((col == holeC && row == holeR) || (col == beforeC && row == beforeR))
+        b.block = level::SquareTypes::NONE;
     });
     Item* it = PutItem(f.world(), field->GetSquare(1, 1));
     it->CheckSquareBelow();
@@ -521,7 +522,7 @@ TEST(TurnFalls, DiagonalSlidesFollowTheFlowInAllFourDirections) {
 
 TEST(TurnFalls, AFallGoesOnOneSquareWhenTheNextEmptiesPastHalfWay) {
   FieldFixture f;
-  level::FieldBoard* field = f.Build(1, 4);
+  field::FieldBoard* field = f.Build(1, 4);
   Item* falling = PutItem(f.world(), field->GetSquare(0, 0));
   Item* blocker = PutItem(f.world(), field->GetSquare(0, 2));
   PutItem(f.world(), field->GetSquare(0, 3));

@@ -1,0 +1,30 @@
+// Small helpers shared by the parts of Item (its .cpp files), not part of its face.
+#pragma once
+
+#include "level/LevelState.h"
+#include "level/Vocabulary.h"
+
+namespace gumdrop::items::item_parts {
+
+using level::GameState;
+
+inline level::LevelState* Controller() {
+  return level::LevelState::THIS;
+}
+
+inline GameState State() {
+  const level::LevelState* lm = Controller();
+  return lm ? lm->gameStatus() : GameState::Map;
+}
+
+// The stars a score earns (against the level's star thresholds) are not counted during play: a
+// score change updates nothing more.
+inline void CheckStars() {}
+
+// A destruction needs the field to settle afterwards: the turn loop's pass (a running pass
+// covers it through its waits).
+inline void FindMatches() {
+  if (level::LevelState* lm = Controller()) lm->FindMatches();
+}
+
+}  // namespace gumdrop::items::item_parts

@@ -1,0 +1,23 @@
+#include "level/LevelState.h"
+
+#include <algorithm>
+
+namespace gumdrop::level {
+
+LevelState::LevelState(const LevelState& o)
+    : Component(o),
+      currentLevel(o.currentLevel),
+      FailedCost(o.FailedCost),
+      ExtraFailedMoves(o.ExtraFailedMoves),
+      ExtraFailedSecs(o.ExtraFailedSecs),
+      squareWidth(o.squareWidth),
+      waitAfterFall(o.waitAfterFall) {}
+
+GameState LevelState::GetGameStatus() { return THIS ? THIS->GameStatus : GameState::Map; }
+
+bool LevelState::StopFall() const {
+  return std::any_of(_stopFall.begin(), _stopFall.end(),
+                     [](const engine::Ref<engine::Object>& r) { return static_cast<bool>(r); });
+}
+
+}  // namespace gumdrop::level

@@ -1,0 +1,46 @@
+#include "turn/WaitWhileDestroying.h"
+
+#include <algorithm>
+
+#include "field/FieldBoard.h"
+#include "gumdrop/engine/SceneObject.h"
+#include "gumdrop/engine/World.h"
+#include "items/Item.h"
+#include "level/LevelState.h"
+
+namespace gumdrop::turn {
+
+double WaitWhileDestroying::Now() const {
+  return world_ ? world_->clock.time : 0.0;
+}
+
+WaitWhileDestroying::WaitWhileDestroying()
+    : world_(engine::World::CurrentOrNull()), startTime_(Now()) {
+  level::LevelState* lm = level::LevelState::THIS;
+  field::FieldBoard* f = lm ? lm->field() : nullptr;
+  if (!f) return;
+  for (items::Item* it : f->GetItems()) items_.emplace_back(it);
+}
+
+bool WaitWhileDestroying::keepWaiting() {
+  std::erase_if(items_, [](const engine::Ref<items::Item>& r) {
+    const items::Item* it = r.get();
+    return !it || !it->gameObject()->activeInHierarchy();
+  });
+  if (Now() - startTime_ > kRescueSeconds) {
+    for (const engine::Ref<items::Item>& r : items_) {
+      items::Item* it = r.get();
+      if (!it || !it->destroying) continue;
+      // The destroy task may be the part that was lost, so it may start again.
+      it->destroying = false;
+      it->destroyTaskStarted = false;
+      it->DestroyItem(false, true, nullptr, false);
+    }
+  }
+  return std::any_of(items_.begin(), items_.end(), [](const engine::Ref<items::Item>& r) {
+    const items::Item* it = r.get();
+    return it && it->gameObject()->activeInHierarchy() && it->destroying;
+  });
+}
+
+}  // namespace gumdrop::turn

@@ -1,0 +1,26 @@
+// Waits while any item of the current field is falling. The items are taken when the wait is
+// made; an item that arrives later (a refill) starts a pass of its own when it begins to fall.
+#pragma once
+
+#include <vector>
+
+#include "gumdrop/engine/Object.h"
+#include "gumdrop/engine/Task.h"
+
+namespace gumdrop::items {
+class Item;
+}
+
+namespace gumdrop::turn {
+
+class WaitWhileFall : public engine::WaitCondition {
+ public:
+  /// The flag is kept for callers that pass one; it changes nothing.
+  explicit WaitWhileFall(bool unused = false);
+  bool keepWaiting() override;
+
+ private:
+  std::vector<engine::Ref<items::Item>> items_;
+};
+
+}  // namespace gumdrop::turn

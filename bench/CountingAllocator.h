@@ -9,7 +9,9 @@
 
 namespace gumdrop::bench {
 inline std::atomic<long> g_allocations{0};
-inline long AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
+inline long AllocationCount() {
+  return g_allocations.load(std::memory_order_relaxed);
+}
 }  // namespace gumdrop::bench
 
 // The counting operator new below pairs with free(); GCC cannot see that through inlining.
@@ -22,5 +24,9 @@ void* operator new(std::size_t n) {
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}

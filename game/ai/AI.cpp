@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "blocks/Square.h"
-#include "level/LevelState.h"
 #include "field/FieldBoard.h"
 #include "items/Item.h"
+#include "level/LevelState.h"
 #include "matching/Combine.h"
 
 namespace gumdrop::ai {

@@ -164,9 +164,15 @@ std::vector<SpriteRenderer*> Square::GetSpriteRenderers() const {
 field::FieldBoard* Square::GetField() const {
   return field.get();
 }
-SceneObject* Square::GetMarmaladeTarget() const { return marmaladeTarget.get(); }
-void Square::SetMarmaladeTarget(SceneObject* target) { marmaladeTarget = target; }
-items::Item* Square::GetItem() const { return item.get(); }
+SceneObject* Square::GetMarmaladeTarget() const {
+  return marmaladeTarget.get();
+}
+void Square::SetMarmaladeTarget(SceneObject* target) {
+  marmaladeTarget = target;
+}
+items::Item* Square::GetItem() const {
+  return item.get();
+}
 
 // --- neighbours ---
 
@@ -309,7 +315,9 @@ void Square::ApplyItemOrder() {
         r->sortingOrder = std::max(r->sortingOrder, kAboveItemOrder);
 }
 
-void Square::Start() { FirstFrameSetup(); }
+void Square::Start() {
+  FirstFrameSetup();
+}
 
 void Square::OnDestroy() {
   // The level-loaded event outlives the field; a gone spiral cell leaves it.

@@ -40,12 +40,12 @@ void Square::RestrictSide(Vec2 side) {
   if (n) n->directionRestriction.push_back(-side);
 }
 
-SceneObject* Square::AddSideSprite(const std::string& name, const std::string& spritePath, Vec2 side,
-                                   int order) {
+SceneObject* Square::AddSideSprite(const std::string& name, const std::string& spritePath,
+                                   Vec2 side, int order) {
   SceneObject* obj = gameObject()->world()->CreateObject(name, gameObject());
   // Drawn on the shared edge of the two cells.
-  obj->transform().localPosition = {side.x * kCellPitchLocal * 0.5f, side.y * kCellPitchLocal * 0.5f,
-                                    -0.05f};
+  obj->transform().localPosition = {side.x * kCellPitchLocal * 0.5f,
+                                    side.y * kCellPitchLocal * 0.5f, -0.05f};
   auto* r = obj->AddComponent<SpriteRenderer>();
   r->spritePath = spritePath;
   r->SetSprite(engine::Resources::LoadSprite(spritePath).get());
@@ -96,7 +96,8 @@ void Square::SetOutline() {
   for (const Side& s : sides) {
     if (s.n && !s.n->IsNone()) continue;
     SceneObject* o = gameObject()->world()->Instantiate(border.get(), gameObject());
-    o->transform().localPosition = {s.v.x * kCellPitchLocal * 0.5f, s.v.y * kCellPitchLocal * 0.5f, -0.05f};
+    o->transform().localPosition = {s.v.x * kCellPitchLocal * 0.5f, s.v.y * kCellPitchLocal * 0.5f,
+                                    -0.05f};
     // The piece is drawn for the top edge; turn it to face its side.
     float angle = std::atan2(s.v.y, s.v.x) * 180.0f / 3.14159265f - 90.0f;
     o->transform().localRotation = engine::Quat::Euler(0, 0, angle);
@@ -140,7 +141,8 @@ void Square::CreateTeleports() {
   SceneObject* obj = gameObject()->world()->Instantiate(tpl, gameObject());
   obj->transform().localPosition = {0, 0, -0.1f};
   bool enter = teleportDestination && !teleportOrigin;
-  obj->transform().localRotation = engine::Quat::Euler(0, 0, DirectionAngle() + (enter ? 0.0f : 180.0f));
+  obj->transform().localRotation =
+      engine::Quat::Euler(0, 0, DirectionAngle() + (enter ? 0.0f : 180.0f));
   if (auto* td = obj->GetComponent<TeleportDirector>()) {
     td->SetTeleport(enter);
     teleport = td;
@@ -173,8 +175,8 @@ void Square::SetMask() {
   Vec2 back = GetReverseDirection();
   float d = f->squareHeight + 3.05f;
   Vec3 p = transform().position();
-  SceneObject* obj = gameObject()->world()->Instantiate(tpl, {p.x + back.x * d, p.y + back.y * d, p.z},
-                                                       engine::Quat::Euler(0, 0, DirectionAngle()));
+  SceneObject* obj = gameObject()->world()->Instantiate(
+      tpl, {p.x + back.x * d, p.y + back.y * d, p.z}, engine::Quat::Euler(0, 0, DirectionAngle()));
   obj->transform().SetParent(&gameObject()->transform(), true);
 }
 

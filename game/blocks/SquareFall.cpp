@@ -63,9 +63,11 @@ Square* Square::GetNextSquareRecursively(const Square* originSquare) {
   while (steps-- > 0) {
     Square* next = current->nextSquare.get();
     if (!next || next->IsNone() || next->item || !next->CanGoInto()) return current;
-    float dr = static_cast<float>(next->row - current->row), dc = static_cast<float>(next->col - current->col);
+    float dr = static_cast<float>(next->row - current->row),
+          dc = static_cast<float>(next->col - current->col);
     bool jump = std::sqrt(dr * dr + dc * dc) >= 2.0f;
-    if (jump && originSquare && originSquare->orderInSequence - next->orderInSequence > 1) return current;
+    if (jump && originSquare && originSquare->orderInSequence - next->orderInSequence > 1)
+      return current;
     current = next;
   }
   return current;
@@ -80,8 +82,9 @@ items::Item* Square::GetItemAbove() const {
     Square* prev = GetPreviousSquare(false);
     return prev ? prev->item.get() : nullptr;
   }
-  std::stable_sort(above.begin(), above.end(),
-                   [](const Square* a, const Square* b) { return a->orderInSequence < b->orderInSequence; });
+  std::stable_sort(above.begin(), above.end(), [](const Square* a, const Square* b) {
+    return a->orderInSequence < b->orderInSequence;
+  });
   for (Square* s : above) {
     if (s->IsNone() || s->IsObstacle()) return nullptr;
     if (s->item) return s->item.get();
@@ -120,8 +123,9 @@ bool Square::IsHaveSolidAbove() const {
 
 bool Square::IsHaveFallingItemsAbove() const {
   if (isEnterPoint) return false;
-  return std::any_of(sequenceBeforeThisSquare.begin(), sequenceBeforeThisSquare.end(),
-                     [](const auto& s) { return s && s->item && !s->item->falling && !s->item->needFall; });
+  return std::any_of(
+      sequenceBeforeThisSquare.begin(), sequenceBeforeThisSquare.end(),
+      [](const auto& s) { return s && s->item && !s->item->falling && !s->item->needFall; });
 }
 
 bool Square::AnyFallingItemsInSeq(int color) const {

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "blocks/Square.h"
-#include "level/LevelState.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/SpriteRenderer.h"
+#include "level/LevelState.h"
 
 namespace gumdrop::blocks::square_parts {
 

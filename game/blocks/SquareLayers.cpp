@@ -43,8 +43,8 @@ std::vector<SceneObject*> Square::GetBlockTemplate(SquareTypes sqType, int layer
   SceneObject* tpl = engine::Resources::LoadTemplate(level::BlockTemplatePath(sqType));
   if (!tpl) return out;
   if (auto* lb = tpl->GetComponent<LayeredBlock>()) {
-    size_t n = layer < 0 ? lb->layers.size()
-                         : std::min(lb->layers.size(), static_cast<size_t>(layer) + 1);
+    size_t n =
+        layer < 0 ? lb->layers.size() : std::min(lb->layers.size(), static_cast<size_t>(layer) + 1);
     for (size_t i = 0; i < n; ++i)
       if (Square* s = lb->layers[i].get()) out.push_back(s->gameObject());
   }
@@ -78,8 +78,9 @@ void Square::SetType(const level::SquareBlocks& sqBlock) {
     SquareTypes k = entry.squareType;
     std::vector<SceneObject*> templates = GetBlockTemplate(k, -1);
     run = (i > 0 && sqBlock.blocks[i - 1].squareType == k) ? run + 1 : 0;
-    SceneObject* tpl =
-        templates.empty() ? nullptr : templates[std::min(static_cast<size_t>(run), templates.size() - 1)];
+    SceneObject* tpl = templates.empty()
+                           ? nullptr
+                           : templates[std::min(static_cast<size_t>(run), templates.size() - 1)];
     CreateSubblock(k, tpl, static_cast<int>(i), entry);
     if (type == SquareTypes::ChocoSpread) type = SquareTypes::NONE;
   }
@@ -133,7 +134,8 @@ void Square::CreateSubblock(SquareTypes kind, SceneObject* blockTemplate, int in
   if (layerSquare.anotherSquare) {
     // Part of a big block anchored at another cell: share the anchor's layer object.
     field::FieldBoard* f = field.get();
-    Square* anchor = f ? f->GetSquare(layerSquare.originalPos.x, layerSquare.originalPos.y) : nullptr;
+    Square* anchor =
+        f ? f->GetSquare(layerSquare.originalPos.x, layerSquare.originalPos.y) : nullptr;
     if (!anchor || anchor == this) return;
     for (const auto& l : anchor->subSquares)
       if (l && l->type == layerSquare.squareType) {
@@ -162,8 +164,9 @@ void Square::CreateSubblock(SquareTypes kind, SceneObject* blockTemplate, int in
 void Square::SetType(SquareTypes newType, int sqLayer, SquareTypes obstacleType, int obLayer) {
   if (!mainSquare) mainSquare = this;
   Square* owner = mainSquare.get();
-  bool canAdd = type != newType && type != SquareTypes::WireBlock && type != SquareTypes::SolidBlock &&
-                !IsTypeExist(newType) && !IsNone() && !GetSubSquare()->undestroyable && sqLayer > 0;
+  bool canAdd = type != newType && type != SquareTypes::WireBlock &&
+                type != SquareTypes::SolidBlock && !IsTypeExist(newType) && !IsNone() &&
+                !GetSubSquare()->undestroyable && sqLayer > 0;
   if (canAdd && IsStackable(newType)) {
     std::vector<SceneObject*> templates = GetBlockTemplate(newType, -1);
     int layers = std::min(sqLayer, level::FieldData::kMaxLayers);
@@ -319,7 +322,8 @@ bool Square::ScoreAndRemoveTop(Square* top) {
 // --- clears ---
 
 void Square::CheckBigBlockCleared() {
-  if (GetSubSquare()->isSquareToClear && gameObject()->activeInHierarchy()) StartTask(CheckClearTarget());
+  if (GetSubSquare()->isSquareToClear && gameObject()->activeInHierarchy())
+    StartTask(CheckClearTarget());
 }
 
 engine::Task Square::CheckClearTarget() {
@@ -328,7 +332,8 @@ engine::Task Square::CheckClearTarget() {
   if (GetSubSquare()->IsCleared()) {
     level::LevelData* ld = CurrentLevelData();
     std::vector<targets::TargetCounter*> counters =
-        ld ? ld->GetTargetsByAction(level::CollectingTypes::Clear) : std::vector<targets::TargetCounter*>{};
+        ld ? ld->GetTargetsByAction(level::CollectingTypes::Clear)
+           : std::vector<targets::TargetCounter*>{};
     for (targets::TargetCounter* c : counters) {
       if (!c || !c->extraObject || c->extraObject != GetSprite()) continue;
       if (SquareGoalReports::CheckClearTarget) SquareGoalReports::CheckClearTarget(*c, this);

@@ -24,8 +24,12 @@ void InitScript::Awake() {
   }
 }
 
-int InitScript::GetLife() { return Settings::GetInt("Lifes", 0); }
-int InitScript::GetGems() { return Settings::GetInt("Gems", 0); }
+int InitScript::GetLife() {
+  return Settings::GetInt("Lifes", 0);
+}
+int InitScript::GetGems() {
+  return Settings::GetInt("Gems", 0);
+}
 
 void InitScript::SetLife(int lives) {
   Settings::SetInt("Lifes", std::max(0, lives));
@@ -46,9 +50,13 @@ void InitScript::SetBoost(level::BoostType type, int count) {
   Settings::SaveOrWarn("the booster count (" + level::BoosterKey(type) + ")");
 }
 
-void InitScript::SpendLife(int count) { SetLife(GetLife() - count); }
+void InitScript::SpendLife(int count) {
+  SetLife(GetLife() - count);
+}
 
-void InitScript::AddLife(int count) { SetLife(std::min(CapOfLife, GetLife() + count)); }
+void InitScript::AddLife(int count) {
+  SetLife(std::min(CapOfLife, GetLife() + count));
+}
 
 bool InitScript::SpendGems(int count) {
   if (GetGems() < count) return false;
@@ -56,9 +64,13 @@ bool InitScript::SpendGems(int count) {
   return true;
 }
 
-void InitScript::SpendBoost(level::BoostType type) { SetBoost(type, GetBoost(type) - 1); }
+void InitScript::SpendBoost(level::BoostType type) {
+  SetBoost(type, GetBoost(type) - 1);
+}
 
-void InitScript::ShowRate() { ++rateRequests; }
+void InitScript::ShowRate() {
+  ++rateRequests;
+}
 
 void InitScript::OpenMenuPlay(int num) {
   Settings::SetInt("OpenLevel", num);

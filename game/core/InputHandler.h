@@ -8,10 +8,10 @@
 // field, converted by the main camera taken when the handler starts.
 #pragma once
 
-#include "level/EventList.h"
 #include "gumdrop/engine/Component.h"
 #include "gumdrop/engine/Math.h"
 #include "gumdrop/engine/Object.h"
+#include "level/EventList.h"
 
 namespace gumdrop::engine {
 class Camera;

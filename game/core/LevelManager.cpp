@@ -629,7 +629,8 @@ bool StripesStop(const system::AdditionalSettings* a) {
 
 std::vector<blocks::Square*> LevelManager::GetRowSquare(int row) const {
   field::FieldBoard* f = field();
-  return f ? f->GetRowSquare(row, StripesStop(AdditionalSettings.get())) : std::vector<blocks::Square*>{};
+  return f ? f->GetRowSquare(row, StripesStop(AdditionalSettings.get()))
+           : std::vector<blocks::Square*>{};
 }
 
 std::vector<blocks::Square*> LevelManager::GetColumnSquare(int col) const {
@@ -645,7 +646,8 @@ std::vector<items::Item*> LevelManager::GetRow(const blocks::Square* square) con
 
 std::vector<items::Item*> LevelManager::GetColumn(const blocks::Square* square) const {
   field::FieldBoard* f = field();
-  return f ? f->GetColumn(square, StripesStop(AdditionalSettings.get())) : std::vector<items::Item*>{};
+  return f ? f->GetColumn(square, StripesStop(AdditionalSettings.get()))
+           : std::vector<items::Item*>{};
 }
 
 std::vector<items::Item*> LevelManager::GetColumn(int col) const {
@@ -653,7 +655,8 @@ std::vector<items::Item*> LevelManager::GetColumn(int col) const {
   return f ? f->GetColumn(col) : std::vector<items::Item*>{};
 }
 
-std::vector<blocks::Square*> LevelManager::GetSquaresAroundSquare(const blocks::Square* square) const {
+std::vector<blocks::Square*> LevelManager::GetSquaresAroundSquare(
+    const blocks::Square* square) const {
   field::FieldBoard* f = field();
   return f ? f->GetSquaresAroundSquare(square) : std::vector<blocks::Square*>{};
 }

@@ -84,7 +84,6 @@ class LevelManager : public level::LevelState, public spawner::ChocoSpreadRegist
   int BoostMarmalade = 0;
   int* PreBoostCounter(level::BoostType type) override;
 
-
   bool DragBlocked() override;
   void SetDragBlocked(bool blocked) override;
 

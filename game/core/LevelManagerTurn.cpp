@@ -42,8 +42,8 @@ using level::ItemsTypes;
 using level::SquareTypes;
 
 namespace {
-constexpr float kStaleBlockSeconds = 10.0f;   // a block older than this is lifted on read
-constexpr float kUnblockSeconds = 3.0f;       // lifts a block when no move was accepted
+constexpr float kStaleBlockSeconds = 10.0f;  // a block older than this is lifted on read
+constexpr float kUnblockSeconds = 3.0f;      // lifts a block when no move was accepted
 }  // namespace
 
 // --- drag blocking ---
@@ -109,7 +109,8 @@ engine::Task LevelManager::IdleDirectionHint() {
     }
     std::vector<int> order;
     for (auto& [g, items] : groups) order.push_back(g);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return highest[a] > highest[b]; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return highest[a] > highest[b]; });
     for (int g : order) {
       int pending = 0;
       for (auto& r : groups[g])
@@ -142,7 +143,8 @@ void LevelManager::CheckBigBlocksCleared() {
 }
 
 bool LevelManager::FieldBusy() const {
-  if (items::DestroyingPipeline* p = items::DestroyingPipeline::THIS; p && p->Pending() > 0) return true;
+  if (items::DestroyingPipeline* p = items::DestroyingPipeline::THIS; p && p->Pending() > 0)
+    return true;
   field::FieldBoard* f = field();
   if (!f) return false;
   const double now = gameObject()->world()->clock.time;
@@ -206,7 +208,8 @@ engine::Task LevelManager::FindMatchesCor() {
   if (combo > 2 && GameStatus == GameState::Playing) {
     if (!gratzWords.empty()) {
       const int i = engine::Random::Shared().Range(0, static_cast<int>(gratzWords.size()));
-      if (engine::SceneObject* word = gratzWords[static_cast<size_t>(i)].get()) word->SetActive(true);
+      if (engine::SceneObject* word = gratzWords[static_cast<size_t>(i)].get())
+        word->SetActive(true);
     }
     combo = 0;
     OnCombo.Raise();
@@ -279,7 +282,8 @@ engine::Task LevelManager::RegenMatches(bool fallingOnly) {
       co_await fall;
     }
     if (!fieldRef) co_return;
-    std::vector<std::vector<items::Item*>> combs = GetCombineManager().GetCombinedItems(*fieldRef, false);
+    std::vector<std::vector<items::Item*>> combs =
+        GetCombineManager().GetCombinedItems(*fieldRef, false);
     if (std::shared_ptr<matching::Combine> marmalade = ai::AI::GetMarmaladeCombines(*fieldRef))
       combs.push_back(marmalade->Items());
     for (auto& group : combs) std::erase(group, nullptr);
@@ -290,7 +294,8 @@ engine::Task LevelManager::RegenMatches(bool fallingOnly) {
       for (items::Item* it : group) it->GenColor(_colorGenerator.get());
     if (combs.empty()) break;
     if (round >= field::FieldBoard::kMaxDeleteMatchesRounds) {
-      engine::Log::Warning("LevelManager", "the reshuffle did not get rid of every group; play goes on");
+      engine::Log::Warning("LevelManager",
+                           "the reshuffle did not get rid of every group; play goes on");
       break;
     }
   }

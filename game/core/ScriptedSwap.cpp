@@ -11,7 +11,8 @@ namespace gumdrop::core {
 
 bool ScriptedSwap(LevelManager& lm, const CellSwap& s) {
   field::FieldBoard* f = lm.field();
-  if (!f || lm.gameStatus() != level::GameState::Playing || lm.DragBlocked() || lm.findMatchesStarted)
+  if (!f || lm.gameStatus() != level::GameState::Playing || lm.DragBlocked() ||
+      lm.findMatchesStarted)
     return false;
   if (std::abs(s.col1 - s.col2) + std::abs(s.row1 - s.row2) != 1) return false;
   blocks::Square* from = f->GetSquare(s.col1, s.row1);

@@ -7,8 +7,8 @@
 // next field the controller first waits for `OnSublevelChanged`.
 #pragma once
 
-#include "level/GameStateEvents.h"
 #include "gumdrop/engine/Component.h"
+#include "level/GameStateEvents.h"
 
 namespace gumdrop::core {
 

@@ -8,7 +8,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "level/LevelState.h"
 #include "gumdrop/engine/Collider2D.h"
 #include "gumdrop/engine/JsonRead.h"
 #include "gumdrop/engine/Layers.h"
@@ -20,6 +19,7 @@
 #include "gumdrop/engine/SpriteRenderer.h"
 #include "gumdrop/engine/World.h"
 #include "items/ColorGenerator.h"
+#include "level/LevelState.h"
 #include "targets/TargetComponent.h"
 
 namespace gumdrop::field {

@@ -17,10 +17,10 @@
 
 namespace gumdrop::gui {
 
-using level::LevelState;
 using engine::Color;
 using engine::Settings;
 using level::GameState;
+using level::LevelState;
 
 namespace {
 

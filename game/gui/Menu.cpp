@@ -6,7 +6,9 @@
 
 namespace gumdrop::gui {
 
-const std::string& Menu::menuName() const { return gameObject()->name; }
+const std::string& Menu::menuName() const {
+  return gameObject()->name;
+}
 
 void Menu::Show(const std::string& asMode) {
   mode = asMode;
@@ -18,7 +20,8 @@ void Menu::Show(const std::string& asMode) {
 
 bool Menu::StartOpeningClip() {
   auto* anim = gameObject()->GetComponent<engine::Animator>();
-  if (!anim || !anim->enabled() || !anim->runtimeAnimatorController() || anim->StateLength("Open") < 0)
+  if (!anim || !anim->enabled() || !anim->runtimeAnimatorController() ||
+      anim->StateLength("Open") < 0)
     return false;
   anim->Play("Open", 0);
   return true;
@@ -31,9 +34,13 @@ void Menu::Close() {
   MenuLayer::OnClosed(*this);
 }
 
-void Menu::PressPlay() { MenuLayer::OnPlayPressed(*this); }
+void Menu::PressPlay() {
+  MenuLayer::OnPlayPressed(*this);
+}
 
-void Menu::PressClose() { Close(); }
+void Menu::PressClose() {
+  Close();
+}
 
 bool Menu::OnMessage(std::string_view method, const std::string&) {
   if (method == "OnOpenAnimationFinished") {

@@ -13,24 +13,29 @@
 
 namespace gumdrop::gui {
 
-using level::LevelState;
 using level::GameState;
+using level::LevelState;
 
 namespace {
 
 // The scene that shows the map after a level (one scene holds both the map and the level).
 constexpr const char* kMapScene = "game";
 
-engine::World& W() { return engine::World::Current(); }
+engine::World& W() {
+  return engine::World::Current();
+}
 
-bool InLevel(GameState s) { return s != GameState::Map; }
+bool InLevel(GameState s) {
+  return s != GameState::Map;
+}
 
 }  // namespace
 
 void MenuLayer::OnShown(Menu& menu) {
   // Each level's start menu begins with no pre-level booster chosen.
   if (menu.menuName() == "MenuPlay")
-    for (BoostIcon* icon : menu.gameObject()->GetComponentsInChildren<BoostIcon>(true)) icon->InitBoost();
+    for (BoostIcon* icon : menu.gameObject()->GetComponentsInChildren<BoostIcon>(true))
+      icon->InitBoost();
 }
 
 void MenuLayer::OnQuitPressed(Menu& menu) {
@@ -87,7 +92,8 @@ void MenuLayer::OnClosed(Menu& menu) {
     MenuReference::ShowByPath("Canvas/MenuGameOver");
   } else if (name == "PreFailed") {
     // Closing the continue offer is giving up.
-    if (lm && (lm->gameStatus() == GameState::PreFailed || lm->gameStatus() == GameState::BombFailed))
+    if (lm &&
+        (lm->gameStatus() == GameState::PreFailed || lm->gameStatus() == GameState::BombFailed))
       lm->SetGameStatus(GameState::GameOver);
   }
 }
@@ -127,8 +133,9 @@ void MenuLayer::OnPlayPressed(Menu& menu) {
     if (!lm) return;
     if (purse && purse->SpendGems(lm->FailedCost)) {
       if (lm->levelData) {
-        lm->levelData->limit += lm->levelData->limitType == level::LIMIT::MOVES ? lm->ExtraFailedMoves
-                                                                                : lm->ExtraFailedSecs;
+        lm->levelData->limit += lm->levelData->limitType == level::LIMIT::MOVES
+                                    ? lm->ExtraFailedMoves
+                                    : lm->ExtraFailedSecs;
       }
       lm->SetGameStatus(GameState::Playing);  // before closing: closing the offer gives up
       menu.Close();

@@ -9,9 +9,9 @@ namespace gumdrop::gui {
 
 engine::SceneObject* MenuReference::Get(std::string_view name) const {
   const engine::Ref<engine::SceneObject>* refs[] = {
-      &PrePlay, &PreCompleteBanner, &MenuPlay, &MenuComplete, &MenuFailed, &PreFailed,
-      &BonusSpin, &BoostShop, &LiveShop, &GemsShop, &Reward, &Daily, &Tutorials, &Settings,
-      &About, &CancelAccount};
+      &PrePlay,   &PreCompleteBanner, &MenuPlay, &MenuComplete, &MenuFailed, &PreFailed,
+      &BonusSpin, &BoostShop,         &LiveShop, &GemsShop,     &Reward,     &Daily,
+      &Tutorials, &Settings,          &About,    &CancelAccount};
   for (size_t i = 0; i < kMenuNames.size(); ++i)
     if (kMenuNames[i] == name) return refs[i]->get();
   return nullptr;
@@ -19,9 +19,9 @@ engine::SceneObject* MenuReference::Get(std::string_view name) const {
 
 void MenuReference::BindChildren(engine::SceneObject* root) {
   engine::Ref<engine::SceneObject>* refs[] = {
-      &PrePlay, &PreCompleteBanner, &MenuPlay, &MenuComplete, &MenuFailed, &PreFailed,
-      &BonusSpin, &BoostShop, &LiveShop, &GemsShop, &Reward, &Daily, &Tutorials, &Settings,
-      &About, &CancelAccount};
+      &PrePlay,   &PreCompleteBanner, &MenuPlay, &MenuComplete, &MenuFailed, &PreFailed,
+      &BonusSpin, &BoostShop,         &LiveShop, &GemsShop,     &Reward,     &Daily,
+      &Tutorials, &Settings,          &About,    &CancelAccount};
   for (size_t i = 0; i < kMenuNames.size(); ++i) *refs[i] = root->Find(kMenuNames[i]);
 }
 
@@ -34,7 +34,8 @@ Menu* MenuReference::Find(std::string_view nameOrPath) {
     if (!w) return nullptr;
     size_t slash = nameOrPath.find('/');
     std::string_view head = nameOrPath.substr(0, slash);
-    std::string_view rest = slash == std::string_view::npos ? std::string_view{} : nameOrPath.substr(slash + 1);
+    std::string_view rest =
+        slash == std::string_view::npos ? std::string_view{} : nameOrPath.substr(slash + 1);
     for (engine::SceneObject* root : w->RootObjects())
       if (root->name == head)
         if ((obj = root->Find(rest))) break;

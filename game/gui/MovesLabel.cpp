@@ -1,10 +1,10 @@
 #include "gui/MovesLabel.h"
 
-#include "level/LevelState.h"
 #include "gumdrop/engine/Object.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/TextLabel.h"
 #include "level/LevelData.h"
+#include "level/LevelState.h"
 
 namespace gumdrop::gui {
 

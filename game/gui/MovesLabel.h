@@ -6,8 +6,8 @@
 // field, which says so too).
 #pragma once
 
-#include "level/GameStateEvents.h"
 #include "gumdrop/engine/Component.h"
+#include "level/GameStateEvents.h"
 
 namespace gumdrop::gui {
 

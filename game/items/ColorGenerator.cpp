@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "blocks/Square.h"
-#include "level/LevelState.h"
 #include "gumdrop/engine/Random.h"
 #include "gumdrop/engine/WorldLocal.h"
 #include "level/LevelData.h"
+#include "level/LevelState.h"
 
 namespace gumdrop::items {
 

@@ -4,11 +4,11 @@
 #include <cstdlib>
 
 #include "blocks/Square.h"
-#include "level/LevelState.h"
 #include "field/FieldBoard.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "items/ColorGenerator.h"
 #include "items/Item.h"
+#include "level/LevelState.h"
 #include "pool/ObjectPooler.h"
 
 namespace gumdrop::items {

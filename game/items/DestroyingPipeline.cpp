@@ -3,11 +3,11 @@
 #include <memory>
 
 #include "blocks/Square.h"
-#include "level/LevelState.h"
 #include "gumdrop/engine/Log.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/World.h"
 #include "items/Item.h"
+#include "level/LevelState.h"
 #include "system/DebugSettings.h"
 #include "system/RenewableWait.h"
 
@@ -57,7 +57,8 @@ engine::Task DestroyingPipeline::PipelineTask() {
     if (std::shared_ptr<engine::WaitCondition> w = bunch.delays.before) co_await *w;
     for (const ItemUse& r : bunch.items) {
       if (bunch.delays.beforeevery) {
-        std::shared_ptr<engine::WaitCondition> w = system::RenewableWait::FreshOf(bunch.delays.beforeevery);
+        std::shared_ptr<engine::WaitCondition> w =
+            system::RenewableWait::FreshOf(bunch.delays.beforeevery);
         co_await *w;
       }
       if (Item* it = r.get()) {
@@ -65,7 +66,8 @@ engine::Task DestroyingPipeline::PipelineTask() {
         it->DestroyItem(true, true, nullptr, false);
       }
       if (bunch.delays.afterevery) {
-        std::shared_ptr<engine::WaitCondition> w = system::RenewableWait::FreshOf(bunch.delays.afterevery);
+        std::shared_ptr<engine::WaitCondition> w =
+            system::RenewableWait::FreshOf(bunch.delays.afterevery);
         co_await *w;
       }
     }

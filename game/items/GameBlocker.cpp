@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "level/LevelState.h"
 #include "gumdrop/engine/Log.h"
 #include "gumdrop/engine/World.h"
+#include "level/LevelState.h"
 
 namespace gumdrop::items {
 
@@ -28,7 +28,8 @@ void GameBlocker::OnDisable() {
 void GameBlocker::OnDestroy() {
   level::LevelState* lm = level::LevelState::THIS;
   if (!lm) return;
-  std::erase_if(lm->_stopFall, [this](const engine::Ref<engine::Object>& r) { return r.get() == this || !r; });
+  std::erase_if(lm->_stopFall,
+                [this](const engine::Ref<engine::Object>& r) { return r.get() == this || !r; });
 }
 
 }  // namespace gumdrop::items

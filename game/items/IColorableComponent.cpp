@@ -89,7 +89,7 @@ void IColorableComponent::RandomizeColor(IColorGenerator* generator) {
 engine::Status IColorableComponent::Load(const nlohmann::json& json,
                                          engine::TemplateLoadContext& ctx) {
   level::TemplateFields f(json, {"color", "Sprites", "randomEditorSprite", "RandomColorOnAwake",
-                          "directSpriteRenderer"});
+                                 "directSpriteRenderer"});
   const engine::JsonReader& r = f.r();
   r.Get("color", color);
   r.Get("RandomColorOnAwake", RandomColorOnAwake);

@@ -138,8 +138,8 @@ void Item::Update() {
     DestroyItem(false, true, nullptr, false);
   }
   // Drag: while the player drags this item, its movement picks the swap partner.
-  if (level::LevelState* lm = Controller();
-      dragThis && lm && !lm->findMatchesStarted && switchDirection.x == 0 && switchDirection.y == 0) {
+  if (level::LevelState* lm = Controller(); dragThis && lm && !lm->findMatchesStarted &&
+                                            switchDirection.x == 0 && switchDirection.y == 0) {
     auto [dragged, partner] = SwitchDirection(lm->GetMouseDelta());
     usedItem = dragged;
     usedItemSecond = partner;

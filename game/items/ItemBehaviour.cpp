@@ -1,12 +1,12 @@
 #include "items/ItemBehaviour.h"
 
 #include "blocks/Square.h"
-#include "level/LevelState.h"
 #include "field/FieldBoard.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/World.h"
 #include "items/Item.h"
 #include "items/PlusFiveBonus.h"
+#include "level/LevelState.h"
 #include "pool/ObjectPooler.h"
 
 namespace gumdrop::items {

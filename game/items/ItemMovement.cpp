@@ -43,7 +43,9 @@ constexpr float kSwapZ = 0.3f;      // the dragged item is drawn above its partn
 constexpr float kSwapSpeed = 5.0f;  // a slide of one square takes 1/5 s
 constexpr float kFallSpeedFactor = 2.0f;
 
-level::LevelState* Controller() { return level::LevelState::THIS; }
+level::LevelState* Controller() {
+  return level::LevelState::THIS;
+}
 
 double Now(const engine::Component& c) {
   const engine::World* w = c.gameObject() ? c.gameObject()->world() : nullptr;
@@ -69,7 +71,9 @@ Vec3 Lerp3(Vec3 a, Vec3 b, float t) {
   return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
 }
 
-float Dist2D(Vec3 a, Vec3 b) { return Vec2::Distance(a.xy(), b.xy()); }
+float Dist2D(Vec3 a, Vec3 b) {
+  return Vec2::Distance(a.xy(), b.xy());
+}
 
 Vec2 Normalized(Vec2 v) {
   const float len = v.Length();
@@ -154,7 +158,8 @@ bool Item::IsSwitchBonus() const {
   } else if (a == ItemsTypes::NONE) {
     return false;
   }
-  if (a == ItemsTypes::INGREDIENT || b == ItemsTypes::INGREDIENT || b == ItemsTypes::NONE) return false;
+  if (a == ItemsTypes::INGREDIENT || b == ItemsTypes::INGREDIENT || b == ItemsTypes::NONE)
+    return false;
   return Combinable && other->Combinable;
 }
 
@@ -182,8 +187,8 @@ engine::Task Item::Switching() {
   }
 
   const bool anyMulticolor = !NotContainsBoth(ItemsTypes::MULTICOLOR, ItemsTypes::MULTICOLOR);
-  const bool onlyDraggedMoves = currentType == ItemsTypes::MULTICOLOR ||
-                                partner->currentType == ItemsTypes::MULTICOLOR;
+  const bool onlyDraggedMoves =
+      currentType == ItemsTypes::MULTICOLOR || partner->currentType == ItemsTypes::MULTICOLOR;
   const Vec3 startPos = transform().position();
   const Vec3 partnerStart = RestAt(backupSquares[1].get());
   const Vec3 draggedEnd = [&] {
@@ -207,7 +212,8 @@ engine::Task Item::Switching() {
   bool valid = matched || IsSwitchBonus() || boost == level::BoostType::FreeMove || anyMulticolor;
   if (ContainsBoth(ItemsTypes::MULTICOLOR, ItemsTypes::INGREDIENT)) valid = false;
   if (ContainsBoth(ItemsTypes::MULTICOLOR, ItemsTypes::SPIRAL)) valid = false;
-  if (currentType == ItemsTypes::TimeBomb && partner->currentType == ItemsTypes::TimeBomb && !matched)
+  if (currentType == ItemsTypes::TimeBomb && partner->currentType == ItemsTypes::TimeBomb &&
+      !matched)
     valid = false;
   if (!matched && (IsKind1To5(currentType) || IsKind1To5(partner->currentType)) &&
       (!CombinableWithBonus || !partner->CombinableWithBonus))
@@ -258,8 +264,9 @@ engine::Task Item::Switching() {
     else if (switched && c->color == switched->color())
       switched->SetNextType(c->nextType);
   }
-  const bool twoBonuses = currentType != ItemsTypes::NONE && partner->currentType != ItemsTypes::NONE &&
-                          CombinableWithBonus && partner->CombinableWithBonus;
+  const bool twoBonuses = currentType != ItemsTypes::NONE &&
+                          partner->currentType != ItemsTypes::NONE && CombinableWithBonus &&
+                          partner->CombinableWithBonus;
   if (!twoBonuses) {
     std::vector<Item*> list;
     for (const matching::CombinePtr& c : combines2)
@@ -277,11 +284,13 @@ engine::Task Item::Switching() {
 
 void Item::BonusesAnimation(Item* item1, Item* item2) {
   if (!item1 || !item2) return;
-  if (!item1->Combinable || !item2->Combinable || !item1->CombinableWithBonus || !item2->CombinableWithBonus)
+  if (!item1->Combinable || !item2->Combinable || !item1->CombinableWithBonus ||
+      !item2->CombinableWithBonus)
     return;
   const bool multi1 = item1->currentType == ItemsTypes::MULTICOLOR;
   const bool multi2 = item2->currentType == ItemsTypes::MULTICOLOR;
-  const bool bothBonus = item1->currentType != ItemsTypes::NONE && item2->currentType != ItemsTypes::NONE;
+  const bool bothBonus =
+      item1->currentType != ItemsTypes::NONE && item2->currentType != ItemsTypes::NONE;
   if (!multi1 && !multi2 && !bothBonus) return;
   if (!multi1 && !multi2) gameObject()->AddComponent<GameBlocker>();
   auto priority = [](const Item* it) {
@@ -329,7 +338,8 @@ void Item::CheckNearEmptySquares() {
   if (dir.y - dir.x < 0) a = std::fmod(360.0f - a, 360.0f);
   auto rotate = [](Vec2 v, float deg) {
     const float r = deg * 3.14159265f / 180.0f;
-    return Vec2{std::round(v.x * std::cos(r) - v.y * std::sin(r)), std::round(v.x * std::sin(r) + v.y * std::cos(r))};
+    return Vec2{std::round(v.x * std::cos(r) - v.y * std::sin(r)),
+                std::round(v.x * std::sin(r) + v.y * std::cos(r))};
   };
   const Vec2 v = rotate({1, 1}, a);
   const Vec2 w = rotate(v, 90);
@@ -354,7 +364,8 @@ bool Item::GetBarrierBefore(Square* sq) const {
 }
 
 bool Item::CheckNearSquare(bool found, Square* sq) {
-  if (!sq || sq->IsNone() || !sq->CanGoInto() || sq->item || sq->GetItemAbove() || falling) return found;
+  if (!sq || sq->IsNone() || !sq->CanGoInto() || sq->item || sq->GetItemAbove() || falling)
+    return found;
   Square* own = square.get();
   if (!own || own->item.get() != this) return false;
   own->SetItem(nullptr);
@@ -377,7 +388,8 @@ void Item::StartFallingSides() {
   StartTask(FallingCor(std::move(path), true, {}));
 }
 
-void Item::StartFallingTo(std::vector<Waypoint> waypoints, bool animate, std::function<void()> callback) {
+void Item::StartFallingTo(std::vector<Waypoint> waypoints, bool animate,
+                          std::function<void()> callback) {
   // The square marks the item `falling` before handing it its path, so the guard against a
   // second fall is the pending flag and the fall counter.
   if (!needFall || fallingID != 0) return;
@@ -404,7 +416,8 @@ std::vector<Item::Waypoint> Item::GenerateWaypoints(Square* target) const {
 
 // --- the fall ---
 
-engine::Task Item::FallingCor(std::vector<Waypoint> waypoints, bool animate, std::function<void()> callback) {
+engine::Task Item::FallingCor(std::vector<Waypoint> waypoints, bool animate,
+                              std::function<void()> callback) {
   if (fallingID > 0) co_return;
   fallingID += 1;
   if (level::LevelState* lm = Controller()) lm->FindMatches();
@@ -455,7 +468,8 @@ engine::Task Item::FallingCor(std::vector<Waypoint> waypoints, bool animate, std
         startTimeGlobal += paused;
       }
       const level::LevelState* lm = Controller();
-      const float curve = lm ? lm->fallingCurve.Evaluate(static_cast<float>(now() - startTimeGlobal)) : 6.0f;
+      const float curve =
+          lm ? lm->fallingCurve.Evaluate(static_cast<float>(now() - startTimeGlobal)) : 6.0f;
       const float speed = curve * sideFall;
 
       // Look ahead: an item falling in front of us further down the same flow sets the pace.
@@ -487,7 +501,8 @@ engine::Task Item::FallingCor(std::vector<Waypoint> waypoints, bool animate, std
         }
       }
       if (!held) {
-        fracJourney = distance > 0 ? static_cast<float>(now() - startTime) * speed / distance : 1.0f;
+        fracJourney =
+            distance > 0 ? static_cast<float>(now() - startTime) * speed / distance : 1.0f;
         Vec3 p = Lerp3(startPos, destPos, std::clamp(fracJourney, 0.0f, 1.0f));
         p.z = 0;
         transform().SetPosition(p);
@@ -562,7 +577,8 @@ engine::Task Item::FallingCor(std::vector<Waypoint> waypoints, bool animate, std
     for (const matching::CombinePtr& c : combines) {
       if (!c) continue;
       std::vector<Item*> members = c->Items();
-      if (c->nextType != ItemsTypes::NONE && !members.empty() && members.front()->nextType == ItemsTypes::NONE)
+      if (c->nextType != ItemsTypes::NONE && !members.empty() &&
+          members.front()->nextType == ItemsTypes::NONE)
         members.front()->SetNextType(c->nextType);
       all.insert(all.end(), members.begin(), members.end());
     }
@@ -572,7 +588,8 @@ engine::Task Item::FallingCor(std::vector<Waypoint> waypoints, bool animate, std
       if (onJelly && it->square) squares.push_back(it->square.get());
       it->DestroyItem(false, true, nullptr, false);
     }
-    if (onJelly && !squares.empty() && DestroyingPipeline::checkSquares) DestroyingPipeline::checkSquares(squares);
+    if (onJelly && !squares.empty() && DestroyingPipeline::checkSquares)
+      DestroyingPipeline::checkSquares(squares);
   }
   OnStopFall();
 }
@@ -598,7 +615,8 @@ engine::Task Item::DirectionAnimationCor(std::function<void()> onDone) {
   const double begin = Now(*this);
   for (;;) {
     level::LevelState* lm = Controller();
-    const bool stop = !square || falling || needFall || destroying || destroyNext || (lm && lm->DragBlocked());
+    const bool stop =
+        !square || falling || needFall || destroying || destroyNext || (lm && lm->DragBlocked());
     if (stop) {
       t.localPosition = start;
       if (onDone) onDone();

@@ -13,7 +13,9 @@ LevelState::LevelState(const LevelState& o)
       squareWidth(o.squareWidth),
       waitAfterFall(o.waitAfterFall) {}
 
-GameState LevelState::GetGameStatus() { return THIS ? THIS->GameStatus : GameState::Map; }
+GameState LevelState::GetGameStatus() {
+  return THIS ? THIS->GameStatus : GameState::Map;
+}
 
 bool LevelState::StopFall() const {
   return std::any_of(_stopFall.begin(), _stopFall.end(),

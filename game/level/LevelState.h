@@ -143,7 +143,8 @@ class LevelState : public engine::Component {
   float waitAfterFall = 0.02f;
   /// Fall speed (world units per second, before the items' factor 2) over the seconds since a
   /// fall began: falls start gently and speed up.
-  engine::AnimationCurve fallingCurve{"", engine::CurveProperty::LocalPositionX, {{0.0f, 5.0f}, {0.6f, 11.0f}}};
+  engine::AnimationCurve fallingCurve{
+      "", engine::CurveProperty::LocalPositionX, {{0.0f, 5.0f}, {0.6f, 11.0f}}};
 
   // --- boosters during play ---
   /// The in-level booster waiting to be used (null when none); read it through ActivatedBoost.

@@ -4,11 +4,11 @@
 
 #include "ai/AI.h"
 #include "blocks/Square.h"
-#include "level/LevelState.h"
 #include "field/FieldBoard.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "items/IColorableComponent.h"
 #include "items/Item.h"
+#include "level/LevelState.h"
 #include "matching/Combine.h"
 #include "matching/CombineManager.h"
 

@@ -11,11 +11,14 @@ namespace gumdrop::matching {
 namespace {
 engine::Vec2 CellOf(const items::Item* item) {
   const blocks::Square* s = item ? item->square.get() : nullptr;
-  return s ? engine::Vec2{static_cast<float>(s->col), static_cast<float>(s->row)} : engine::Vec2{-1, -1};
+  return s ? engine::Vec2{static_cast<float>(s->col), static_cast<float>(s->row)}
+           : engine::Vec2{-1, -1};
 }
 }  // namespace
 
-items::Item* Combine::PreviousItem() const { return items.empty() ? nullptr : items.back().get(); }
+items::Item* Combine::PreviousItem() const {
+  return items.empty() ? nullptr : items.back().get();
+}
 
 bool Combine::CompareColumns(const items::Item* item) const {
   if (items.empty()) return true;

@@ -4,10 +4,10 @@
 #include <set>
 
 #include "blocks/Square.h"
-#include "level/LevelState.h"
 #include "field/FieldBoard.h"
 #include "gumdrop/engine/Random.h"
 #include "items/Item.h"
+#include "level/LevelState.h"
 
 namespace gumdrop::matching {
 

@@ -58,8 +58,10 @@ class CombineManager {
   /// single line's bonus shape or dominant line, and joins overlapping results.
   std::vector<CombinePtr> CheckCombines(ItemMap& d, std::vector<CombinePtr>& found);
 
-  static CombinePtr MergeCombines(CombineManager& m, const CombinePtr& comb1, const CombinePtr& comb2);
-  level::ItemsTypes SetNextItemType(const Combine& combine, std::vector<ItemTemplate>& foundBonusCombine);
+  static CombinePtr MergeCombines(CombineManager& m, const CombinePtr& comb1,
+                                  const CombinePtr& comb2);
+  level::ItemsTypes SetNextItemType(const Combine& combine,
+                                    std::vector<ItemTemplate>& foundBonusCombine);
   static bool CheckColor(const items::Item* item, const items::Item* nextItem);
   static CombinePtr FindCombineInDic(const items::Item* item, const ItemMap& d);
 
@@ -78,9 +80,9 @@ void FindMoreMatches(blocks::Square* square, int c, std::vector<items::Item*>& o
                      std::set<const items::Item*>& counted);
 /// The same-colour region around a square's item: every combinable, resting item of that colour
 /// connected to it through neighbours; empty when it holds fewer than `matches` items.
-std::vector<items::Item*> FindMatchesAround(blocks::Square& square,
-                                            level::FindSeparating separating = level::FindSeparating::NONE,
-                                            int matches = 3);
+std::vector<items::Item*> FindMatchesAround(
+    blocks::Square& square, level::FindSeparating separating = level::FindSeparating::NONE,
+    int matches = 3);
 /// The accepted groups formed by the region around an item; counted into the controller's combo.
 std::vector<CombinePtr> GetMatchesAround(items::Item& item);
 

@@ -42,7 +42,9 @@ bool ItemCombineBehaviour::HasOccupiedCellInEveryDrawing() const {
   return true;
 }
 
-void ItemCombineBehaviour::AddItem() { matrix.emplace_back(); }
+void ItemCombineBehaviour::AddItem() {
+  matrix.emplace_back();
+}
 
 void ItemCombineBehaviour::RemoveItem() {
   if (!matrix.empty()) matrix.pop_back();

@@ -1,11 +1,11 @@
 #include "pool/ObjectPooler.h"
 
-#include "level/LevelState.h"
 #include "gumdrop/engine/Log.h"
 #include "gumdrop/engine/Resources.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/World.h"
 #include "items/Item.h"
+#include "level/LevelState.h"
 #include "system/DebugSettings.h"
 
 namespace gumdrop::pool {

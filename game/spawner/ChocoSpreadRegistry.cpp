@@ -16,7 +16,9 @@ std::string ChocoSpreadRegistry::SubScribeChocoSpread() {
   return key;
 }
 
-void ChocoSpreadRegistry::UnSubscribeChocoSpread(const std::string& key) { IfanythrivingBlock.erase(key); }
+void ChocoSpreadRegistry::UnSubscribeChocoSpread(const std::string& key) {
+  IfanythrivingBlock.erase(key);
+}
 
 namespace {
 // The registered keys in the order the spawners registered (the keys are counted up in

@@ -53,7 +53,9 @@ std::unique_ptr<WinReward> WinReward::FromJson(const nlohmann::json& json, const
   return s;
 }
 
-nlohmann::json WinReward::ToJson() const { return {{"winRewardAmount", winRewardAmount}}; }
+nlohmann::json WinReward::ToJson() const {
+  return {{"winRewardAmount", winRewardAmount}};
+}
 
 void RegisterSystemAssets() {
   engine::Resources::RegisterLoader<DebugSettings>(&DebugSettings::FromJson);

@@ -13,9 +13,10 @@ std::unique_ptr<DebugSettings> DebugSettings::FromJson(const nlohmann::json& jso
   engine::JsonReader r(json, file, &errors);
   size_t before = errors.size();
   if (!level::JsonFields::Object(
-          r, {"BonusCombinesShowLog", "DestroyLog", "FallingLog", "StackTrace", "ShowLogImmediately",
-              "AI", "testLevel", "TimeScaleUI", "TimeScaleItems", "enableHotkeys", "Win", "Lose",
-              "Restart", "SubSwitch", "Back", "Regen", "TestLanguage"}))
+          r,
+          {"BonusCombinesShowLog", "DestroyLog", "FallingLog", "StackTrace", "ShowLogImmediately",
+           "AI", "testLevel", "TimeScaleUI", "TimeScaleItems", "enableHotkeys", "Win", "Lose",
+           "Restart", "SubSwitch", "Back", "Regen", "TestLanguage"}))
     return nullptr;
   auto s = std::make_unique<DebugSettings>();
   r.Get("BonusCombinesShowLog", s->BonusCombinesShowLog);

@@ -32,7 +32,8 @@ struct DebugSettings {
   std::string TestLanguage;
 
   static constexpr const char* kPath = "Scriptable/DebugSettings";
-  static std::unique_ptr<DebugSettings> FromJson(const nlohmann::json& json, const std::string& file,
+  static std::unique_ptr<DebugSettings> FromJson(const nlohmann::json& json,
+                                                 const std::string& file,
                                                  std::vector<std::string>& errors);
   nlohmann::json ToJson() const;
 };

@@ -17,7 +17,8 @@ class RenewableWait : public engine::WaitCondition {
 
   /// A fresh condition of the kind of `c`; a condition that can't renew itself is waited on
   /// again as it is.
-  static std::shared_ptr<engine::WaitCondition> FreshOf(const std::shared_ptr<engine::WaitCondition>& c) {
+  static std::shared_ptr<engine::WaitCondition> FreshOf(
+      const std::shared_ptr<engine::WaitCondition>& c) {
     if (const auto* r = dynamic_cast<const RenewableWait*>(c.get())) return r->Renew();
     return c;
   }

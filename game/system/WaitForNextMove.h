@@ -1,5 +1,6 @@
-// Waits for the next turn end (OnTurnEnd) raised after its construction. It listens from construction and stops
-// listening at the first check after the event, so a finished wait leaves nothing subscribed.
+// Waits for the next turn end (OnTurnEnd) raised after its construction. It listens from
+// construction and stops listening at the first check after the event, so a finished wait leaves
+// nothing subscribed.
 #pragma once
 
 #include <memory>
@@ -17,7 +18,9 @@ class WaitForNextMove : public RenewableWait {
   WaitForNextMove& operator=(const WaitForNextMove&) = delete;
 
   bool keepWaiting() override;
-  std::shared_ptr<engine::WaitCondition> Renew() const override { return std::make_shared<WaitForNextMove>(); }
+  std::shared_ptr<engine::WaitCondition> Renew() const override {
+    return std::make_shared<WaitForNextMove>();
+  }
 
  private:
   // Shared with the subscription, which may be raised after a moved-from or ended wait.

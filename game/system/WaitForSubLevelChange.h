@@ -1,5 +1,6 @@
-// Waits for the next change of field (OnSublevelChanged) raised after its construction. It listens from construction and stops
-// listening at the first check after the event, so a finished wait leaves nothing subscribed.
+// Waits for the next change of field (OnSublevelChanged) raised after its construction. It listens
+// from construction and stops listening at the first check after the event, so a finished wait
+// leaves nothing subscribed.
 #pragma once
 
 #include <memory>
@@ -17,7 +18,9 @@ class WaitForSubLevelChange : public RenewableWait {
   WaitForSubLevelChange& operator=(const WaitForSubLevelChange&) = delete;
 
   bool keepWaiting() override;
-  std::shared_ptr<engine::WaitCondition> Renew() const override { return std::make_shared<WaitForSubLevelChange>(); }
+  std::shared_ptr<engine::WaitCondition> Renew() const override {
+    return std::make_shared<WaitForSubLevelChange>();
+  }
 
  private:
   // Shared with the subscription, which may be raised after a moved-from or ended wait.

@@ -5,8 +5,8 @@
 #include "blocks/Square.h"
 #include "core/LevelManager.h"
 #include "core/ScriptedSwap.h"
-#include "items/Item.h"
 #include "field/FieldBoard.h"
+#include "items/Item.h"
 
 namespace gumdrop::harness {
 

@@ -36,16 +36,18 @@ TEST(LevelChecker, BlockKindsOfALevelNeedTheirTemplates) {
     "levelSquares": [{"block": 1, "obstacle": 4},
                      {"block": 1, "blocks": [{"squareType": 1}, {"squareType": 10}]},
                      {"block": 6}]}]}})");
-  for (const char* t : {"Items/Item", "Items/Ingredient", "Blocks/JellyBlock", "Blocks/SugarSquare"})
+  for (const char* t :
+       {"Items/Item", "Items/Ingredient", "Blocks/JellyBlock", "Blocks/SugarSquare"})
     root.Write(std::string(t) + ".json", "{}");
-  EXPECT_EQ(CheckLevels(root),
-            (std::vector<std::string>{
-                "Levels/Level_1.json: levelData.fields[0].levelSquares[0].obstacle: "
-                "\"Blocks/SolidBlock\" names no object template in the data folder",
-                "Levels/Level_1.json: levelData.fields[0].levelSquares[1].blocks[1].squareType: "
-                "\"Blocks/Marshmello\" names no object template in the data folder",
-                "Levels/TargetEditorScriptable.json: targets[3].templates[0]: \"Blocks/SolidBlock\" "
-                "names no object template in the data folder"}))
+  EXPECT_EQ(
+      CheckLevels(root),
+      (std::vector<std::string>{
+          "Levels/Level_1.json: levelData.fields[0].levelSquares[0].obstacle: "
+          "\"Blocks/SolidBlock\" names no object template in the data folder",
+          "Levels/Level_1.json: levelData.fields[0].levelSquares[1].blocks[1].squareType: "
+          "\"Blocks/Marshmello\" names no object template in the data folder",
+          "Levels/TargetEditorScriptable.json: targets[3].templates[0]: \"Blocks/SolidBlock\" "
+          "names no object template in the data folder"}))
       << "empty squares and holes need no template";
   root.Write("Blocks/SolidBlock.json", "{}");
   root.Write("Blocks/Marshmello.json", "{}");

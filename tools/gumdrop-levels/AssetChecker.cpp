@@ -11,8 +11,8 @@
 #include "gumdrop/engine/Resources.h"
 #include "gumdrop/engine/Template.h"
 #include "gumdrop/engine/World.h"
-#include "system/AdditionalSettings.h"
 #include "pool/PoolerScriptable.h"
+#include "system/AdditionalSettings.h"
 #include "system/DebugSettings.h"
 
 namespace fs = std::filesystem;
@@ -92,7 +92,8 @@ std::vector<std::string> AssetChecker::Check(const std::vector<std::string>& pat
         if (!it->is_regular_file(ec)) continue;
         std::string shown = arg;
         if (!shown.empty() && shown.back() != '/') shown += '/';
-        files.emplace_back(it->path(), shown + it->path().lexically_relative(canon).generic_string());
+        files.emplace_back(it->path(),
+                           shown + it->path().lexically_relative(canon).generic_string());
       }
     } else {
       files.emplace_back(canon, arg);
@@ -101,7 +102,8 @@ std::vector<std::string> AssetChecker::Check(const std::vector<std::string>& pat
     for (auto& [file, shown] : files) {
       fs::path c = fs::canonical(file, ec);
       if (ec || !IsInside(c, root)) {
-        if (!isDir) out.push_back(shown + ": (root): lies outside the data folder " + root.string());
+        if (!isDir)
+          out.push_back(shown + ": (root): lies outside the data folder " + root.string());
         continue;
       }
       fs::path rel = c.lexically_relative(root);

@@ -8,9 +8,9 @@
 
 #include "ai/AI.h"
 #include "blocks/Square.h"
+#include "field/FieldBoard.h"
 #include "game/generation/GenerationFixture.h"
 #include "items/Item.h"
-#include "field/FieldBoard.h"
 #include "matching/Combine.h"
 #include "support/GameHarness.h"
 

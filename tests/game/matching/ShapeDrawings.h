@@ -11,8 +11,8 @@
 
 namespace gumdrop::matching::testing {
 
-inline std::unique_ptr<ItemCombineBehaviour> Shapes(level::ItemsTypes kind, int priority,
-                                                    std::vector<std::vector<std::string>> drawings) {
+inline std::unique_ptr<ItemCombineBehaviour> Shapes(
+    level::ItemsTypes kind, int priority, std::vector<std::vector<std::string>> drawings) {
   auto b = std::make_unique<ItemCombineBehaviour>();
   b->itemType = kind;
   b->priority = priority;

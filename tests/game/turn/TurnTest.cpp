@@ -35,7 +35,9 @@ using level::ItemsTypes;
 
 // A colour for every cell that makes no line of three: neighbours along a row differ by 1 and
 // along a column by 2 (of five colours).
-int BaseColor(int col, int row) { return (col + 2 * row) % 5; }
+int BaseColor(int col, int row) {
+  return (col + 2 * row) % 5;
+}
 
 // Level 1 (9 x 9, 20 moves) in play, its first fill replaced by candies laid out by hand.
 class TurnTest : public ::testing::Test {
@@ -111,7 +113,10 @@ TEST_F(TurnTest, TheFingerPicksTheNeighbourItMovedTowards) {
   struct Case {
     Vec3 delta;  // previous minus current pointer position
     int col, row;
-  } cases[] = {{{0.5f, 0.1f, 0}, 3, 4}, {{-0.5f, 0.1f, 0}, 5, 4}, {{0.1f, 0.5f, 0}, 4, 5}, {{0.1f, -0.5f, 0}, 4, 3}};
+  } cases[] = {{{0.5f, 0.1f, 0}, 3, 4},
+               {{-0.5f, 0.1f, 0}, 5, 4},
+               {{0.1f, 0.5f, 0}, 4, 5},
+               {{0.1f, -0.5f, 0}, 4, 3}};
   for (const Case& c : cases) {
     Item* it = At(4, 4);
     Item* expected = At(c.col, c.row);
@@ -315,7 +320,8 @@ TEST_F(TurnTest, TwoBunchesQueuedInOneFrameKeepTheirOrder) {
   });
   ASSERT_TRUE(game->StepUntil([&] { return order.size() == 2; }, 60));
   EXPECT_EQ(order, (std::vector<std::string>{"first", "second"}));
-  EXPECT_TRUE(firstAllHanded) << "every item of the bunch was handed to DestroyItem before its callback";
+  EXPECT_TRUE(firstAllHanded)
+      << "every item of the bunch was handed to DestroyItem before its callback";
   EXPECT_TRUE(secondUntouched) << "the second bunch waits for the first one's callback";
 }
 
@@ -412,7 +418,8 @@ TEST_F(TurnTest, AReshuffleRepeatsUntilNoGroupIsLeft) {
   ASSERT_TRUE(game->StepUntilState(GameState::Playing, 600));
   game->StepSeconds(0.5f);
   EXPECT_EQ(Count("OnLevelLoaded"), 1);
-  EXPECT_TRUE(lm->GetCombineManager().GetCombinedItems(*field, false).empty()) << "no group is left";
+  EXPECT_TRUE(lm->GetCombineManager().GetCombinedItems(*field, false).empty())
+      << "no group is left";
   EXPECT_FALSE(lm->DragBlocked());
   EXPECT_FLOAT_EQ(At(4, 4)->transform().localScale.x, scale) << "the items grew back";
 }
@@ -445,7 +452,9 @@ RunResult ScriptedRun() {
   RunResult r;
   for (Square* sq : f->GetSquares()) {
     const Item* it = sq ? sq->item.get() : nullptr;
-    r.field += it ? std::to_string(static_cast<int>(it->currentType)) + ":" + std::to_string(it->color()) + " " : "- ";
+    r.field += it ? std::to_string(static_cast<int>(it->currentType)) + ":" +
+                        std::to_string(it->color()) + " "
+                  : "- ";
   }
   r.score = LevelManager::Score;
   r.frames = static_cast<int>(game.world().clock.frameCount - start);
@@ -512,7 +521,8 @@ TEST(TurnFalls, DiagonalSlidesFollowTheFlowInAllFourDirections) {
     EXPECT_EQ(it->square.get(), target) << c.name;
     EXPECT_TRUE(it->falling) << c.name;
     EXPECT_TRUE(StepUntil(f.world(), [&] { return !it->falling && it->fallingID == 0; })) << c.name;
-    StepUntil(f.world(), [] { return false; }, 30);  // the landing puts it exactly in place
+    StepUntil(
+        f.world(), [] { return false; }, 30);  // the landing puts it exactly in place
     Vec3 p = target->transform().position(), q = it->transform().position();
     EXPECT_NEAR(p.x, q.x, 0.05f) << c.name;
     EXPECT_NEAR(p.y, q.y, 0.05f) << c.name;
@@ -530,7 +540,8 @@ TEST(TurnFalls, AFallGoesOnOneSquareWhenTheNextEmptiesPastHalfWay) {
   ASSERT_EQ(falling->square.get(), field->GetSquare(0, 1));
   const float y0 = field->GetSquare(0, 0)->transform().position().y;
   const float y1 = field->GetSquare(0, 1)->transform().position().y;
-  ASSERT_TRUE(StepUntil(f.world(), [&] { return falling->transform().position().y < (y0 + y1) / 2; }));
+  ASSERT_TRUE(
+      StepUntil(f.world(), [&] { return falling->transform().position().y < (y0 + y1) / 2; }));
   ASSERT_TRUE(falling->falling);
   // The square below the target empties now.
   blocker->gameObject()->SetActive(false);

@@ -9,10 +9,10 @@
 namespace gumdrop::engine {
 
 struct Clock {
-  double time = 0;           // scaled game time since start, in seconds
-  double unscaledTime = 0;   // sum of unscaled frame deltas
-  double fixedTime = 0;      // time of the last physics step
-  float deltaTime = 0;       // scaled delta of this frame
+  double time = 0;          // scaled game time since start, in seconds
+  double unscaledTime = 0;  // sum of unscaled frame deltas
+  double fixedTime = 0;     // time of the last physics step
+  float deltaTime = 0;      // scaled delta of this frame
   float unscaledDeltaTime = 0;
   float timeScale = 1;
   float fixedDeltaTime = 0.02f;

@@ -107,15 +107,23 @@ class JsonReader {
 
   static std::string TypeName(const nlohmann::json& v) {
     switch (v.type()) {
-      case nlohmann::json::value_t::null: return "null";
-      case nlohmann::json::value_t::boolean: return "a boolean";
+      case nlohmann::json::value_t::null:
+        return "null";
+      case nlohmann::json::value_t::boolean:
+        return "a boolean";
       case nlohmann::json::value_t::number_integer:
-      case nlohmann::json::value_t::number_unsigned: return "an integer";
-      case nlohmann::json::value_t::number_float: return "a number";
-      case nlohmann::json::value_t::string: return "a text";
-      case nlohmann::json::value_t::array: return "an array";
-      case nlohmann::json::value_t::object: return "an object";
-      default: return "an unsupported value";
+      case nlohmann::json::value_t::number_unsigned:
+        return "an integer";
+      case nlohmann::json::value_t::number_float:
+        return "a number";
+      case nlohmann::json::value_t::string:
+        return "a text";
+      case nlohmann::json::value_t::array:
+        return "an array";
+      case nlohmann::json::value_t::object:
+        return "an object";
+      default:
+        return "an unsupported value";
     }
   }
 
@@ -126,8 +134,9 @@ class JsonReader {
     return true;
   }
   template <class I>
-    requires(std::is_integral_v<I> && !std::is_same_v<I, bool>)
-  static bool Convert(const nlohmann::json& v, I& out, std::string& why) {
+  requires(std::is_integral_v<I> &&
+           !std::is_same_v<I, bool>) static bool Convert(const nlohmann::json& v, I& out,
+                                                         std::string& why) {
     if (v.is_number_integer() || v.is_number_unsigned()) {
       if (v.is_number_unsigned()) {
         uint64_t u = v.get<uint64_t>();
@@ -138,7 +147,8 @@ class JsonReader {
       }
       int64_t s = v.get<int64_t>();
       if (s < static_cast<int64_t>(std::numeric_limits<I>::min()) ||
-          (s > 0 && static_cast<uint64_t>(s) > static_cast<uint64_t>(std::numeric_limits<I>::max())))
+          (s > 0 &&
+           static_cast<uint64_t>(s) > static_cast<uint64_t>(std::numeric_limits<I>::max())))
         return Fail(why, "value " + v.dump() + " is out of range");
       out = static_cast<I>(s);
       return true;
@@ -147,7 +157,7 @@ class JsonReader {
     return Fail(why, "expected an integer, found " + TypeName(v));
   }
   template <class F>
-    requires std::is_floating_point_v<F>
+  requires std::is_floating_point_v<F>
   static bool Convert(const nlohmann::json& v, F& out, std::string& why) {
     if (!v.is_number()) return Fail(why, "expected a number, found " + TypeName(v));
     double d = v.get<double>();

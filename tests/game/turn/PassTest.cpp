@@ -10,6 +10,7 @@
 #include "blocks/Square.h"
 #include "core/LevelManager.h"
 #include "field/FieldBoard.h"
+#include "game/turn/HandLaidLevel.h"
 #include "gumdrop/engine/Animator.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/TextLabel.h"
@@ -28,32 +29,9 @@ using core::LevelManager;
 using items::Item;
 using level::GameState;
 
-int BaseColor(int col, int row) {
-  return (col + 2 * row) % 5;
-}
-
-// Level 1 in play with its candies laid out by hand so that nothing lines up.
-class PassTest : public ::testing::Test {
+// Level 1 in play with its candies laid out by hand (see HandLaidLevel).
+class PassTest : public turn_tests::HandLaidLevel {
  protected:
-  void SetUp() override {
-    game = std::make_unique<harness::GameHarness>();
-    ASSERT_TRUE(game->PlayLevel(1));
-    ASSERT_TRUE(game->StepUntilStill());
-    lm = game->levelManager();
-    field = lm->field();
-    pool = pool::ObjectPooler::Instance.get();
-    for (Square* sq : field->GetSquares())
-      if (sq && sq->item) {
-        pool->PutBack(sq->item->gameObject());
-        sq->item = nullptr;
-      }
-    for (int row = 0; row < 9; ++row)
-      for (int col = 0; col < 9; ++col)
-        if (!field->GetSquare(col, row)->IsNone())
-          game->PlaceItem("Item", col, row, BaseColor(col, row));
-    game->Step();
-  }
-  Item* At(int col, int row) const { return field->GetSquare(col, row)->item.get(); }
   // Row 8 reads A A B A from column 1, with three more lines stacked above that land in turn.
   void LayOutTripleCascade() {
     for (int col = 1; col < 5; ++col) game->PlaceItem("Item", col, 8, col == 3 ? 0 : 4);
@@ -68,11 +46,6 @@ class PassTest : public ::testing::Test {
     for (auto& w : lm->gratzWords) n += w && w->activeSelf();
     return n;
   }
-
-  std::unique_ptr<harness::GameHarness> game;
-  LevelManager* lm = nullptr;
-  field::FieldBoard* field = nullptr;
-  pool::ObjectPooler* pool = nullptr;
 };
 
 TEST_F(PassTest, AMoveSwitchesTheHintOffAndEndsAHintPulseOnTheCandies) {

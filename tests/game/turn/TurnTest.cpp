@@ -11,6 +11,7 @@
 #include "blocks/Square.h"
 #include "core/LevelManager.h"
 #include "field/FieldBoard.h"
+#include "game/turn/HandLaidLevel.h"
 #include "gui/BoostIcon.h"
 #include "gumdrop/engine/World.h"
 #include "items/DestroyingPipeline.h"
@@ -32,41 +33,14 @@ using engine::Vec3;
 using items::Item;
 using level::GameState;
 using level::ItemsTypes;
+using turn_tests::BaseColor;
 
-// A colour for every cell that makes no line of three: neighbours along a row differ by 1 and
-// along a column by 2 (of five colours).
-int BaseColor(int col, int row) {
-  return (col + 2 * row) % 5;
-}
-
-// Level 1 (9 x 9, 20 moves) in play, its first fill replaced by candies laid out by hand.
-class TurnTest : public ::testing::Test {
+// Level 1 in play with its candies laid out by hand (see HandLaidLevel).
+class TurnTest : public turn_tests::HandLaidLevel {
  protected:
-  void SetUp() override {
-    game = std::make_unique<harness::GameHarness>();
-    ASSERT_TRUE(game->PlayLevel(1));
-    ASSERT_TRUE(game->StepUntilStill());
-    lm = game->levelManager();
-    field = lm->field();
-    pool = pool::ObjectPooler::Instance.get();
-    ASSERT_NE(field, nullptr);
-    ASSERT_NE(pool, nullptr);
-    // The links are cleared directly so that entry squares do not refill.
-    for (Square* sq : field->GetSquares())
-      if (sq && sq->item) {
-        pool->PutBack(sq->item->gameObject());
-        sq->item = nullptr;
-      }
-    for (int row = 0; row < 9; ++row)
-      for (int col = 0; col < 9; ++col)
-        if (!field->GetSquare(col, row)->IsNone()) Place("Item", col, row, BaseColor(col, row));
-    game->Step();
-  }
-
   Item* Place(const char* tag, int col, int row, int color = 0) {
     return game->PlaceItem(tag, col, row, color);
   }
-  Item* At(int col, int row) const { return field->GetSquare(col, row)->item.get(); }
   bool AtRest(const Item* it, int col, int row) const {
     Vec3 p = field->GetSquare(col, row)->transform().position(), q = it->transform().position();
     return std::fabs(p.x - q.x) < 0.05f && std::fabs(p.y - q.y) < 0.05f;
@@ -83,11 +57,6 @@ class TurnTest : public ::testing::Test {
     Place("Item", 3, 8, 0);
     Place("Item", 4, 8, 4);
   }
-
-  std::unique_ptr<harness::GameHarness> game;
-  LevelManager* lm = nullptr;
-  field::FieldBoard* field = nullptr;
-  pool::ObjectPooler* pool = nullptr;
 };
 
 TEST_F(TurnTest, SmallDragsDoNothingAndEqualComponentsResetTheDrag) {

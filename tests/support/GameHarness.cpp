@@ -317,6 +317,22 @@ bool GameHarness::DragByTouch(int col1, int row1, int col2, int row2) {
   return true;
 }
 
+void GameHarness::EmptyField() {
+  engine::World::Scope thisGame(*world_);
+  core::LevelManager* lm = levelManager();
+  field::FieldBoard* f = lm ? lm->field() : nullptr;
+  pool::ObjectPooler* pool = pool::ObjectPooler::Instance.get();
+  if (!f || !pool) {
+    ADD_FAILURE() << "no field or no pool";
+    return;
+  }
+  for (blocks::Square* sq : f->GetSquares())
+    if (sq && sq->item) {
+      pool->PutBack(sq->item->gameObject());
+      sq->item = nullptr;
+    }
+}
+
 items::Item* GameHarness::PlaceItem(std::string_view tag, int col, int row, int color) {
   engine::World::Scope thisGame(*world_);
   core::LevelManager* lm = levelManager();

@@ -82,6 +82,9 @@ class GameHarness {
   /// directly, so an entry square does not start a refill. `color` -1 keeps the item's own.
   /// Null (with a test failure) when the pool has none free or there is no such square.
   items::Item* PlaceItem(std::string_view tag, int col, int row, int color = -1);
+  /// Gives every item of the current field back to the pool. The squares' links are cleared
+  /// directly, so the entry squares do not refill.
+  void EmptyField();
   /// The booster bar's button of a kind, else the start menu's.
   gui::BoostIcon* BoostButton(level::BoostType type) const;
 

@@ -31,11 +31,7 @@ class BonusItemPredictionTest : public ::testing::Test {
     ASSERT_TRUE(game->PlayLevel(1));
     field = game->levelManager()->field();
     ASSERT_NE(field, nullptr);
-    for (blocks::Square* sq : field->GetSquares())
-      if (sq && sq->item) {
-        pool::ObjectPooler::Instance->PutBack(sq->item->gameObject());
-        sq->item = nullptr;
-      }
+    game->EmptyField();
   }
 
   // Rows of colour digits from (1, 0); "." leaves the square empty.
@@ -79,11 +75,7 @@ TEST_F(BonusItemPredictionTest, FindsTheSwapThatMakesTheBonusAndPointsTheHand) {
   ASSERT_NE(ai, nullptr) << "the level scene has a move finder";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (blocks::Square* sq : field->GetSquares())
-      if (sq && sq->item) {
-        pool::ObjectPooler::Instance->PutBack(sq->item->gameObject());
-        sq->item = nullptr;
-      }
+    game->EmptyField();
     auto at = Lay(c.rows);
     EXPECT_TRUE(BonusItemPrediction::PridictCombines(*field, true, ItemsTypes::MULTICOLOR).empty())
         << "no sideways swap makes five in a row";

@@ -33,14 +33,8 @@ class CombineManagerTest : public ::testing::Test {
     ASSERT_TRUE(game->PlayLevel(1));
     field = game->levelManager()->field();
     ASSERT_NE(field, nullptr);
-    // Start from an empty field: the first fill's candies go back to the pool. The link is
-    // cleared directly so that the entry squares do not refill.
-    auto* pool = pool::ObjectPooler::Instance.get();
-    for (blocks::Square* sq : field->GetSquares())
-      if (sq && sq->item) {
-        pool->PutBack(sq->item->gameObject());
-        sq->item = nullptr;
-      }
+    // Start from an empty field: the first fill's candies go back to the pool.
+    game->EmptyField();
   }
 
   // Lays items from rows of digits (the colour) onto the field from (1, 1); "." leaves a square
@@ -243,11 +237,7 @@ TEST_F(CombineManagerTest, OnlyWholeLinesGo) {
   CombineManager& shipped = game->levelManager()->GetCombineManager();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (blocks::Square* sq : field->GetSquares())
-      if (sq && sq->item) {
-        pool::ObjectPooler::Instance->PutBack(sq->item->gameObject());
-        sq->item = nullptr;
-      }
+    game->EmptyField();
     auto at = Lay(c.rows);
     std::vector<Item*> expected;
     for (size_t r = 0; r < c.taken.size(); ++r)
@@ -291,11 +281,7 @@ TEST_F(CombineManagerTest, ThePatternWindowSearchFindsAShapeWhereverItStands) {
   CombineManager& shipped = game->levelManager()->GetCombineManager();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (blocks::Square* sq : field->GetSquares())
-      if (sq && sq->item) {
-        pool::ObjectPooler::Instance->PutBack(sq->item->gameObject());
-        sq->item = nullptr;
-      }
+    game->EmptyField();
     auto at = Lay(c.rows);
     std::vector<Item*> laid;
     for (auto& row : at)

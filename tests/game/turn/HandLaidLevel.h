@@ -32,12 +32,7 @@ class HandLaidLevel : public ::testing::Test {
     pool = pool::ObjectPooler::Instance.get();
     ASSERT_NE(field, nullptr);
     ASSERT_NE(pool, nullptr);
-    // The links are cleared directly so that entry squares do not refill.
-    for (blocks::Square* sq : field->GetSquares())
-      if (sq && sq->item) {
-        pool->PutBack(sq->item->gameObject());
-        sq->item = nullptr;
-      }
+    game->EmptyField();
     for (int row = 0; row < 9; ++row)
       for (int col = 0; col < 9; ++col)
         if (!field->GetSquare(col, row)->IsNone())

@@ -317,6 +317,35 @@ bool GameHarness::DragByTouch(int col1, int row1, int col2, int row2) {
   return true;
 }
 
+bool GameHarness::LoseLevel() {
+  core::LevelManager* lm = levelManager();
+  if (!lm || !lm->levelData) {
+    ADD_FAILURE() << "no level in play to lose";
+    return false;
+  }
+  {
+    engine::World::Scope thisGame(*world_);
+    lm->levelData->limit = 0;
+    lm->CheckWinLose();
+  }
+  bool ok = true;
+  if (state() != GameState::PreFailed) {
+    ADD_FAILURE() << "an exhausted limit left the level in " << level::EnumName(state());
+    ok = false;
+  }
+  ok = ok && StepUntil([&] { return MenuShowing("PreFailed"); }, 400) && PressClose("PreFailed");
+  if (ok && !MenuShowing("MenuFailed")) {
+    ADD_FAILURE() << "declining the continue offer shows no MenuFailed";
+    ok = false;
+  }
+  ok = ok && PressClose("MenuFailed");
+  if (ok && state() != GameState::Map) {
+    ADD_FAILURE() << "closing MenuFailed left the game in " << level::EnumName(state());
+    ok = false;
+  }
+  return ok;
+}
+
 void GameHarness::EmptyField() {
   engine::World::Scope thisGame(*world_);
   core::LevelManager* lm = levelManager();

@@ -85,6 +85,10 @@ class GameHarness {
   /// Gives every item of the current field back to the pool. The squares' links are cleared
   /// directly, so the entry squares do not refill.
   void EmptyField();
+  /// Loses the level in play as a player who declines the continue offer: the limit runs out,
+  /// the offer and the failure window are closed, and the map comes back. False (with a test
+  /// failure) when any step does not happen.
+  bool LoseLevel();
   /// The booster bar's button of a kind, else the start menu's.
   gui::BoostIcon* BoostButton(level::BoostType type) const;
 

@@ -72,18 +72,6 @@ std::vector<items::Item*> ActiveItems(GameHarness& game) {
   return game.world().FindObjectsOfType<items::Item>(false);
 }
 
-void LoseLevel(GameHarness& game) {
-  LevelManager* lm = game.levelManager();
-  lm->levelData->limit = 0;
-  lm->CheckWinLose();
-  ASSERT_EQ(game.state(), GameState::PreFailed);
-  ASSERT_TRUE(game.StepUntil([&] { return game.MenuShowing("PreFailed"); }, 400));
-  ASSERT_TRUE(game.PressClose("PreFailed"));
-  ASSERT_TRUE(game.MenuShowing("MenuFailed"));
-  ASSERT_TRUE(game.PressClose("MenuFailed"));
-  ASSERT_EQ(game.state(), GameState::Map);
-}
-
 // --- leaving a level ---
 
 TEST(LevelFlow, ALostLevelGivesEveryCandyBackAndTheNextLevelShowsOnlyItsOwn) {
@@ -91,7 +79,7 @@ TEST(LevelFlow, ALostLevelGivesEveryCandyBackAndTheNextLevelShowsOnlyItsOwn) {
   ASSERT_TRUE(game.PlayLevel(1));
   ASSERT_TRUE(game.StepUntilStill());
   ASSERT_FALSE(ActiveItems(game).empty());
-  LoseLevel(game);
+  ASSERT_TRUE(game.LoseLevel());
   game.Step();
   EXPECT_TRUE(ActiveItems(game).empty()) << "the map shows no candy of the lost level";
 

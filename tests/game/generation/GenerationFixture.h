@@ -9,6 +9,7 @@
 #include "gumdrop/engine/Random.h"
 #include "items/Item.h"
 #include "level/LevelData.h"
+#include "level/SingleSpawn.h"
 #include "pool/ObjectPooler.h"
 
 namespace gumdrop::gentest {
@@ -57,5 +58,16 @@ class GenerationFixture {
   fieldtest::FieldFixture f;
   std::unique_ptr<level::LevelData> levelData;
 };
+
+/// A spawner's draw table: `first` with `chance1`, `second` with `chance2`.
+inline level::SingleSpawn Spawn(level::Spawners first, float chance1, level::Spawners second,
+                                float chance2) {
+  level::SingleSpawn s;
+  s.SpawnersType = first;
+  s.SpawnPersentage = chance1;
+  s.SpawnersType_2 = second;
+  s.SpawnPersentage_2 = chance2;
+  return s;
+}
 
 }  // namespace gumdrop::gentest

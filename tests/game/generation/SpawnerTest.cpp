@@ -21,15 +21,6 @@ using items::Item;
 using level::ItemsTypes;
 using level::Spawners;
 
-level::SingleSpawn Spawn(Spawners first, float chance1, Spawners second, float chance2) {
-  level::SingleSpawn s;
-  s.SpawnersType = first;
-  s.SpawnPersentage = chance1;
-  s.SpawnersType_2 = second;
-  s.SpawnPersentage_2 = chance2;
-  return s;
-}
-
 struct Tally {
   int first = 0, second = 0, none = 0;
   bool repeatedSpecial = false;

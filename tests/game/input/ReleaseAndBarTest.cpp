@@ -30,17 +30,6 @@ void Own(harness::GameHarness& game, BoostType type, int count) {
   game.SetInt(std::string(level::EnumName(type)), count);
 }
 
-void LoseLevel(harness::GameHarness& game) {
-  LevelManager* lm = game.levelManager();
-  lm->levelData->limit = 0;
-  lm->CheckWinLose();
-  ASSERT_EQ(game.state(), GameState::PreFailed);
-  ASSERT_TRUE(game.StepUntil([&] { return game.MenuShowing("PreFailed"); }, 400));
-  ASSERT_TRUE(game.PressClose("PreFailed"));
-  ASSERT_TRUE(game.PressClose("MenuFailed"));
-  ASSERT_EQ(game.state(), GameState::Map);
-}
-
 TEST(Release, ASlowDragLetGoOverTheBoosterBarIsOverAndALaterSlideOnTheBarSwapsNothing) {
   harness::GameHarness game;
   ASSERT_TRUE(game.PlayLevel(1));
@@ -106,7 +95,7 @@ TEST(BoosterBar, ABoosterArmedWhenALevelIsLostLeavesTheNextLevelsBarUnlockedAndU
   game.BoostButton(BoostType::Bomb)->ActivateBoost();
   ASSERT_EQ(lm->ActivatedBoostType(), BoostType::Bomb);
   ASSERT_TRUE(game.BoostButton(BoostType::FreeMove)->Locked());
-  LoseLevel(game);
+  ASSERT_TRUE(game.LoseLevel());
 
   ASSERT_TRUE(game.PlayLevel(1));
   EXPECT_EQ(lm->ActivatedBoostType(), BoostType::None);

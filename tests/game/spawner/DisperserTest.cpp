@@ -16,14 +16,7 @@ namespace {
 
 using level::Spawners;
 
-level::SingleSpawn Spawn(Spawners first, float chance1, Spawners second, float chance2) {
-  level::SingleSpawn s;
-  s.SpawnersType = first;
-  s.SpawnPersentage = chance1;
-  s.SpawnersType_2 = second;
-  s.SpawnPersentage_2 = chance2;
-  return s;
-}
+using gentest::Spawn;
 
 // The shipped spawner, made in a world of its own.
 struct DisperserTest : ::testing::Test {

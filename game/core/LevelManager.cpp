@@ -31,6 +31,7 @@
 #include "gumdrop/engine/Tweens.h"
 #include "gumdrop/engine/World.h"
 #include "items/ColorGenerator.h"
+#include "level/GoalReports.h"
 #include "level/LoadingManager.h"
 #include "matching/Combine.h"
 #include "matching/CombineManager.h"
@@ -82,6 +83,12 @@ void LevelManager::Awake() {
   THIS = this;
   LevelState::THIS = this;
   testByPlay = false;
+  // Destroyed items count for the goals of the level in play.
+  level::GoalReports::CheckItems = [](const std::vector<items::Item*>& items) {
+    level::LevelState* lm = level::LevelState::THIS;
+    if (!lm || !lm->levelData) return;
+    if (targets::Target* goals = lm->levelData->GetTargetObject()) goals->CheckItems(items);
+  };
   if (!emptyBoostIcon) {
     engine::SceneObject* none = gameObject()->world()->CreateObject("EmptyBoostIcon", gameObject());
     emptyBoostIcon = none->AddComponent<gui::BoostIcon>();  // type None
@@ -93,7 +100,10 @@ void LevelManager::OnDestroy() {
   InputHandler::OnUp -= upToken_;
   InputHandler::OnDownRight -= downRightToken_;
   if (THIS == this) THIS = nullptr;
-  if (LevelState::THIS == this) LevelState::THIS = nullptr;
+  if (LevelState::THIS == this) {
+    LevelState::THIS = nullptr;
+    level::GoalReports::CheckItems = nullptr;
+  }
 }
 
 void LevelManager::Start() {

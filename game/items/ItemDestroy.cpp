@@ -17,6 +17,7 @@
 #include "items/IItemInterface.h"
 #include "items/PlusFiveBonus.h"
 #include "items/ScorePopup.h"
+#include "level/GoalReports.h"
 #include "pool/ObjectPooler.h"
 #include "system/SoundBase.h"
 
@@ -87,8 +88,7 @@ engine::Task Item::DestroyCor(bool showScore, bool particles, engine::Ref<Item> 
   if (showScore) ShowPopupScore(scoreForItem, transform().position(), color());
   level::LevelState::Score += scoreForItem;
   CheckStars();
-  if (lm && lm->levelData)
-    if (targets::Target* goals = lm->levelData->GetTargetObject()) goals->CheckItems({this});
+  level::ReportItems({this});
   // The animated part may carry an animator of its own (never the item's, which the pool
   // reuses); it must not fight the pool's reset.
   if (SceneObject* part = itemAnimTransform.get(); part && part != gameObject())

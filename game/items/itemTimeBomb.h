@@ -1,6 +1,10 @@
-// A time bomb: is meant to count down the moves on its label and end the level at zero; it has
-// no countdown of its own, so it matches, falls and is destroyed like a plain candy.
+// A time bomb: counts down one step at the end of every turn from its field's bomb timer and ends
+// the level when it reaches zero. The bombs on the field are listed per game while they are
+// enabled, so the end-of-level check can read their timers and a continue can give each more
+// turns.
 #pragma once
+
+#include <vector>
 
 #include "items/ItemKind.h"
 
@@ -9,6 +13,17 @@ namespace gumdrop::items {
 class itemTimeBomb : public ItemKind {
   GUMDROP_COMPONENT(itemTimeBomb)
  public:
+  /// Turns left before the bomb goes off; never below 0.
+  int timer = 15;
+  /// The value the countdown started from.
+  int startTimer = 15;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+  /// The enabled bombs of this game, in the order they were enabled.
+  static std::vector<itemTimeBomb*> Active();
 };
 
 }  // namespace gumdrop::items

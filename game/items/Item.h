@@ -39,6 +39,7 @@
 #include "level/ItemForEditor.h"
 #include "level/SpawnAmountObj.h"
 #include "level/Vocabulary.h"
+#include "pool/IPoolCounted.h"
 
 namespace gumdrop::engine {
 class Animator;
@@ -70,7 +71,8 @@ class Item : public ItemBehaviour,
              public blocks::ISquareItemCommon,
              public blocks::IField,
              public IColorChangable,
-             public blocks::IMarmaladeTargetable {
+             public blocks::IMarmaladeTargetable,
+             public pool::IPoolCounted {
   GUMDROP_COMPONENT(Item)
  public:
   /// One point of a fall path: where the item goes, on which square, and whether it gets there
@@ -246,6 +248,8 @@ class Item : public ItemBehaviour,
   void SetMarmaladeTarget(engine::SceneObject* target) override;
   engine::SceneObject* GetSceneObject() const override { return gameObject(); }
   Item* GetItem() const override { return const_cast<Item*>(this); }
+  bool CanBePooled() const override { return canBePooled; }
+  void CountPoolUse() override { ++poolGeneration; }
   virtual void InitItem();
   /// After a successful swap, on the dragged item; a plain candy hands it to a bonus partner.
   virtual void Check(Item* item1, Item* item2);

@@ -4,8 +4,8 @@
 #include "gumdrop/engine/Resources.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/World.h"
-#include "items/Item.h"
 #include "level/LevelState.h"
+#include "pool/IPoolCounted.h"
 #include "system/DebugSettings.h"
 
 namespace gumdrop::pool {
@@ -98,7 +98,8 @@ SceneObject* ObjectPooler::GetPooledObject(std::string_view tag, const engine::O
     // In use is active itself: a candy under a field that is switched off is still in use.
     if ((obj->activeSelf() && !canBeActive) || p->name != tag) continue;
     // An item whose package animation still moves its transform must not be handed out yet.
-    if (const auto* item = obj->GetComponent<items::Item>(); item && !item->canBePooled) continue;
+    if (const auto* counted = obj->GetComponent<IPoolCounted>(); counted && !counted->CanBePooled())
+      continue;
     taken = obj;
     break;
   }
@@ -114,7 +115,7 @@ SceneObject* ObjectPooler::GetPooledObject(std::string_view tag, const engine::O
   if (FallingLogOn())
     engine::Log::Debug("Falling", TextForm(taken) + " unpooled by " + TextForm(activatedBy));
   if (!taken) return nullptr;
-  if (auto* item = taken->GetComponent<items::Item>()) ++item->poolGeneration;
+  if (auto* counted = taken->GetComponent<IPoolCounted>()) counted->CountPoolUse();
   taken->SetActive(active);
   return taken;
 }
@@ -124,9 +125,9 @@ void ObjectPooler::PutBack(SceneObject* obj) {
   if (FallingLogOn()) engine::Log::Debug("Falling", TextForm(obj) + " pooled");
   obj->SetActive(false);
   // Undo what a destroy animation did to the item's animated part.
-  if (auto* item = obj->GetComponent<items::Item>()) {
-    ++item->poolGeneration;
-    engine::Transform& t = item->gameObject()->transform();
+  if (auto* counted = obj->GetComponent<IPoolCounted>()) {
+    counted->CountPoolUse();
+    engine::Transform& t = obj->transform();
     if (t.childCount() > 0) t.GetChild(0)->localScale = {1, 1, 1};
   }
 }

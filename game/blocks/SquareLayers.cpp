@@ -20,7 +20,7 @@
 #include "gumdrop/engine/SpriteRenderer.h"
 #include "gumdrop/engine/Template.h"
 #include "gumdrop/engine/World.h"
-#include "items/ScorePopup.h"
+#include "pool/ScorePopup.h"
 #include "system/DebugSettings.h"
 #include "system/SoundBase.h"
 #include "targets/TargetComponent.h"
@@ -308,7 +308,7 @@ bool Square::ScoreAndRemoveTop(Square* top) {
   if (SquareGoalReports::CheckSquare) SquareGoalReports::CheckSquare.get()({top});
   // 10. The pop-up shows the layer's points; the points added are the cell's own (authored
   // equal to what its layers show).
-  items::ScorePopup::ShowAt(top->score, transform().position(), 0, this);
+  pool::ScorePopup::ShowAt(top->score, transform().position(), 0, this);
   level::LevelState::Score += score;
   // 11. Layers are not pooled. A big block leaves every cell it covers at once.
   engine::Ref<Square> removed(top);

@@ -16,9 +16,9 @@
 #include "items/IColorableComponent.h"
 #include "items/IItemInterface.h"
 #include "items/PlusFiveBonus.h"
-#include "items/ScorePopup.h"
 #include "level/GoalReports.h"
 #include "pool/ObjectPooler.h"
+#include "pool/ScorePopup.h"
 #include "system/SoundBase.h"
 
 namespace gumdrop::items {
@@ -143,7 +143,7 @@ SceneObject* Item::PlaceEffect(const char* tag, const char* templatePath, float 
 }
 
 void Item::ShowPopupScore(int value, Vec3 position, int c) {
-  ScorePopup::ShowAt(value, position, c, this);
+  pool::ScorePopup::ShowAt(value, position, c, this);
 }
 
 }  // namespace gumdrop::items

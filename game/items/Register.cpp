@@ -12,7 +12,6 @@
 #include "items/ItemStriped.h"
 #include "items/NestedColor.h"
 #include "items/PlusFiveBonus.h"
-#include "items/ScorePopup.h"
 #include "items/SortingOrderLink.h"
 #include "items/itemTimeBomb.h"
 
@@ -32,7 +31,6 @@ void RegisterItemsTypes() {
   engine::ComponentFactory::Register<NestedColor>("NestedColor");
   engine::ComponentFactory::Register<PlusFiveBonus>("PlusFiveBonus");
   engine::ComponentFactory::Register<SortingOrderLink>("SortingOrderLink");
-  engine::ComponentFactory::Register<ScorePopup>("ScorePopup");
 }
 
 }  // namespace gumdrop::items

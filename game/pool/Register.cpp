@@ -5,6 +5,7 @@
 #include "pool/PoolBehaviour.h"
 #include "pool/PooledEffect.h"
 #include "pool/PoolerScriptable.h"
+#include "pool/ScorePopup.h"
 
 namespace gumdrop::pool {
 
@@ -13,6 +14,7 @@ void RegisterPoolTypes() {
   engine::ComponentFactory::Register<ObjectPooler>("ObjectPooler");
   engine::ComponentFactory::Register<PoolBehaviour>("PoolBehaviour");
   engine::ComponentFactory::Register<PooledEffect>("PooledEffect");
+  engine::ComponentFactory::Register<ScorePopup>("ScorePopup");
 }
 
 }  // namespace gumdrop::pool

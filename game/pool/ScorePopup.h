@@ -9,7 +9,7 @@
 #include "gumdrop/engine/Component.h"
 #include "gumdrop/engine/Math.h"
 
-namespace gumdrop::items {
+namespace gumdrop::pool {
 
 class ScorePopup : public engine::Component {
   GUMDROP_COMPONENT(ScorePopup)
@@ -26,4 +26,4 @@ class ScorePopup : public engine::Component {
   engine::Status Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx) override;
 };
 
-}  // namespace gumdrop::items
+}  // namespace gumdrop::pool

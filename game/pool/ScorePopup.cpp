@@ -1,4 +1,4 @@
-#include "items/ScorePopup.h"
+#include "pool/ScorePopup.h"
 
 #include <string>
 
@@ -7,7 +7,7 @@
 #include "level/TemplateFields.h"
 #include "pool/ObjectPooler.h"
 
-namespace gumdrop::items {
+namespace gumdrop::pool {
 
 void ScorePopup::Show(int value, int color) {
   auto* label = gameObject()->GetComponentInChildren<engine::TextLabel>();
@@ -21,7 +21,7 @@ void ScorePopup::Show(int value, int color) {
 
 void ScorePopup::ShowAt(int value, engine::Vec3 position, int color,
                         const engine::Object* requester) {
-  pool::ObjectPooler* pool = pool::ObjectPooler::Instance.get();
+  ObjectPooler* pool = ObjectPooler::Instance.get();
   engine::SceneObject* popup = pool ? pool->GetPooledObject("ScorePopup", requester) : nullptr;
   if (!popup) return;
   popup->transform().SetPosition({position.x, position.y, position.z - 1});  // over the field
@@ -35,4 +35,4 @@ engine::Status ScorePopup::Load(const nlohmann::json& json, engine::TemplateLoad
   return f.Finish();
 }
 
-}  // namespace gumdrop::items
+}  // namespace gumdrop::pool

@@ -49,6 +49,9 @@ void ReadPath(const engine::JsonReader& r, const char* key, std::string& out, bo
 
 }  // namespace
 
+Waypoint::Waypoint(Vec3 position, Square* sq)
+    : destPosition(position), square(sq), instant(sq && sq->teleportOrigin) {}
+
 // --- authored fields ---
 
 engine::Status Square::Load(const nlohmann::json& json, engine::TemplateLoadContext&) {
@@ -161,8 +164,8 @@ std::vector<SpriteRenderer*> Square::GetSpriteRenderers() const {
   return gameObject()->GetComponentsInChildren<SpriteRenderer>(false);
 }
 
-field::FieldBoard* Square::GetField() const {
-  return field.get();
+IFieldBoard* Square::GetField() const {
+  return BoardOf(field);
 }
 SceneObject* Square::GetMarmaladeTarget() const {
   return marmaladeTarget.get();

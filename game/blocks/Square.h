@@ -180,7 +180,7 @@ class Square : public engine::Component,
   engine::SpriteRenderer* GetSpriteRenderer() const override;
   std::vector<engine::SpriteRenderer*> GetSpriteRenderers() const override;
   // IField.
-  field::FieldBoard* GetField() const override;
+  IFieldBoard* GetField() const override;
   // IMarmaladeTargetable: the flight aimed at this cell, and the item it would hit.
   engine::SceneObject* GetMarmaladeTarget() const override;
   void SetMarmaladeTarget(engine::SceneObject* target) override;

@@ -304,6 +304,10 @@ field::FieldBoard* LevelManager::field() const {
   return FieldOf(fieldBoards[static_cast<size_t>(i)]);
 }
 
+blocks::IFieldBoard* LevelManager::fieldBoard() const {
+  return field();
+}
+
 int LevelManager::ChosenLevel() {
   const int n = Settings::GetInt("OpenLevel", 0);
   return n == 0 ? 1 : n;

@@ -75,6 +75,7 @@ class LevelManager : public level::LevelState, public spawner::ChocoSpreadRegist
   engine::Ref<engine::SceneObject> FieldsParent;
   void SetCurrentSubLevel(int value);
   field::FieldBoard* field() const override;
+  blocks::IFieldBoard* fieldBoard() const override;
   void SetGameStatus(level::GameState state) override;
 
   // --- pre-level boosters ---

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "blocks/IField.h"
 #include "blocks/Square.h"
 #include "gumdrop/engine/Component.h"
 #include "gumdrop/engine/Math.h"
@@ -36,7 +37,7 @@ class Combine;
 
 namespace gumdrop::field {
 
-class FieldBoard : public engine::Component {
+class FieldBoard : public blocks::IFieldBoard {
   GUMDROP_COMPONENT(FieldBoard)
  public:
   /// Resource paths of the field's own pictures and templates.
@@ -67,11 +68,11 @@ class FieldBoard : public engine::Component {
 
   // --- square look-ups ---
   /// The square at (col, row); nothing outside the field unless `safe`, which clamps first.
-  blocks::Square* GetSquare(int col, int row, bool safe = false) const;
+  blocks::Square* GetSquare(int col, int row, bool safe = false) const override;
   /// x is the column and y the row, rounded to the nearest (halves to even).
-  blocks::Square* GetSquare(engine::Vec2 vector) const;
+  blocks::Square* GetSquare(engine::Vec2 vector) const override;
   /// Every square in array order, holes included (the argument changes nothing).
-  std::vector<blocks::Square*> GetSquares(bool withUndestroyble = false) const;
+  std::vector<blocks::Square*> GetSquares(bool withUndestroyble = false) const override;
   blocks::Square* GetEnterPoint(blocks::Square* square) const;
   std::vector<std::vector<blocks::Square*>> GetSquareSequence() const;
   std::vector<std::vector<blocks::Square*>> ListofSequences(
@@ -102,7 +103,7 @@ class FieldBoard : public engine::Component {
   // --- item look-ups ---
   std::vector<items::Item*> GetItems(bool onlySimple = false,
                                      const std::vector<items::Item*>& exceptItems = {},
-                                     bool nonDestroying = false) const;
+                                     bool nonDestroying = false) const override;
   /// Up to `count` distinct plain items that are not being destroyed, drawn at random.
   std::vector<items::Item*> GetRandomItems(int count) const;
   std::vector<items::Item*> GetAllExtaItems() const;
@@ -144,9 +145,14 @@ class FieldBoard : public engine::Component {
   void SetPosY(float y);
   engine::Rect GetFieldRect() const;
   void SetPosition(engine::Vec3 pos);
-  std::vector<items::Item::Waypoint> GetWaypoints(blocks::Square* startSquare,
-                                                  blocks::Square* destSquare,
-                                                  std::vector<blocks::Square*> list) const;
+  std::vector<blocks::Waypoint> GetWaypoints(blocks::Square* startSquare,
+                                             blocks::Square* destSquare,
+                                             std::vector<blocks::Square*> list) const override;
+  // The rest of what squares and items ask of their field.
+  const level::FieldData& Description() const override { return fieldData; }
+  size_t CellCount() const override { return squaresArray.size(); }
+  float SquareHeight() const override { return squareHeight; }
+  bool IngredientsPlacedByEditor() const override { return IngredientsByEditor; }
 
   // --- items: the first fill, its clean-up, the starting marmalade, the reshuffle's recolouring
   // ---

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "blocks/IField.h"
 #include "blocks/Square.h"
-#include "field/FieldBoard.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "items/ColorGenerator.h"
 #include "items/Item.h"
@@ -24,23 +24,25 @@ void DebugFieldFill::Update() {
     filled_.clear();
     return;
   }
-  std::erase_if(filled_, [](const engine::Ref<field::FieldBoard>& f) { return !f; });
+  std::erase_if(filled_,
+                [](const engine::Ref<field::FieldBoard>& f) { return !blocks::BoardOf(f); });
   for (const auto& ref : lm->fieldBoards) {
-    field::FieldBoard* f = ref.get();
+    blocks::IFieldBoard* f = blocks::BoardOf(ref);
     if (!f || f->GetSquares().empty()) continue;
-    if (std::any_of(filled_.begin(), filled_.end(), [f](const auto& r) { return r == f; }))
+    if (std::any_of(filled_.begin(), filled_.end(), [&ref](const auto& r) { return r == ref; }))
       continue;
-    Fill(f);
-    filled_.emplace_back(f);
+    Fill(ref);
+    filled_.push_back(ref);
   }
 }
 
-int DebugFieldFill::Fill(field::FieldBoard* field) {
+int DebugFieldFill::Fill(const engine::Ref<field::FieldBoard>& field) {
   pool::ObjectPooler* pool = pool::ObjectPooler::Instance.get();
-  if (!pool || !field) return 0;
+  blocks::IFieldBoard* board = blocks::BoardOf(field);
+  if (!pool || !board) return 0;
   ColorGenerator colours;
   int placed = 0;
-  for (blocks::Square* sq : field->GetSquares()) {
+  for (blocks::Square* sq : board->GetSquares()) {
     if (!sq || sq->IsNone() || !sq->CanGoInto() || sq->item) continue;
     engine::SceneObject* obj = pool->GetPooledObject("Item", sq);
     Item* it = obj ? obj->GetComponent<Item>() : nullptr;

@@ -22,7 +22,7 @@ class DebugFieldFill : public engine::Component {
   /// Whether the game scene should carry one (the environment variable is set).
   static bool Wanted();
   /// Fills the free squares of `field`; returns how many items were placed.
-  static int Fill(field::FieldBoard* field);
+  static int Fill(const engine::Ref<field::FieldBoard>& field);
 
  protected:
   void Update() override;

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "field/FieldBoard.h"
+#include "blocks/Square.h"
 #include "gumdrop/engine/Animator.h"
 #include "gumdrop/engine/Random.h"
 #include "gumdrop/engine/Resources.h"
@@ -26,9 +26,6 @@ using engine::Vec3;
 using level::GameState;
 using level::ItemsTypes;
 using namespace item_parts;
-
-Item::Waypoint::Waypoint(Vec3 position, blocks::Square* sq)
-    : destPosition(position), square(sq), instant(sq && sq->teleportOrigin) {}
 
 Item::Item() = default;
 Item::~Item() = default;
@@ -146,7 +143,8 @@ void Item::Update() {
   }
   if (falling || !square || State() == GameState::RegenLevel) return;
   const level::LevelState* lm = Controller();
-  if (lm && field && lm->field() == field.get() && usedItem != this && usedItemSecond != this &&
+  const blocks::IFieldBoard* board = blocks::BoardOf(field);
+  if (lm && board && lm->fieldBoard() == board && usedItem != this && usedItemSecond != this &&
       nextType == ItemsTypes::NONE)
     CheckSquareBelow();
 }
@@ -319,10 +317,11 @@ void Item::CheckPlusFive() {
   // One marker per candy: a second would be lost track of, and never given back.
   if (plusTimeObj) return;
   int count = 0;
-  if (const blocks::Square* sq = square.get(); sq && sq->field)
-    for (const Item* it : sq->field->GetItems())
-      if (it && !it->destroying && it->gameObject()->GetComponentInChildren<PlusFiveBonus>())
-        ++count;
+  if (const blocks::Square* sq = square.get())
+    if (const blocks::IFieldBoard* f = blocks::BoardOf(sq->field))
+      for (const Item* it : f->GetItems())
+        if (it && !it->destroying && it->gameObject()->GetComponentInChildren<PlusFiveBonus>())
+          ++count;
   if (count >= SpawnAmount->SpawnAmount) return;
   SceneObject* marker = nullptr;
   if (pool::ObjectPooler* pool = pool::ObjectPooler::Instance.get())
@@ -369,8 +368,8 @@ std::vector<engine::SpriteRenderer*> Item::GetSpriteRenderers() const {
   return out;
 }
 
-field::FieldBoard* Item::GetField() const {
-  return field.get();
+blocks::IFieldBoard* Item::GetField() const {
+  return blocks::BoardOf(field);
 }
 
 SceneObject* Item::GetMarmaladeTarget() const {

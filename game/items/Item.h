@@ -75,14 +75,8 @@ class Item : public ItemBehaviour,
              public pool::IPoolCounted {
   GUMDROP_COMPONENT(Item)
  public:
-  /// One point of a fall path: where the item goes, on which square, and whether it gets there
-  /// at once (the exit of a teleport).
-  struct Waypoint {
-    engine::Vec3 destPosition;
-    engine::Ref<blocks::Square> square;
-    bool instant = false;
-    Waypoint(engine::Vec3 position, blocks::Square* sq);
-  };
+  /// One point of a fall path (blocks::Waypoint: the field hands squares and items the same).
+  using Waypoint = blocks::Waypoint;
   using Callback = std::function<void(Item*)>;
 
   Item();
@@ -242,7 +236,7 @@ class Item : public ItemBehaviour,
   const engine::Sprite* GetSprite() override;
   engine::SpriteRenderer* GetSpriteRenderer() const override;
   std::vector<engine::SpriteRenderer*> GetSpriteRenderers() const override;
-  field::FieldBoard* GetField() const override;
+  blocks::IFieldBoard* GetField() const override;
   void OnColorChanged(int c) override { COLOR = c; }
   engine::SceneObject* GetMarmaladeTarget() const override;
   void SetMarmaladeTarget(engine::SceneObject* target) override;

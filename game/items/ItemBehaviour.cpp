@@ -1,7 +1,7 @@
 #include "items/ItemBehaviour.h"
 
+#include "blocks/IField.h"
 #include "blocks/Square.h"
-#include "field/FieldBoard.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/World.h"
 #include "items/Item.h"
@@ -63,7 +63,7 @@ void ItemBehaviour::OnDestroyItem(Item* item) {
   if (!item) return;
   blocks::Square* own = item->square.get();
   item->square = nullptr;
-  if (field::FieldBoard* f = item->field.get())
+  if (blocks::IFieldBoard* f = blocks::BoardOf(item->field))
     for (blocks::Square* sq : f->GetSquares())
       if (sq && sq->item == item) sq->SetItem(nullptr);
   // An item outside any field still must not be left linked from its square.

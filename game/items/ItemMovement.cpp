@@ -8,9 +8,9 @@
 #include <array>
 #include <cmath>
 
+#include "blocks/IField.h"
 #include "blocks/Square.h"
 #include "blocks/TeleportDirector.h"
-#include "field/FieldBoard.h"
 #include "gumdrop/engine/Animator.h"
 #include "gumdrop/engine/Collider2D.h"
 #include "gumdrop/engine/Layers.h"
@@ -304,7 +304,7 @@ void Item::BonusesAnimation(Item* item1, Item* item2) {
 void Item::CheckAndChangeTypes() {
   const level::LevelState* lm = Controller();
   if (!lm || lm->gameStatus() != GameState::Playing) return;
-  field::FieldBoard* f = field.get();
+  blocks::IFieldBoard* f = blocks::BoardOf(field);
   if (!f) return;
   for (Item* it : f->GetItems(false, {}, true))
     if (it->nextType != ItemsTypes::NONE) it->ChangeType(nullptr, true, true);
@@ -324,7 +324,7 @@ void Item::CheckSquareBelow() {
 
 void Item::CheckNearEmptySquares() {
   Square* own = square.get();
-  field::FieldBoard* f = own ? own->field.get() : nullptr;
+  blocks::IFieldBoard* f = own ? blocks::BoardOf(own->field) : nullptr;
   if (!own || !f || !own->CanGoOut() || StopFall()) return;
   // The diagonal cells along the flow: for a downward flow one row on, first one column
   // right, then one column left; other flows use the same rule turned with them.
@@ -401,7 +401,7 @@ void Item::StartFallingTo(std::vector<Waypoint> waypoints, bool animate,
 std::vector<Item::Waypoint> Item::GenerateWaypoints(Square* target) const {
   if (!target) return {};
   std::vector<Waypoint> path;
-  field::FieldBoard* f = target->field.get();
+  blocks::IFieldBoard* f = blocks::BoardOf(target->field);
   if (f) {
     path = f->GetWaypoints(previousSquare.get(), target, {});
     if (path.empty() && !target->isEnterPoint && target->enterSquare)
@@ -514,7 +514,8 @@ engine::Task Item::FallingCor(std::vector<Waypoint> waypoints, bool animate,
       // Out of a teleport: reappear one square before the own square, against the flow.
       if (waypoint.instant && Dist2D(transform().position(), own->transform().position()) > 2.0f) {
         const Vec2 rev = own->GetReverseDirection();
-        const float h = field ? field->squareHeight : 1.2f;
+        const blocks::IFieldBoard* board = blocks::BoardOf(field);
+        const float h = board ? board->SquareHeight() : 1.2f;
         transform().SetPosition({destPos.x + rev.x * h, destPos.y + rev.y * h, destPos.z});
         SetJustCreatedItem(true);
         falling = false;

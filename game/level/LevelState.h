@@ -22,7 +22,8 @@
 
 namespace gumdrop::blocks {
 class AnimateItems;
-}
+class IFieldBoard;
+}  // namespace gumdrop::blocks
 namespace gumdrop::items {
 class Item;
 }
@@ -82,6 +83,8 @@ class LevelState : public engine::Component {
   int CurrentSubLevel() const { return currentSubLevel; }
   /// The field being played, or null when there is none.
   virtual field::FieldBoard* field() const = 0;
+  /// The same field as the squares and items on it see it.
+  virtual blocks::IFieldBoard* fieldBoard() const = 0;
 
   level::GameState gameStatus() const { return GameStatus; }
   /// The state machine: stores the state, then runs its entry actions.

@@ -14,7 +14,6 @@
 
 #include "blocks/Square.h"
 #include "core/GameScenes.h"
-#include "core/InitScript.h"
 #include "core/LevelManager.h"
 #include "core/ScriptedSwap.h"
 #include "field/FieldBoard.h"
@@ -28,6 +27,7 @@
 #include "gumdrop/engine/World.h"
 #include "items/DestroyingPipeline.h"
 #include "items/Item.h"
+#include "purse/InitScript.h"
 
 #include "CountingAllocator.h"
 
@@ -79,8 +79,8 @@ void BM_Resolve200Swaps(benchmark::State& state) {
           return g.lm() && g.world.ActiveSceneName() == "game" && g.world.clock.frameCount >= 3;
         },
         60);
-    core::InitScript::SetLife(5);
-    core::InitScript::Instance->OpenMenuPlay(1);
+    purse::InitScript::SetLife(5);
+    purse::InitScript::Instance->OpenMenuPlay(1);
     gui::MenuReference::Find("MenuPlay")->PressPlay();
     if (!g.StepUntil([&] { return g.lm()->gameStatus() == GameState::Playing; }, 1200)) {
       state.SkipWithError("level 1 did not reach play");

@@ -13,7 +13,6 @@
 #include "blocks/TeleportDirector.h"
 #include "blocks/ThrivingBlock.h"
 #include "core/BoostAnimation.h"
-#include "core/InitScript.h"
 #include "core/InputHandler.h"
 #include "core/ItemChanger.h"
 #include "core/LevelManager.h"
@@ -67,6 +66,8 @@
 #include "pool/PoolerScriptable.h"
 #include "pool/Register.h"
 #include "pool/ScorePopup.h"
+#include "purse/InitScript.h"
+#include "purse/Register.h"
 #include "spawner/Disperser.h"
 #include "spawner/Register.h"
 #include "system/AdditionalSettings.h"
@@ -92,6 +93,7 @@ void RegisterGameTypes() {
     matching::RegisterMatchingTypes();
     field::RegisterFieldTypes();
     ai::RegisterAiTypes();
+    purse::RegisterPurseTypes();
     gui::RegisterGuiTypes();
     map::RegisterMapTypes();
     RegisterCoreTypes();
@@ -165,8 +167,8 @@ void BuildGameScene(World& world) {
   RegisterGameTypes();
 
   // The purse first: the controller reads lives and boosters through it.
-  SceneObject* purse = world.CreateObject("InitScript");
-  purse->AddComponent<InitScript>();
+  SceneObject* wallet = world.CreateObject("InitScript");
+  wallet->AddComponent<purse::InitScript>();
   SceneObject* ai = world.CreateObject("AI");
   ai->AddComponent<ai::AI>();
   // Items and effects of the level come from here.

@@ -6,8 +6,6 @@
 
 #include "ads/AdsPlaceholder.h"
 #include "ai/AI.h"
-#include "core/CrosssceneData.h"
-#include "core/InitScript.h"
 #include "core/ItemChanger.h"
 #include "core/OrientationGameCameraHandle.h"
 #include "core/RestartLevel.h"
@@ -31,11 +29,13 @@
 #include "gumdrop/engine/Tweens.h"
 #include "gumdrop/engine/World.h"
 #include "items/ColorGenerator.h"
+#include "level/CrosssceneData.h"
 #include "level/GoalReports.h"
 #include "level/LoadingManager.h"
 #include "matching/Combine.h"
 #include "matching/CombineManager.h"
 #include "pool/ObjectPooler.h"
+#include "purse/InitScript.h"
 #include "system/AdditionalSettings.h"
 #include "system/DebugSettings.h"
 #include "system/SoundBase.h"
@@ -151,7 +151,7 @@ void LevelManager::HandleHotKeys() {
   }
   if (down(DebugSettings->Lose) && levelData) levelData->limit = 1;
   if (down(DebugSettings->Restart)) {
-    if (InitScript::Instance) InitScript::Instance->AddLife(1);
+    if (purse::InitScript::Instance) purse::InitScript::Instance->AddLife(1);
     RestartLevel();
   }
   if (down(DebugSettings->SubSwitch)) SetGameStatus(GameState::ChangeSubLevel);
@@ -199,11 +199,11 @@ void LevelManager::EnterState(GameState state) {
       }
       // The marker speaks for one map entry only.
       if (marker) world.Destroy(marker->gameObject());
-      InitScript* purse = InitScript::Instance;
-      int every = purse ? purse->ShowRateEvery : 0;
-      if (CrosssceneData::passLevelCounter >= 1 && every >= 1 &&
-          CrosssceneData::passLevelCounter % every == 0 && Settings::GetInt("Rated", 0) == 0)
-        purse->ShowRate();
+      purse::InitScript* wallet = purse::InitScript::Instance;
+      int every = wallet ? wallet->ShowRateEvery : 0;
+      if (level::CrosssceneData::passLevelCounter >= 1 && every >= 1 &&
+          level::CrosssceneData::passLevelCounter % every == 0 && Settings::GetInt("Rated", 0) == 0)
+        wallet->ShowRate();
       break;
     }
     case GameState::PrepareGame:
@@ -211,7 +211,7 @@ void LevelManager::EnterState(GameState state) {
       // the map.
       if (!CheckLevelOpens()) break;
       if (ai::AI::THIS) ai::AI::THIS->StartTask(ai::AI::THIS->CheckPossibleCombines());
-      CrosssceneData::passLevelCounter += 1;
+      level::CrosssceneData::passLevelCounter += 1;
       PrepareGame();
       _colorGenerator = std::make_unique<items::ColorGenerator>();
       GenerateLevel(_colorGenerator.get());
@@ -246,8 +246,8 @@ void LevelManager::EnterState(GameState state) {
       gui::MenuReference::Show("MenuComplete");
       system::SoundBase::PlayFromList("complete",
                                       1);  // the second clip: the fanfare of a won level
-      if (winRewardAmount >= 1 && InitScript::Instance)
-        InitScript::Instance->ShowGemsReward(winRewardAmount);
+      if (winRewardAmount >= 1 && purse::InitScript::Instance)
+        purse::InitScript::Instance->ShowGemsReward(winRewardAmount);
       OnWin.Raise();
       ads::AdsPlaceholder::ShowInterstitialAd();
       break;
@@ -487,7 +487,7 @@ void LevelManager::SetPreBoosts() {
   for (const Pre& p : order) {
     int* counter = PreBoostCounter(p.boost);
     if (*counter <= 0) continue;
-    if (InitScript::Instance) InitScript::Instance->SpendBoost(p.boost);
+    if (purse::InitScript::Instance) purse::InitScript::Instance->SpendBoost(p.boost);
     if (field::FieldBoard* f = field()) {
       for (items::Item* item : f->GetRandomItems(*counter)) {
         ItemsTypes kind = p.kind == ItemsTypes::NONE

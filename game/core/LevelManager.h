@@ -146,6 +146,7 @@ class LevelManager : public level::LevelState, public spawner::ChocoSpreadRegist
   void LoadLevel();
   void LoadLevel(int level);
   bool CheckLevelOpens() override;
+  void OpenLevelMenu(int num) override;  // core/LevelManagerPurse.cpp
   /// Tells the player (in the level error window) that level `n` can't be opened and why.
   void ShowLevelError(int n, const std::string& why);
   void PrepareGame();

@@ -1,7 +1,6 @@
 // LevelManager: the booster bar. The waiting in-level booster, spending it, and the bar's locks.
 #include "core/LevelManager.h"
 
-#include "core/InitScript.h"
 #include "gui/BoostIcon.h"
 #include "gumdrop/engine/Animator.h"
 #include "gumdrop/engine/Camera.h"
@@ -18,6 +17,7 @@
 #include "gumdrop/engine/TextLabel.h"
 #include "gumdrop/engine/Tweens.h"
 #include "gumdrop/engine/World.h"
+#include "purse/InitScript.h"
 
 namespace gumdrop::core {
 
@@ -48,7 +48,7 @@ void LevelManager::SetActivatedBoost(gui::BoostIcon* value) {
     // Used in play, it is spent; cleared in any other state (a level lost or left with a booster
     // armed, the next level being prepared) it is kept. Either way nothing waits any more, so
     // no button stays locked.
-    if (GameStatus == GameState::Playing) InitScript::SpendBoost(waiting->type);
+    if (GameStatus == GameState::Playing) purse::InitScript::SpendBoost(waiting->type);
     activatedBoost = nullptr;
     UnLockBoosts();
   }

@@ -2,7 +2,6 @@
 
 #include "core/BoostAnimation.h"
 #include "core/GameScenes.h"
-#include "core/InitScript.h"
 #include "core/InputHandler.h"
 #include "core/ItemChanger.h"
 #include "core/LevelManager.h"
@@ -15,7 +14,6 @@ namespace gumdrop::core {
 
 void RegisterCoreTypes() {
   engine::ComponentFactory::Register<LevelManager>("LevelManager");
-  engine::ComponentFactory::Register<InitScript>("InitScript");
   engine::ComponentFactory::Register<InputHandler>("InputHandler");
   engine::ComponentFactory::Register<BoostAnimation>("BoostAnimation");
   engine::ComponentFactory::Register<ItemChanger>("ItemChanger");

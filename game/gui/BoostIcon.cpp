@@ -1,6 +1,5 @@
 #include "gui/BoostIcon.h"
 
-#include "core/InitScript.h"
 #include "gui/BoostFields.h"
 #include "gui/BoostProduct.h"
 #include "gui/BoostShop.h"
@@ -11,6 +10,7 @@
 #include "gumdrop/engine/TextLabel.h"
 #include "level/LevelState.h"
 #include "level/TemplateFields.h"
+#include "purse/InitScript.h"
 #include "system/SoundBase.h"
 
 namespace gumdrop::gui {
@@ -54,7 +54,7 @@ void BoostIcon::OnEnable() {
 }
 
 int BoostIcon::BoostCount() const {
-  return core::InitScript::GetBoost(type);
+  return purse::InitScript::GetBoost(type);
 }
 
 void BoostIcon::RefreshCount() {

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <string>
 
-#include "core/InitScript.h"
 #include "gumdrop/engine/Math.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/Settings.h"
@@ -12,6 +11,7 @@
 #include "gumdrop/engine/World.h"
 #include "level/LevelData.h"
 #include "level/LevelState.h"
+#include "purse/InitScript.h"
 #include "system/SoundBase.h"
 #include "targets/TargetCounter.h"
 
@@ -108,7 +108,7 @@ void Counter_::UpdateText() {
   if (name == "Limit")
     if (level::LevelData* data = ThisLevelData()) ShowLimit(*label, *data);
   if (name == "Lifes")
-    label->text = core::InitScript::Instance ? std::to_string(core::InitScript::GetLife()) : "";
+    label->text = purse::InitScript::Instance ? std::to_string(purse::InitScript::GetLife()) : "";
   if (name == "FailedCount" && lm)
     if (level::LevelData* data = ThisLevelData())
       label->text =
@@ -124,7 +124,7 @@ void Counter_::UpdateText() {
       }
     }
   }
-  if (name == "Gems") label->text = std::to_string(core::InitScript::GetGems());
+  if (name == "Gems") label->text = std::to_string(purse::InitScript::GetGems());
   if (name == "TargetScore")
     if (level::LevelData* data = ThisLevelData()) label->text = std::to_string(data->star1);
   if (name == "Level") label->text = std::to_string(Settings::GetInt("OpenLevel", 0));

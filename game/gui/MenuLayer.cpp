@@ -1,13 +1,13 @@
 #include "gui/MenuLayer.h"
 
-#include "core/CrosssceneData.h"
-#include "core/InitScript.h"
 #include "gui/BoostIcon.h"
 #include "gui/Menu.h"
 #include "gui/MenuReference.h"
 #include "gumdrop/engine/Settings.h"
 #include "gumdrop/engine/World.h"
+#include "level/CrosssceneData.h"
 #include "level/LevelState.h"
+#include "purse/InitScript.h"
 #include "system/DebugSettings.h"
 #include "system/SoundBase.h"
 
@@ -76,7 +76,7 @@ void MenuLayer::OnClosed(Menu& menu) {
   if (name == "MenuComplete") {
     if (lm) engine::Settings::SetInt("OpenLevel", lm->currentLevel + 1);
     engine::Settings::SaveOrWarn("the next level to open (OpenLevel)");
-    core::CrosssceneData::openNextLevel = true;
+    level::CrosssceneData::openNextLevel = true;
     W().LoadScene(kMapScene);
   } else if (name == "Settings") {
     if (lm && InLevel(lm->gameStatus())) {
@@ -100,7 +100,7 @@ void MenuLayer::OnClosed(Menu& menu) {
 
 void MenuLayer::OnPlayPressed(Menu& menu) {
   LevelState* lm = LevelState::THIS;
-  core::InitScript* purse = core::InitScript::Instance;
+  purse::InitScript* wallet = purse::InitScript::Instance;
   const std::string& name = menu.menuName();
   if (name == "MenuPlay") {
     // A level that can't be loaded costs no life: the player reads why instead.
@@ -109,8 +109,8 @@ void MenuLayer::OnPlayPressed(Menu& menu) {
       return;
     }
     bool ai = lm && lm->debugSettings() && lm->debugSettings()->AI;
-    if (core::InitScript::GetLife() > 0 || ai) {
-      if (purse) purse->SpendLife(1);
+    if (purse::InitScript::GetLife() > 0 || ai) {
+      if (wallet) wallet->SpendLife(1);
       menu.Close();
       if (lm) lm->SetGameStatus(GameState::PrepareGame);
     } else {
@@ -123,7 +123,7 @@ void MenuLayer::OnPlayPressed(Menu& menu) {
     menu.Close();
     if (lm && lm->gameStatus() == GameState::GameOver) lm->SetGameStatus(GameState::Map);
   } else if (name == "MenuPreGameOver") {
-    if (purse && purse->SpendGems(kPreGameOverPrice)) {
+    if (wallet && wallet->SpendGems(kPreGameOverPrice)) {
       if (lm) lm->SetGameStatus(GameState::WaitAfterClose);
     } else {
       MenuReference::Show("GemsShop");
@@ -131,7 +131,7 @@ void MenuLayer::OnPlayPressed(Menu& menu) {
   } else if (name == "PreFailed") {
     // Continue after the limit ran out: paid with gems only (no advert offers the continue).
     if (!lm) return;
-    if (purse && purse->SpendGems(lm->FailedCost)) {
+    if (wallet && wallet->SpendGems(lm->FailedCost)) {
       if (lm->levelData) {
         lm->levelData->limit += lm->levelData->limitType == level::LIMIT::MOVES
                                     ? lm->ExtraFailedMoves

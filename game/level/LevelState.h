@@ -95,6 +95,10 @@ class LevelState : public engine::Component {
   /// Whether the level chosen on the map ("OpenLevel") can be loaded. When not, the player is
   /// told which file and why, and outside the map the map comes back. Nothing is spent either way.
   virtual bool CheckLevelOpens() = 0;
+  /// The map's level choice reaches the controller: it loads the description of the level
+  /// stored under "OpenLevel" and shows that level's start menu, or tells the player why the
+  /// level can't be opened. The purse calls it (it stores the level first).
+  virtual void OpenLevelMenu(int num) = 0;
   /// Placeholder for the end-of-turn judgement (win, next field, continue offer).
   virtual void CheckWinLose() = 0;
   /// Runs `callback` after `seconds` of game time, on the controller.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/InitScript.h"
 #include "gumdrop/engine/Button.h"
 #include "gumdrop/engine/Resources.h"
 #include "gumdrop/engine/SpriteRenderer.h"
@@ -10,6 +9,7 @@
 #include "gumdrop/engine/UIElement.h"
 #include "gumdrop/engine/World.h"
 #include "level/LoadingManager.h"
+#include "level/MapEvents.h"
 
 namespace gumdrop::map {
 
@@ -31,9 +31,7 @@ void LevelPicker::Start() {
     sr->spritePath = "Sprites/UI/level_button";
     sr->SetSprite(engine::Resources::LoadSprite(sr->spritePath).get());
     auto* button = b->AddComponent<engine::Button>();
-    button->AddListener([n] {
-      if (core::InitScript::Instance) core::InitScript::Instance->OpenMenuPlay(n);
-    });
+    button->AddListener([n] { level::MapEvents::LevelSelected.Raise(n); });
     SceneObject* label = world.CreateObject("Number", b);
     label->layer = b->layer;
     auto* lui = label->AddComponent<engine::UIElement>();

@@ -5,9 +5,7 @@
 #include <cstdlib>
 
 #include "blocks/Square.h"
-#include "core/CrosssceneData.h"
 #include "core/GameScenes.h"
-#include "core/InitScript.h"
 #include "field/FieldBoard.h"
 #include "gui/BoostIcon.h"
 #include "gui/Menu.h"
@@ -23,7 +21,9 @@
 #include "gumdrop/engine/UIElement.h"
 #include "items/DestroyingPipeline.h"
 #include "items/Item.h"
+#include "level/CrosssceneData.h"
 #include "pool/ObjectPooler.h"
+#include "purse/InitScript.h"
 
 #ifndef GUMDROP_TEST_DATA_DIR
 #define GUMDROP_TEST_DATA_DIR "data"
@@ -195,11 +195,11 @@ void GameHarness::SetInt(const std::string& key, int value) {
 
 void GameHarness::SetLives(int lives) {
   engine::World::Scope thisGame(*world_);
-  core::InitScript::SetLife(lives);
+  purse::InitScript::SetLife(lives);
 }
 int GameHarness::Lives() const {
   engine::World::Scope thisGame(*world_);
-  return core::InitScript::GetLife();
+  return purse::InitScript::GetLife();
 }
 
 }  // namespace gumdrop::harness

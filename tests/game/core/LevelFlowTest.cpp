@@ -8,8 +8,6 @@
 #include <vector>
 
 #include "blocks/Square.h"
-#include "core/CrosssceneData.h"
-#include "core/InitScript.h"
 #include "core/LevelManager.h"
 #include "core/TutorialManager.h"
 #include "field/FieldBoard.h"
@@ -22,7 +20,9 @@
 #include "gumdrop/engine/TextLabel.h"
 #include "gumdrop/engine/World.h"
 #include "items/Item.h"
+#include "level/CrosssceneData.h"
 #include "level/LevelData.h"
+#include "purse/InitScript.h"
 #include "support/GameHarness.h"
 #include "support/TempDataRoot.h"
 #include "system/DebugSettings.h"
@@ -288,7 +288,7 @@ TEST_P(BrokenLevel, PlayCostsNoLifeTellsWhichFileAndWhyAndStaysOnTheMap) {
   EXPECT_NE(notice.find(c.file), std::string::npos) << c.what << ": " << notice;
   EXPECT_NE(notice.find(c.why), std::string::npos) << c.what << ": " << notice;
   EXPECT_TRUE(log.Contains(c.file)) << c.what << ": the log names the file";
-  EXPECT_EQ(core::CrosssceneData::passLevelCounter, 0) << c.what << ": no level was started";
+  EXPECT_EQ(level::CrosssceneData::passLevelCounter, 0) << c.what << ": no level was started";
 
   game.Step(30);
   EXPECT_EQ(game.state(), GameState::Map) << c.what;
@@ -302,8 +302,8 @@ TEST_P(BrokenLevel, PlayCostsNoLifeTellsWhichFileAndWhyAndStaysOnTheMap) {
 TEST_P(BrokenLevel, PickedOnTheMapItsStartMenuGivesWayToTheNotice) {
   const BrokenCase& c = GetParam();
   GameHarness game(Options());
-  ASSERT_NE(core::InitScript::Instance, nullptr);
-  core::InitScript::Instance->OpenMenuPlay(6);
+  ASSERT_NE(purse::InitScript::Instance, nullptr);
+  purse::InitScript::Instance->OpenMenuPlay(6);
   EXPECT_FALSE(game.MenuShowing("MenuPlay")) << c.what << ": nothing to play is offered";
   EXPECT_NE(OneLine(Notice()).find(c.file), std::string::npos) << c.what;
   EXPECT_EQ(game.state(), GameState::Map) << c.what;

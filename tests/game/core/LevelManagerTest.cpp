@@ -7,8 +7,6 @@
 
 #include "ads/AdsPlaceholder.h"
 #include "blocks/Square.h"
-#include "core/CrosssceneData.h"
-#include "core/InitScript.h"
 #include "core/LevelManager.h"
 #include "core/OrientationGameCameraHandle.h"
 #include "core/RestartLevel.h"
@@ -23,7 +21,9 @@
 #include "gumdrop/engine/Settings.h"
 #include "items/Item.h"
 #include "items/ItemKind.h"
+#include "level/CrosssceneData.h"
 #include "pool/ObjectPooler.h"
+#include "purse/InitScript.h"
 #include "support/GameHarness.h"
 #include "system/AdditionalSettings.h"
 #include "system/DebugSettings.h"
@@ -95,7 +95,7 @@ TEST(LevelManager, ALevelFromTheMapToPlayAndBackWithEventsInOrder) {
                                     GameState::Tutorial, GameState::Playing}));
   EXPECT_EQ(game.EventLog(), (std::vector<std::string>{"OnMenuPlay", "OnEnterGame", "OnLevelLoaded",
                                                        "OnWaitForTutorial"}));
-  EXPECT_EQ(core::CrosssceneData::passLevelCounter, 1);
+  EXPECT_EQ(level::CrosssceneData::passLevelCounter, 1);
   LevelManager* lm = game.levelManager();
   EXPECT_FALSE(lm->LevelsMap->activeSelf());
   EXPECT_TRUE(lm->Level->activeSelf());
@@ -125,19 +125,19 @@ TEST(LevelManager, ALevelFromTheMapToPlayAndBackWithEventsInOrder) {
   EXPECT_EQ(game.EventLog(), (std::vector<std::string>{"OnMenuComplete", "OnWin"}));
   EXPECT_TRUE(game.MenuShowing("MenuComplete"));
   EXPECT_EQ(ads::AdsPlaceholder::interstitialsRequested, 1);
-  EXPECT_EQ(core::InitScript::Instance->lastGemsReward, lm->winRewardAmount);
+  EXPECT_EQ(purse::InitScript::Instance->lastGemsReward, lm->winRewardAmount);
   EXPECT_EQ(system::SoundBase::Count("complete"), 1);
   EXPECT_EQ(system::SoundBase::LastClip("complete"), 1) << "the second clip of the list";
 
   engine::Ref<LevelManager> old(lm);
   ASSERT_TRUE(game.PressClose("MenuComplete"));
   EXPECT_EQ(game.GetInt("OpenLevel"), 2);
-  EXPECT_TRUE(core::CrosssceneData::openNextLevel);
+  EXPECT_TRUE(level::CrosssceneData::openNextLevel);
   game.Step(2);
   EXPECT_FALSE(old) << "the scene was reloaded";
   ASSERT_NE(game.levelManager(), nullptr);
   EXPECT_EQ(game.state(), GameState::Map);
-  EXPECT_EQ(core::CrosssceneData::passLevelCounter, 1) << "carried across the reload";
+  EXPECT_EQ(level::CrosssceneData::passLevelCounter, 1) << "carried across the reload";
 }
 
 // The start menu's end begins play; a level against the clock starts with its timer sound.
@@ -215,19 +215,19 @@ TEST(LevelManager, TransitionTable) {
        GameState::Map, [](GameHarness& g) { EXPECT_FALSE(g.MenuShowing("MenuFailed")); }},
       {"continue with gems", GameState::PreFailed,
        [](GameHarness& g) {
-         core::InitScript::SetGems(20);
+         purse::InitScript::SetGems(20);
          g.StepSeconds(3.1f);
          g.PressPlay("PreFailed");
        },
        GameState::Playing,
        [](GameHarness& g) {
-         EXPECT_EQ(core::InitScript::GetGems(), 20 - g.levelManager()->FailedCost);
+         EXPECT_EQ(purse::InitScript::GetGems(), 20 - g.levelManager()->FailedCost);
          EXPECT_EQ(g.levelManager()->levelData->limit, 20 + 5);
          EXPECT_FALSE(g.MenuShowing("PreFailed"));
        }},
       {"continue without gems opens the gems shop", GameState::PreFailed,
        [](GameHarness& g) {
-         core::InitScript::SetGems(0);
+         purse::InitScript::SetGems(0);
          g.StepSeconds(3.1f);
          g.PressPlay("PreFailed");
        },
@@ -240,20 +240,20 @@ TEST(LevelManager, TransitionTable) {
        }},
       {"pre-game-over offer with 12 gems", GameState::PreFailed,
        [](GameHarness& g) {
-         core::InitScript::SetGems(12);
+         purse::InitScript::SetGems(12);
          gui::MenuReference::ShowByPath("Canvas/MenuPreGameOver");
          g.PressPlay("Canvas/MenuPreGameOver");
        },
-       GameState::WaitAfterClose, [](GameHarness&) { EXPECT_EQ(core::InitScript::GetGems(), 0); }},
+       GameState::WaitAfterClose, [](GameHarness&) { EXPECT_EQ(purse::InitScript::GetGems(), 0); }},
       {"pre-game-over offer with 11 gems", GameState::PreFailed,
        [](GameHarness& g) {
-         core::InitScript::SetGems(11);
+         purse::InitScript::SetGems(11);
          gui::MenuReference::ShowByPath("Canvas/MenuPreGameOver");
          g.PressPlay("Canvas/MenuPreGameOver");
        },
        GameState::PreFailed,
        [](GameHarness& g) {
-         EXPECT_EQ(core::InitScript::GetGems(), 11);
+         EXPECT_EQ(purse::InitScript::GetGems(), 11);
          EXPECT_TRUE(g.MenuShowing("GemsShop"));
        }},
       {"closing the pre-game-over offer shows the game-over menu", GameState::WaitAfterClose,
@@ -402,20 +402,20 @@ TEST(LevelManager, TheRatingRequestCadence) {
   for (const Case& c : cases) {
     SCOPED_TRACE("every " + std::to_string(c.every) + ", started " + std::to_string(c.started));
     GameHarness game;
-    core::InitScript* purse = core::InitScript::Instance;
-    purse->ShowRateEvery = c.every;
+    purse::InitScript* wallet = purse::InitScript::Instance;
+    wallet->ShowRateEvery = c.every;
     game.SetInt("Rated", c.rated);
-    core::CrosssceneData::passLevelCounter = c.started;
-    int before = purse->rateRequests;
+    level::CrosssceneData::passLevelCounter = c.started;
+    int before = wallet->rateRequests;
     game.levelManager()->SetGameStatus(GameState::Map);
-    EXPECT_EQ(purse->rateRequests - before, c.expectRequests);
+    EXPECT_EQ(wallet->rateRequests - before, c.expectRequests);
   }
 }
 
 TEST(LevelManager, PreLevelBoostersAreSpentOnceAndCountersCleared) {
   GameHarness game;
-  core::InitScript::SetBoost(level::BoostType::Marmalade, 3);
-  core::InitScript::SetBoost(level::BoostType::Stripes, 1);
+  purse::InitScript::SetBoost(level::BoostType::Marmalade, 3);
+  purse::InitScript::SetBoost(level::BoostType::Stripes, 1);
   LevelManager* lm = game.levelManager();
   game.SetLives(5);
   game.OpenLevelFromMap(1);
@@ -424,12 +424,12 @@ TEST(LevelManager, PreLevelBoostersAreSpentOnceAndCountersCleared) {
   lm->BoostStriped = 1;
   ASSERT_TRUE(game.PressPlay("MenuPlay"));
   ASSERT_TRUE(game.StepUntilState(GameState::Playing));
-  EXPECT_EQ(core::InitScript::GetBoost(level::BoostType::Marmalade), 2) << "one booster per level";
-  EXPECT_EQ(core::InitScript::GetBoost(level::BoostType::Stripes), 0);
+  EXPECT_EQ(purse::InitScript::GetBoost(level::BoostType::Marmalade), 2) << "one booster per level";
+  EXPECT_EQ(purse::InitScript::GetBoost(level::BoostType::Stripes), 0);
   EXPECT_EQ(lm->BoostMarmalade, 0);
   EXPECT_EQ(lm->BoostStriped, 0);
   lm->SetPreBoosts();  // as after a field regeneration
-  EXPECT_EQ(core::InitScript::GetBoost(level::BoostType::Marmalade), 2);
+  EXPECT_EQ(purse::InitScript::GetBoost(level::BoostType::Marmalade), 2);
 }
 
 TEST(LevelManager, PreLevelBoostersConvertRandomPlainItems) {

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "core/InitScript.h"
 #include "core/LevelManager.h"
 #include "gui/Counter_.h"
 #include "gui/MovesLabel.h"
@@ -13,6 +12,7 @@
 #include "gumdrop/engine/Settings.h"
 #include "gumdrop/engine/TextLabel.h"
 #include "level/LevelData.h"
+#include "purse/InitScript.h"
 #include "support/GameHarness.h"
 #include "system/SoundBase.h"
 #include "targets/TargetCounter.h"
@@ -321,11 +321,11 @@ TEST(Counter, LivesShowNothingWithoutAPurse) {
   game.SetLives(4);
   Label l = MakeCounter(game, "Lifes");
   ASSERT_EQ(l.text->text, "4");
-  core::InitScript* purse = core::InitScript::Instance;
-  ASSERT_NE(purse, nullptr);
-  core::InitScript::Instance = nullptr;
+  purse::InitScript* wallet = purse::InitScript::Instance;
+  ASSERT_NE(wallet, nullptr);
+  purse::InitScript::Instance = nullptr;
   l.counter->UpdateText();
-  core::InitScript::Instance = purse;
+  purse::InitScript::Instance = wallet;
   EXPECT_EQ(l.text->text, "");
 }
 

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "core/InitScript.h"
 #include "gumdrop/engine/Button.h"
 #include "gumdrop/engine/Resources.h"
 #include "gumdrop/engine/SceneObject.h"
@@ -13,6 +12,7 @@
 #include "gumdrop/engine/World.h"
 #include "level/LevelData.h"
 #include "map/LevelPicker.h"
+#include "purse/InitScript.h"
 #include "support/GameHarness.h"
 
 namespace gumdrop::map {
@@ -54,7 +54,7 @@ TEST(LevelPicker, TouchingAButtonOpensThatLevelsStartMenuAndPlayStartsIt) {
   game.PointerUp(at);
   game.Step();
   EXPECT_EQ(game.GetInt("OpenLevel"), 3);
-  EXPECT_EQ(core::InitScript::openLevel, 3);
+  EXPECT_EQ(purse::InitScript::openLevel, 3);
   EXPECT_TRUE(game.MenuShowing("MenuPlay"));
   ASSERT_TRUE(game.PressPlay("MenuPlay"));
   ASSERT_TRUE(game.StepUntilState(GameState::Playing));
@@ -89,11 +89,11 @@ TEST(LevelPicker, ButtonsFillCentredRowsFromTheTopAndWithoutAPurseDoNothing) {
   EXPECT_FLOAT_EQ(pos(1).y - pos(5).y, pos(2).x - pos(1).x)
       << "rows and columns are equally spaced";
 
-  ASSERT_EQ(core::InitScript::Instance, nullptr);
-  core::InitScript::openLevel = 0;  // static: a game run before this test may have set it
+  ASSERT_EQ(purse::InitScript::Instance, nullptr);
+  purse::InitScript::openLevel = 0;  // static: a game run before this test may have set it
   root->Find("Level 2")->GetComponent<engine::Button>()->Click();
   world.Step();
-  EXPECT_EQ(core::InitScript::openLevel, 0) << "no purse: nothing was opened";
+  EXPECT_EQ(purse::InitScript::openLevel, 0) << "no purse: nothing was opened";
 }
 
 }  // namespace

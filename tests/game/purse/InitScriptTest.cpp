@@ -3,10 +3,10 @@
 
 #include <functional>
 
-#include "core/InitScript.h"
 #include "gumdrop/engine/Log.h"
 #include "gumdrop/engine/MemorySettingsBackend.h"
 #include "gumdrop/engine/Settings.h"
+#include "purse/InitScript.h"
 #include "support/GameHarness.h"
 
 namespace gumdrop {
@@ -42,15 +42,15 @@ TEST(InitScript, APurseChangeThatCannotBeSavedIsNamedAndKeptForTheNextSave) {
     int value;
   };
   const Case cases[] = {
-      {"lives", [] { core::InitScript::SetLife(3); }, "Lifes", 3},
-      {"gems", [] { core::InitScript::SetGems(11); }, "Gems", 11},
-      {"booster", [] { core::InitScript::SetBoost(level::BoostType::Bomb, 2); }, "Bomb", 2},
-      {"level to open", [] { core::InitScript::Instance->OpenMenuPlay(2); }, "OpenLevel", 2},
+      {"lives", [] { purse::InitScript::SetLife(3); }, "Lifes", 3},
+      {"gems", [] { purse::InitScript::SetGems(11); }, "Gems", 11},
+      {"booster", [] { purse::InitScript::SetBoost(level::BoostType::Bomb, 2); }, "Bomb", 2},
+      {"level to open", [] { purse::InitScript::Instance->OpenMenuPlay(2); }, "OpenLevel", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     harness::GameHarness game;
-    ASSERT_NE(core::InitScript::Instance, nullptr);
+    ASSERT_NE(purse::InitScript::Instance, nullptr);
     auto* backend =
         dynamic_cast<engine::MemorySettingsBackend*>(&engine::Settings::Store().backend());
     ASSERT_NE(backend, nullptr);

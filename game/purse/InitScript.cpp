@@ -1,13 +1,13 @@
-#include "core/InitScript.h"
+#include "purse/InitScript.h"
 
 #include <algorithm>
 
-#include "core/CrosssceneData.h"
-#include "core/LevelManager.h"
-#include "gui/MenuReference.h"
 #include "gumdrop/engine/Settings.h"
+#include "level/CrosssceneData.h"
+#include "level/LevelState.h"
+#include "level/MapEvents.h"
 
-namespace gumdrop::core {
+namespace gumdrop::purse {
 
 using engine::Settings;
 
@@ -76,18 +76,17 @@ void InitScript::OpenMenuPlay(int num) {
   Settings::SetInt("OpenLevel", num);
   Settings::SaveOrWarn("the level to open (OpenLevel)");
   openLevel = num;
-  CrosssceneData::openNextLevel = false;
-  if (LevelManager* lm = LevelManager::THIS) {
-    lm->MenuPlayEvent();
-    lm->LoadLevel();
-    // A level that can't be loaded has no goals to show and can't be played: the player is
-    // told why instead of being offered it.
-    if (!lm->levelData) {
-      lm->ShowLevelError(num, lm->levelLoadError);
-      return;
-    }
-  }
-  gui::MenuReference::Show("MenuPlay");
+  level::CrosssceneData::openNextLevel = false;
+  if (level::LevelState* lm = level::LevelState::THIS) lm->OpenLevelMenu(num);
+}
+
+void InitScript::OnEnable() {
+  levelSelectedToken =
+      level::MapEvents::LevelSelected.Subscribe([this](int n) { OpenMenuPlay(n); });
+}
+
+void InitScript::OnDisable() {
+  level::MapEvents::LevelSelected.Unsubscribe(levelSelectedToken);
 }
 
 void InitScript::ShowGemsReward(int amount) {
@@ -95,4 +94,4 @@ void InitScript::ShowGemsReward(int amount) {
   lastGemsReward = amount;
 }
 
-}  // namespace gumdrop::core
+}  // namespace gumdrop::purse

@@ -35,6 +35,7 @@
 #include "level/LoadingManager.h"
 #include "matching/Combine.h"
 #include "matching/CombineManager.h"
+#include "matching/ItemGroups.h"
 #include "pool/ObjectPooler.h"
 #include "system/AdditionalSettings.h"
 #include "system/DebugSettings.h"
@@ -306,6 +307,10 @@ field::FieldBoard* LevelManager::field() const {
 
 blocks::IFieldBoard* LevelManager::fieldBoard() const {
   return field();
+}
+
+std::vector<std::shared_ptr<items::IItemGroup>> LevelManager::MatchesAround(items::Item& item) {
+  return matching::GroupsAround(item);
 }
 
 int LevelManager::ChosenLevel() {

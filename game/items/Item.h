@@ -65,6 +65,7 @@ namespace gumdrop::items {
 
 class IColorableComponent;
 class IColorGenerator;
+class IItemGroup;
 class IItemInterface;
 
 // The shared interfaces of squares and items (blocks::ISquareItemCommon, IField,
@@ -205,7 +206,7 @@ class Item : public ItemBehaviour, public IColorChangable, public pool::IPoolCou
   /// Every item of the field with a pending kind turns into it (while playing).
   void CheckAndChangeTypes();
   /// The groups through this item; counted into the controller's combo.
-  std::vector<std::shared_ptr<matching::Combine>> GetMatchesAround();
+  std::vector<std::shared_ptr<IItemGroup>> GetMatchesAround();
 
   // --- falling ---
   /// Starts a fall out of the square, or a diagonal slide past an obstacle.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <set>
 #include <vector>
 
 #include "gumdrop/engine/Component.h"
@@ -60,6 +61,8 @@ class IFieldBoard : public engine::Component {
   virtual float SquareHeight() const = 0;
   /// The designer placed ingredients on the field: random ones then come with the refills.
   virtual bool IngredientsPlacedByEditor() const = 0;
+  /// The items the match search of this field has looked at.
+  virtual std::set<const items::Item*>& SearchedItems() = 0;
 };
 
 /// The field behind a handle, as squares and items see it (null when it is gone).

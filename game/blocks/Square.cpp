@@ -6,7 +6,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "field/FieldBoard.h"
 #include "gumdrop/engine/Animator.h"
 #include "gumdrop/engine/JsonRead.h"
 #include "gumdrop/engine/Log.h"
@@ -174,7 +173,7 @@ void Square::SetMarmaladeTarget(SceneObject* target) {
   marmaladeTarget = target;
 }
 items::Item* Square::GetItem() const {
-  return item.get();
+  return ItemPtr(this);
 }
 
 // --- neighbours ---
@@ -191,7 +190,7 @@ bool Square::IsDirectionRestricted(Vec2 dir) const {
 Square* Square::Neighbor(int dc, int dr, Vec2 restriction, bool considerRestrictions,
                          bool safe) const {
   if (considerRestrictions && IsDirectionRestricted(restriction)) return nullptr;
-  field::FieldBoard* f = field.get();
+  IFieldBoard* f = BoardOf(field);
   return f ? f->GetSquare(col + dc, row + dr, safe) : nullptr;
 }
 
@@ -290,26 +289,26 @@ void Square::GetGroupsSquare(std::vector<std::vector<Square*>>& groups, std::vec
 
 // --- item link ---
 
-void Square::SetItem(items::Item* value) {
+void Square::SetItem(SquareItem* value) {
   const system::DebugSettings* dbg = Debug();
   if (dbg && dbg->FallingLog) {
     if (value)
       engine::Log::Debug("Falling",
                          value->gameObject()->name + " set square " + gameObject()->name);
-    else if (item)
-      engine::Log::Debug(
-          "Falling", item->gameObject()->name + " set square " + gameObject()->name + " empty ");
+    else if (const SquareItem* old = ItemOn(this))
+      engine::Log::Debug("Falling",
+                         old->gameObject()->name + " set square " + gameObject()->name + " empty ");
   }
-  item = value;
+  item = value ? value->Handle() : nullptr;
   if (value) ApplyItemOrder();
-  if (!item && gameObject() && gameObject()->activeInHierarchy() && isEnterPoint &&
+  if (!ItemOn(this) && gameObject() && gameObject()->activeInHierarchy() && isEnterPoint &&
       level::LevelState::GetGameStatus() != level::GameState::RegenLevel)
     StartTask(CheckNullItem());
 }
 
 void Square::ApplyItemOrder() {
   // Layers marked aboveItem are drawn over the item, the item over the cell and its other layers.
-  if (items::Item* it = item.get(); it && it->gameObject())
+  if (SquareItem* it = ItemOn(this); it && it->gameObject())
     for (SpriteRenderer* r : it->gameObject()->GetComponentsInChildren<SpriteRenderer>())
       r->sortingOrder = std::max(r->sortingOrder, kItemOrder);
   for (const auto& l : subSquares)

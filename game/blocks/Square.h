@@ -62,6 +62,7 @@ class TargetCounter;
 
 namespace gumdrop::blocks {
 
+class SquareItem;
 class TeleportDirector;
 
 // Squares and items answer the goals, the marmalade and the field through the same interfaces.
@@ -206,7 +207,7 @@ class Square : public engine::Component,
   // --- item link ---
   /// The item property's write: links the item, orders drawing, and asks an emptied entry
   /// square for a refill.
-  void SetItem(items::Item* value);
+  void SetItem(SquareItem* value);
 
   // --- layers ---
   /// The layer templates of a kind: the first `layer` + 1 of its LayeredBlock (all with -1), or
@@ -284,7 +285,9 @@ class Square : public engine::Component,
   int GetMatchColorAround(int col) const;
 
   // --- matches ---
-  /// The same-colour region around this square's item (see matching::FindMatchesAround).
+  /// The same-colour region around this square's item: every combinable, resting item of that
+  /// colour connected to it through neighbours; empty when it holds fewer than `matches` items.
+  /// The items looked at are counted into the field's searched items.
   std::vector<items::Item*> FindMatchesAround(
       level::FindSeparating separating = level::FindSeparating::NONE, int matches = 3);
   /// One step of the region search: adds this square's item to `countedSquares` (in the order
@@ -317,6 +320,9 @@ class Square : public engine::Component,
                                        Square* owner);
   void InsertLayer(Square* owner, Square* layer, level::SquareTypes kind);
   bool ScoreAndRemoveTop(Square* top);
+  /// GenItem's work, handing back the item as the squares see it.
+  SquareItem* MakeItem(bool falling, level::ItemsTypes itemType, int color,
+                       const level::ItemForEditor* squareBlockItem, bool noAnim);
   float DirectionAngle() const;
   static level::LevelData* CurrentLevelData();
 };

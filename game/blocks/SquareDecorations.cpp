@@ -9,7 +9,6 @@
 #include <nlohmann/json.hpp>
 
 #include "blocks/TeleportDirector.h"
-#include "field/FieldBoard.h"
 #include "gumdrop/engine/Animator.h"
 #include "gumdrop/engine/JsonRead.h"
 #include "gumdrop/engine/Log.h"
@@ -70,8 +69,8 @@ void Square::SetBorderDirection() {
 }
 
 void Square::SetSeparators() {
-  field::FieldBoard* f = field.get();
-  const level::SquareBlocks* cell = f ? f->fieldData.GetCell(col, row) : nullptr;
+  const IFieldBoard* f = BoardOf(field);
+  const level::SquareBlocks* cell = f ? f->Description().GetCell(col, row) : nullptr;
   if (!cell) return;
   for (int i = 0; i < 4; ++i) {
     if (!cell->separatorIndexes[static_cast<size_t>(i)]) continue;
@@ -106,7 +105,7 @@ void Square::SetOutline() {
 
 void Square::SetTeleports() {
   if (teleportDestinationCoord == level::SquareBlocks::kNoLink) return;
-  field::FieldBoard* f = field.get();
+  const IFieldBoard* f = BoardOf(field);
   Square* dest = f ? f->GetSquare(teleportDestinationCoord.x, teleportDestinationCoord.y) : nullptr;
   if (!dest) {
     engine::Log::Warning("Field", ToString() + ": teleport leads outside the field; ignored");
@@ -169,11 +168,11 @@ void Square::CreateSpawner() {
 void Square::SetMask() {
   if (!isEnterPoint && !teleportOrigin) return;
   SceneObject* tpl = engine::Resources::LoadTemplate(mask);
-  field::FieldBoard* f = field.get();
+  const IFieldBoard* f = BoardOf(field);
   if (!tpl || !f) return;
   // Against the flow, where items come in from.
   Vec2 back = GetReverseDirection();
-  float d = f->squareHeight + 3.05f;
+  float d = f->SquareHeight() + 3.05f;
   Vec3 p = transform().position();
   SceneObject* obj = gameObject()->world()->Instantiate(
       tpl, {p.x + back.x * d, p.y + back.y * d, p.z}, engine::Quat::Euler(0, 0, DirectionAngle()));
@@ -190,9 +189,10 @@ void Square::CreateArrow(bool enterArrow) {
   Vec2 d = direction.SqrLength() < 1e-10f ? Vec2::Down() : direction;
   float off = kCellPitchLocal * 0.75f;
   if (enterArrow) {
-    Square* before = field ? field->GetSquare(col - static_cast<int>(std::lround(d.x)),
-                                              row + static_cast<int>(std::lround(d.y)))
-                           : nullptr;
+    const IFieldBoard* f = BoardOf(field);
+    Square* before = f ? f->GetSquare(col - static_cast<int>(std::lround(d.x)),
+                                      row + static_cast<int>(std::lround(d.y)))
+                       : nullptr;
     off = before && !before->IsNone() ? -kCellPitchLocal * 0.3f : -kCellPitchLocal * 0.75f;
   }
   obj->transform().localPosition = {d.x * off, d.y * off, -0.1f};
@@ -202,14 +202,15 @@ void Square::CreateArrow(bool enterArrow) {
 }
 
 void Square::FirstFrameSetup() {
-  if (firstFrameDone_ || !ownsDecorations_ || !field) return;
+  const IFieldBoard* f = BoardOf(field);
+  if (firstFrameDone_ || !ownsDecorations_ || !f) return;
   firstFrameDone_ = true;
   gameObject()->name = "Square_" + std::to_string(col) + "_" + std::to_string(row);
   level::LevelData* ld = CurrentLevelData();
   bool reachBottom = ld && ld->IsTargetByActionExist(level::CollectingTypes::ReachBottom);
   bool down = SameDirection(direction, Vec2::Down());
   if ((reachBottom || !down) && enterSquare && !IsNone()) {
-    const level::SquareBlocks* cell = field->fieldData.GetCell(col, row);
+    const level::SquareBlocks* cell = f->Description().GetCell(col, row);
     bool bottomSeparator = cell && cell->separatorIndexes[level::SquareBlocks::kBottom];
     if (orderInSequence == 0 && !bottomSeparator)
       CreateArrow(isEnterPoint);

@@ -7,7 +7,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "field/FieldBoard.h"
 #include "gumdrop/engine/Animator.h"
 #include "gumdrop/engine/JsonRead.h"
 #include "gumdrop/engine/Log.h"
@@ -32,37 +31,35 @@ using namespace square_parts;
 void Square::CheckFallOut() {
   level::LevelState* lm = level::LevelState::THIS;
   if (lm && lm->StopFall()) return;
-  items::Item* it = item.get();
+  SquareItem* it = ItemOn(this);
   if (!it || !CanGoOut()) return;
   Vec3 ip = it->transform().position(), sp = transform().position();
   bool atSquare = std::fabs(ip.x - sp.x) < 0.3f && std::fabs(ip.y - sp.y) < 0.3f;
   Square* target = atSquare ? GetNextSquareRecursively(this) : this;
-  if (!target || !target->CanGoInto() || target->item) return;
+  if (!target || !target->CanGoInto() || ItemOn(target)) return;
   target->SetItem(it);
-  if (Square* old = it->square.get()) {
+  if (Square* old = it->BoundSquare()) {
     old->SetItem(nullptr);
-    it->needFall = true;
-    it->previousSquare = old;
-    it->square = target;
+    it->BindFor(target, old);
   }
-  if (it->justCreatedItem && it->currentType == level::ItemsTypes::NONE) return;
-  std::vector<items::Item::Waypoint> path = it->GenerateWaypoints(target);
-  if (!it->falling && it->needFall && it->fallingID == 0) {
+  if (it->IsJustCreated() && it->Kind() == level::ItemsTypes::NONE) return;
+  std::vector<Waypoint> path = it->GenerateWaypoints(target);
+  if (!it->IsFalling() && it->NeedsFall() && it->FallingID() == 0) {
     if (const system::DebugSettings* dbg = Debug(); dbg && dbg->FallingLog)
       engine::Log::Debug("Falling", it->gameObject()->name + " start fall, target - " + ToString());
-    it->falling = true;
+    it->SetFalling(true);
     it->StartFallingTo(std::move(path), true, {});
   }
 }
 
 Square* Square::GetNextSquareRecursively(const Square* originSquare) {
   Square* current = this;
-  field::FieldBoard* f = field.get();
+  const IFieldBoard* f = BoardOf(field);
   // A ring of flows (or teleports leading back) has no end; never walk more than the field.
-  size_t steps = f ? f->squaresArray.size() + 1 : 64;
+  size_t steps = f ? f->CellCount() + 1 : 64;
   while (steps-- > 0) {
     Square* next = current->nextSquare.get();
-    if (!next || next->IsNone() || next->item || !next->CanGoInto()) return current;
+    if (!next || next->IsNone() || ItemOn(next) || !next->CanGoInto()) return current;
     float dr = static_cast<float>(next->row - current->row),
           dc = static_cast<float>(next->col - current->col);
     bool jump = std::sqrt(dr * dr + dc * dc) >= 2.0f;
@@ -80,14 +77,14 @@ items::Item* Square::GetItemAbove() const {
     if (s && s->orderInSequence > orderInSequence) above.push_back(s.get());
   if (above.empty()) {
     Square* prev = GetPreviousSquare(false);
-    return prev ? prev->item.get() : nullptr;
+    return ItemPtr(prev);
   }
   std::stable_sort(above.begin(), above.end(), [](const Square* a, const Square* b) {
     return a->orderInSequence < b->orderInSequence;
   });
   for (Square* s : above) {
     if (s->IsNone() || s->IsObstacle()) return nullptr;
-    if (s->item) return s->item.get();
+    if (items::Item* it = ItemPtr(s)) return it;
   }
   return nullptr;
 }
@@ -98,7 +95,7 @@ bool Square::IsItemAbove() const {
     Square* s = r.get();
     if (!s) continue;
     if (s->IsNone() || s->IsObstacle()) return false;
-    if (s->item) return true;
+    if (ItemOn(s)) return true;
   }
   return false;
 }
@@ -106,7 +103,7 @@ bool Square::IsItemAbove() const {
 bool Square::IsHaveItemsAbove() const {
   if (isEnterPoint) return false;
   return std::any_of(sequenceBeforeThisSquare.begin(), sequenceBeforeThisSquare.end(),
-                     [](const auto& s) { return s && s->item; });
+                     [](const auto& s) { return ItemOn(s.get()) != nullptr; });
 }
 
 bool Square::IsHaveSolidAbove() const {
@@ -123,14 +120,17 @@ bool Square::IsHaveSolidAbove() const {
 
 bool Square::IsHaveFallingItemsAbove() const {
   if (isEnterPoint) return false;
-  return std::any_of(
-      sequenceBeforeThisSquare.begin(), sequenceBeforeThisSquare.end(),
-      [](const auto& s) { return s && s->item && !s->item->falling && !s->item->needFall; });
+  return std::any_of(sequenceBeforeThisSquare.begin(), sequenceBeforeThisSquare.end(),
+                     [](const auto& s) {
+                       const SquareItem* it = ItemOn(s.get());
+                       return it && !it->IsFalling() && !it->NeedsFall();
+                     });
 }
 
 bool Square::AnyFallingItemsInSeq(int color) const {
   return std::any_of(sequence.begin(), sequence.end(), [color](const auto& s) {
-    return s && s->item && s->item->falling && (color < 0 || s->item->color() == color);
+    const SquareItem* it = ItemOn(s.get());
+    return it && it->IsFalling() && (color < 0 || it->color() == color);
   });
 }
 

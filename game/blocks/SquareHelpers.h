@@ -4,6 +4,7 @@
 #include <string>
 
 #include "blocks/Square.h"
+#include "blocks/SquareItem.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/SpriteRenderer.h"
 #include "level/LevelState.h"
@@ -30,6 +31,17 @@ inline SpriteRenderer* OwnRenderer(const Square* s) {
     if (auto* r = o->GetComponent<SpriteRenderer>()) return r;
   }
   return nullptr;
+}
+
+// The item a square holds, as the squares see it (null for none).
+inline SquareItem* ItemOn(const Square* s) {
+  return s ? ItemOf(s->item) : nullptr;
+}
+
+// The same item as the items know it, for what a square hands out.
+inline items::Item* ItemPtr(const Square* s) {
+  SquareItem* it = ItemOn(s);
+  return it ? it->GetItem() : nullptr;
 }
 
 inline std::string SpriteName(const engine::Sprite* s) {

@@ -11,7 +11,6 @@
 #include "blocks/AnimateItems.h"
 #include "blocks/LayeredBlock.h"
 #include "blocks/SquareGoalReports.h"
-#include "field/FieldBoard.h"
 #include "gumdrop/engine/Animator.h"
 #include "gumdrop/engine/JsonRead.h"
 #include "gumdrop/engine/Log.h"
@@ -133,7 +132,7 @@ void Square::CreateSubblock(SquareTypes kind, SceneObject* blockTemplate, int in
   }
   if (layerSquare.anotherSquare) {
     // Part of a big block anchored at another cell: share the anchor's layer object.
-    field::FieldBoard* f = field.get();
+    const IFieldBoard* f = BoardOf(field);
     Square* anchor =
         f ? f->GetSquare(layerSquare.originalPos.x, layerSquare.originalPos.y) : nullptr;
     if (!anchor || anchor == this) return;
@@ -214,7 +213,7 @@ void Square::GenSpiral() {
   if (spiralToken_) level::LevelState::OnLevelLoaded.Unsubscribe(spiralToken_);
   spiralToken_ = level::LevelState::OnLevelLoaded.Subscribe([self] {
     Square* s = self.get();
-    if (s && s->item) s->item->transform().SetPosition(s->transform().position());
+    if (SquareItem* it = ItemOn(s)) it->transform().SetPosition(s->transform().position());
   });
   GenItem(false, level::ItemsTypes::SPIRAL, -1);
 }
@@ -241,22 +240,24 @@ void Square::DestroyBlock(bool destroyTarget) {
   // 4. A hit through an open cell also reaches closed neighbours, and items that die by their
   // neighbours.
   if (top->canMoveIn) {
-    bool mineDies = item && item->DestroyByNeighbour;
+    const SquareItem* mine = ItemOn(this);
+    bool mineDies = mine && mine->IsDestroyedByNeighbour();
     for (Square* n : GetAllNeghborsCross()) {
       bool closed = !n->GetSubSquare()->canMoveIn;
-      bool neighbourDies = n->item && n->item->DestroyByNeighbour;
+      const SquareItem* theirs = ItemOn(n);
+      bool neighbourDies = theirs && theirs->IsDestroyedByNeighbour();
       if (closed || (neighbourDies && !mineDies)) n->DestroyBlock(false);
     }
   }
   // 5. An item that dies by its neighbours dies here too.
-  if (item && item->DestroyByNeighbour) {
-    item->DestroyItem(false, true, nullptr, false);
+  if (SquareItem* it = ItemOn(this); it && it->IsDestroyedByNeighbour()) {
+    it->DestroyByHit();
     return;
   }
   // 6. Nothing to remove.
   if (GetSubSquare() == this) {
     CheckBigBlockCleared();
-    if (!IsNone() && !IsObstacle() && !item) SetItem(nullptr);
+    if (!IsNone() && !IsObstacle() && !ItemOn(this)) SetItem(nullptr);
     return;
   }
   // 7.
@@ -265,21 +266,20 @@ void Square::DestroyBlock(bool destroyTarget) {
   if (type == SquareTypes::JellyBlock) return;  // jelly leaves only through the goals
   // A big block lies on every cell it covers; breaking it from one opens them all.
   std::vector<engine::Ref<Square>> sharers;
-  if (field::FieldBoard* f = field.get())
-    for (const auto& ref : f->squaresArray)
-      if (Square* s = ref.get(); s && s != this &&
-                                 std::any_of(s->subSquares.begin(), s->subSquares.end(),
-                                             [top](const auto& l) { return l.get() == top; }))
+  if (const IFieldBoard* f = BoardOf(field))
+    for (Square* s : f->GetSquares())
+      if (s != this && std::any_of(s->subSquares.begin(), s->subSquares.end(),
+                                   [top](const auto& l) { return l.get() == top; }))
         sharers.emplace_back(s);
   Square* anchor = top->mainSquare.get();
   if (!ScoreAndRemoveTop(top)) return;
   // 12.
   Square* newTop = GetSubSquare();
   type = newTop == this ? SquareTypes::EmptySquare : newTop->type;
-  if (newTop->CanGoInto() && !item) SetItem(nullptr);
+  if (newTop->CanGoInto() && !ItemOn(this)) SetItem(nullptr);
   // 13.
   CheckBigBlockCleared();
-  if (!IsNone() && !IsObstacle() && !item) SetItem(nullptr);
+  if (!IsNone() && !IsObstacle() && !ItemOn(this)) SetItem(nullptr);
   // The other cells of a big block: the one that holds it takes the kind of what is left on it
   // (the others never took the block's kind), and each lets items in again.
   for (const auto& ref : sharers) {
@@ -289,7 +289,7 @@ void Square::DestroyBlock(bool destroyTarget) {
     if (s == anchor)
       s->type = s->GetSubSquare() == s ? SquareTypes::EmptySquare : s->GetSubSquare()->type;
     s->CheckBigBlockCleared();
-    if (!s->IsNone() && s->CanGoInto() && !s->item) s->SetItem(nullptr);
+    if (!s->IsNone() && s->CanGoInto() && !ItemOn(s)) s->SetItem(nullptr);
   }
 }
 
@@ -355,7 +355,8 @@ bool Square::IsCleared() const {
     if (!lists) continue;
     listed = true;
     if (s->GetSubSquare() != this) return false;
-    if (s->item && s->item->currentType == level::ItemsTypes::SPIRAL) return false;
+    if (const SquareItem* it = ItemOn(s); it && it->Kind() == level::ItemsTypes::SPIRAL)
+      return false;
   }
   return listed;
 }

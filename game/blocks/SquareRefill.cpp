@@ -9,7 +9,6 @@
 #include <nlohmann/json.hpp>
 
 #include "blocks/AnimateItems.h"
-#include "field/FieldBoard.h"
 #include "gumdrop/engine/Animator.h"
 #include "gumdrop/engine/JsonRead.h"
 #include "gumdrop/engine/Log.h"
@@ -18,8 +17,6 @@
 #include "gumdrop/engine/SpriteRenderer.h"
 #include "gumdrop/engine/Template.h"
 #include "gumdrop/engine/World.h"
-#include "items/ColorGenerator.h"
-#include "matching/CombineManager.h"
 #include "pool/ObjectPooler.h"
 #include "system/DebugSettings.h"
 #include "targets/TargetComponent.h"
@@ -46,17 +43,24 @@ std::vector<targets::TargetCounter*> OpenIngredientGoals(level::LevelData* ld) {
   return out;
 }
 
-bool ShowsGoalPicture(items::Item* it, const targets::TargetCounter& c) {
+bool ShowsGoalPicture(SquareItem* it, const targets::TargetCounter& c) {
   const engine::Sprite* s = it ? it->GetSprite() : nullptr;
   return s && std::find(c.extraObjects.begin(), c.extraObjects.end(), s) != c.extraObjects.end();
 }
 
 // Ingredients of a goal on the field (not being destroyed) or flying to its goal counter.
-int IngredientsPresent(const field::FieldBoard* f, const targets::TargetCounter& c) {
+int IngredientsPresent(const IFieldBoard* f, const targets::TargetCounter& c) {
   int n = 0;
+  // Every item on the field once, leaving out those being destroyed.
+  std::vector<const SquareItem*> seen;
   if (f)
-    for (items::Item* it : f->GetItems(false, {}, true))
+    for (Square* sq : f->GetSquares()) {
+      SquareItem* it = ItemOn(sq);
+      if (!it || it->IsDestroying() || std::find(seen.begin(), seen.end(), it) != seen.end())
+        continue;
+      seen.push_back(it);
       if (ShowsGoalPicture(it, c)) ++n;
+    }
   if (const level::LevelState* lm = level::LevelState::THIS)
     for (const auto& ref : lm->animateItems) {
       const AnimateItems* a = ref.get();
@@ -88,7 +92,7 @@ SceneObject* TakeObject(engine::World* w, std::string_view tag, const engine::Ob
 
 int Square::GetMatchColorAround(int col) const {
   auto colourOf = [](const Square* s) {
-    const items::Item* it = s ? s->item.get() : nullptr;
+    const SquareItem* it = ItemOn(s);
     return it ? it->color() : -1;
   };
   // Each step respects direction restrictions; the second square is the first one's neighbour.
@@ -114,9 +118,15 @@ int Square::GetMatchColorAround(int col) const {
 
 items::Item* Square::GenItem(bool falling, level::ItemsTypes itemType, int color,
                              const level::ItemForEditor* squareBlockItem, bool noAnim) {
+  SquareItem* it = MakeItem(falling, itemType, color, squareBlockItem, noAnim);
+  return it ? it->GetItem() : nullptr;
+}
+
+SquareItem* Square::MakeItem(bool falling, level::ItemsTypes itemType, int color,
+                             const level::ItemForEditor* squareBlockItem, bool noAnim) {
   if (IsNone() && !CanGoInto()) return nullptr;
   engine::World* w = gameObject() ? gameObject()->world() : nullptr;
-  field::FieldBoard* f = field.get();
+  IFieldBoard* f = BoardOf(field);
   level::LevelData* ld = CurrentLevelData();
   const system::DebugSettings* dbg = Debug();
   SceneObject* obj = nullptr;
@@ -124,7 +134,7 @@ items::Item* Square::GenItem(bool falling, level::ItemsTypes itemType, int color
     // Random ingredients come with the first fill, or — when the designer placed them on the
     // field — with the refills.
     if (ld && ld->IsTargetByActionExist(level::CollectingTypes::ReachBottom) && !IsObstacle() &&
-        f && falling == f->IngredientsByEditor &&
+        f && falling == f->IngredientsPlacedByEditor() &&
         !(ld->generateIngredientOnlyFromSpawner && ld->SpawnerExits))
       obj = GetIngredientItem();
     if (!obj) obj = TakeObject(w, "Item", this);
@@ -144,7 +154,7 @@ items::Item* Square::GenItem(bool falling, level::ItemsTypes itemType, int color
                                                                                    : "Ingredient2",
                      this);
   }
-  items::Item* it = obj ? obj->GetComponent<items::Item>() : nullptr;
+  SquareItem* it = obj ? obj->GetComponent<SquareItem>() : nullptr;
   if (!it) {
     engine::Log::Error("Items",
                        "there is no " + std::string(level::EnumName(itemType)) + " in pool ");
@@ -167,14 +177,13 @@ items::Item* Square::GenItem(bool falling, level::ItemsTypes itemType, int color
       }
     }
   }
-  it->square = this;
-  it->field = f;
+  it->PlaceOn(this, field);
   it->CheckPlusFive();
   if (color < 0)
-    it->GenColor(colorGenerator ? colorGenerator : &items::ColorGenerator::Default());
+    it->GenColorOrDefault(colorGenerator);
   else
     it->SetColor(color);
-  it->needFall = falling;
+  it->SetNeedFall(falling);
   Vec3 p = transform().position();
   if (!falling) obj->transform().SetPosition({p.x, p.y, p.z - 0.2f});
   const level::GameState state = level::LevelState::GetGameStatus();
@@ -183,7 +192,7 @@ items::Item* Square::GenItem(bool falling, level::ItemsTypes itemType, int color
   if (falling) {
     // One square before this one, against the flow: the item falls in from there.
     Vec2 back = GetReverseDirection();
-    float h = f ? f->squareHeight : 1.2f;
+    float h = f ? f->SquareHeight() : 1.2f;
     obj->transform().SetPosition({p.x + back.x * h, p.y + back.y * h, p.z - 0.2f});
   }
   it->SetJustCreatedItem(falling);
@@ -193,7 +202,7 @@ items::Item* Square::GenItem(bool falling, level::ItemsTypes itemType, int color
                                          std::to_string(it->color()) + " pos (" +
                                          std::to_string(q.x) + ", " + std::to_string(q.y) + ")");
   }
-  it->needFall = falling;
+  it->SetNeedFall(falling);
   // A resting item has no way to go; only a falling one starts along its path.
   if (falling) it->StartFallingTo(it->GenerateWaypoints(this), true, nullptr);
   return it;
@@ -205,7 +214,7 @@ engine::Task Square::CheckNullItem() {
   // it is, as its first fill did.
   if (!pool::ObjectPooler::Instance) co_return;
   while (gameObject()) {
-    if (item) co_return;
+    if (ItemOn(this)) co_return;
     if (isEnterPoint) {
       level::LevelData* ld = CurrentLevelData();
       const level::Spawners first = SpawnerType.SpawnersType;
@@ -298,12 +307,11 @@ SceneObject* Square::GetIngredientItem() {
   targets::TargetCounter* c =
       goals[static_cast<size_t>(rnd.Range(0, static_cast<int>(goals.size())))];
   const int need = c->count;
-  const int present = IngredientsPresent(field.get(), *c);
+  const int present = IngredientsPresent(BoardOf(field), *c);
   int cap = 0;
   if (SceneObject* templ =
           c->HasTemplate() ? engine::Resources::LoadTemplate(c->targetTemplate) : nullptr)
-    if (const items::Item* ti = templ->GetComponent<items::Item>(); ti && ti->SpawnAmount)
-      cap = ti->SpawnAmount->SpawnAmount;
+    if (const SquareItem* ti = templ->GetComponent<SquareItem>()) cap = ti->SpawnCap();
   if (present >= cap || need - present < 1 || orderInSequence == 0) return nullptr;
   // The fewer moves (or seconds) are left, the likelier an ingredient comes.
   const int third = ld->limit / 3;
@@ -328,14 +336,14 @@ items::Item* Square::GenIngredientOneByOne(level::IngredientType ingredientType)
       break;
     }
   const int need = c ? c->count : 0;
-  if (c && IngredientsPresent(field.get(), *c) == 0 && orderInSequence != 0 && need >= 1) {
-    items::Item* it = GenItem(true, level::ItemsTypes::INGREDIENT);
+  if (c && IngredientsPresent(BoardOf(field), *c) == 0 && orderInSequence != 0 && need >= 1) {
+    SquareItem* it = MakeItem(true, level::ItemsTypes::INGREDIENT, -1, nullptr, false);
     // It shows its goal's picture, as a random ingredient does: the goal knows its ingredients
     // by their picture, and so does the check above.
     if (it)
       if (auto* r = it->gameObject()->GetComponentInChildren<SpriteRenderer>())
         r->SetSprite(c->extraObject);
-    return it;
+    return it ? it->GetItem() : nullptr;
   }
   return GenItem(true);
 }
@@ -354,13 +362,46 @@ items::Item* Square::GenIngredientOneByOne() {
 
 // --- matches ---
 
-std::vector<items::Item*> Square::FindMatchesAround(level::FindSeparating separating, int matches) {
-  return matching::FindMatchesAround(*this, separating, matches);
+namespace {
+
+// One step of the region search from `square` for colour `c`: its item joins `order` (and
+// `counted`) when it is of that colour, combinable and resting, then its neighbours are tried.
+void FindRegion(Square* square, int c, std::vector<items::Item*>& order,
+                std::set<const items::Item*>& counted) {
+  SquareItem* it = ItemOn(square);
+  if (!it) return;
+  items::Item* item = it->GetItem();
+  if (it->IsDestroying() || it->IsFalling() || it->color() != c || counted.count(item)) return;
+  if (it->Kind() == level::ItemsTypes::MULTICOLOR || it->Kind() == level::ItemsTypes::INGREDIENT)
+    return;
+  if (!it->CanCombine()) return;
+  level::LevelState* lm = level::LevelState::THIS;
+  if (lm && lm->onlyFalling && !it->IsJustCreated()) return;
+  counted.insert(item);
+  order.push_back(item);
+  FindRegion(square->GetNeighborTop(), c, order, counted);
+  FindRegion(square->GetNeighborBottom(), c, order, counted);
+  FindRegion(square->GetNeighborLeft(), c, order, counted);
+  FindRegion(square->GetNeighborRight(), c, order, counted);
+}
+
+}  // namespace
+
+std::vector<items::Item*> Square::FindMatchesAround(level::FindSeparating, int matches) {
+  std::vector<items::Item*> region;
+  const SquareItem* it = ItemOn(this);
+  if (!it || !it->CanCombine()) return region;
+  std::set<const items::Item*> counted;
+  FindRegion(this, it->color(), region, counted);
+  if (IFieldBoard* f = BoardOf(field))
+    for (items::Item* found : region) f->SearchedItems().insert(found);
+  if (static_cast<int>(region.size()) < matches) region.clear();
+  return region;
 }
 
 void Square::FindMoreMatches(int spr_COLOR, std::vector<items::Item*>& countedSquares,
                              std::set<const items::Item*>& counted, level::FindSeparating) {
-  matching::FindMoreMatches(this, spr_COLOR, countedSquares, counted);
+  FindRegion(this, spr_COLOR, countedSquares, counted);
 }
 
 }  // namespace gumdrop::blocks

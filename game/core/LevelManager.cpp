@@ -34,6 +34,7 @@
 #include "level/LoadingManager.h"
 #include "matching/Combine.h"
 #include "matching/CombineManager.h"
+#include "matching/ItemGroups.h"
 #include "pool/ObjectPooler.h"
 #include "purse/InitScript.h"
 #include "system/AdditionalSettings.h"
@@ -306,6 +307,10 @@ field::FieldBoard* LevelManager::field() const {
 
 blocks::IFieldBoard* LevelManager::fieldBoard() const {
   return field();
+}
+
+std::vector<std::shared_ptr<items::IItemGroup>> LevelManager::MatchesAround(items::Item& item) {
+  return matching::GroupsAround(item);
 }
 
 int LevelManager::ChosenLevel() {

@@ -76,6 +76,7 @@ class LevelManager : public level::LevelState, public spawner::ChocoSpreadRegist
   void SetCurrentSubLevel(int value);
   field::FieldBoard* field() const override;
   blocks::IFieldBoard* fieldBoard() const override;
+  std::vector<std::shared_ptr<items::IItemGroup>> MatchesAround(items::Item& item) override;
   void SetGameStatus(level::GameState state) override;
 
   // --- pre-level boosters ---

@@ -153,6 +153,7 @@ class FieldBoard : public blocks::IFieldBoard {
   size_t CellCount() const override { return squaresArray.size(); }
   float SquareHeight() const override { return squareHeight; }
   bool IngredientsPlacedByEditor() const override { return IngredientsByEditor; }
+  std::set<const items::Item*>& SearchedItems() override { return countedSquares; }
 
   // --- items: the first fill, its clean-up, the starting marmalade, the reshuffle's recolouring
   // ---

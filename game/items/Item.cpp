@@ -11,6 +11,7 @@
 #include "gumdrop/engine/SpriteRenderer.h"
 #include "gumdrop/engine/Template.h"
 #include "gumdrop/engine/World.h"
+#include "items/ColorGenerator.h"
 #include "items/IColorableComponent.h"
 #include "items/IItemInterface.h"
 #include "items/PlusFiveBonus.h"
@@ -174,6 +175,27 @@ void Item::GenColor(IColorGenerator* generator) {
   if (IColorableComponent* c = colorableComponent.get()) c->RandomizeColor(generator);
   if (level::LevelState* lm = Controller(); lm && lm->levelData)
     lm->levelData->SetItemTarget(gameObject());
+}
+
+// --- as the squares see it ---
+
+blocks::Square* Item::BoundSquare() const {
+  return square.get();
+}
+
+void Item::PlaceOn(blocks::Square* on, const engine::Ref<field::FieldBoard>& onField) {
+  square = on;
+  field = onField;
+}
+
+void Item::BindFor(blocks::Square* target, blocks::Square* from) {
+  needFall = true;
+  previousSquare = from;
+  square = target;
+}
+
+void Item::GenColorOrDefault(IColorGenerator* generator) {
+  GenColor(generator ? generator : &ColorGenerator::Default());
 }
 
 // --- kind ---

@@ -65,14 +65,12 @@ namespace gumdrop::items {
 
 class IColorableComponent;
 class IColorGenerator;
+class IItemGroup;
 class IItemInterface;
 
-class Item : public ItemBehaviour,
-             public blocks::ISquareItemCommon,
-             public blocks::IField,
-             public IColorChangable,
-             public blocks::IMarmaladeTargetable,
-             public pool::IPoolCounted {
+// The shared interfaces of squares and items (blocks::ISquareItemCommon, IField,
+// IMarmaladeTargetable) come with blocks::SquareItem, through ItemBehaviour.
+class Item : public ItemBehaviour, public IColorChangable, public pool::IPoolCounted {
   GUMDROP_COMPONENT(Item)
  public:
   /// One point of a fall path (blocks::Waypoint: the field hands squares and items the same).
@@ -151,14 +149,14 @@ class Item : public ItemBehaviour,
 
   // --- colour ---
   /// The colour component's colour, or the item's hash code when it has none (matches nothing).
-  int color() const;
-  void SetColor(int value);
+  int color() const override;
+  void SetColor(int value) override;
   void GenColor(IColorGenerator* generator);
 
   // --- kind ---
   level::ItemsTypes NextType() const { return nextType; }
   void SetNextType(level::ItemsTypes t) { nextType = t; }
-  void SetJustCreatedItem(bool value);
+  void SetJustCreatedItem(bool value) override;
   bool Explodable() const;
   void SetExplodable(bool value);
   void SetType(level::ItemsTypes newType, Callback callback, bool destroyBlock);
@@ -186,7 +184,7 @@ class Item : public ItemBehaviour,
   void OnNextMove();
   std::unique_ptr<Item> DeepCopy() const;
   /// In a time-limited level a fresh plain candy may carry a plus-five-seconds marker.
-  void CheckPlusFive();
+  void CheckPlusFive() override;
 
   // --- swapping (the player drags this item onto a neighbour) ---
   /// Turns the pointer's per-frame movement (previous minus current position, world units) into
@@ -208,7 +206,7 @@ class Item : public ItemBehaviour,
   /// Every item of the field with a pending kind turns into it (while playing).
   void CheckAndChangeTypes();
   /// The groups through this item; counted into the controller's combo.
-  std::vector<std::shared_ptr<matching::Combine>> GetMatchesAround();
+  std::vector<std::shared_ptr<IItemGroup>> GetMatchesAround();
 
   // --- falling ---
   /// Starts a fall out of the square, or a diagonal slide past an obstacle.
@@ -217,11 +215,11 @@ class Item : public ItemBehaviour,
   bool CheckNearSquare(bool found, blocks::Square* sq);
   /// True when nothing can come into `sq` from above it in its sequence.
   bool GetBarrierBefore(blocks::Square* sq) const;
-  std::vector<Waypoint> GenerateWaypoints(blocks::Square* target) const;
+  std::vector<Waypoint> GenerateWaypoints(blocks::Square* target) const override;
   /// Starts a fall along `waypoints` unless one is on its way. (`animate` and `callback` are the
   /// fall task's own; the usual start passes true and nothing.)
   void StartFallingTo(std::vector<Waypoint> waypoints, bool animate = true,
-                      std::function<void()> callback = {});
+                      std::function<void()> callback = {}) override;
   /// A two-point fall into the own square (a diagonal slide).
   void StartFallingSides();
   engine::Task FallingCor(std::vector<Waypoint> waypoints, bool animate,
@@ -242,6 +240,24 @@ class Item : public ItemBehaviour,
   void SetMarmaladeTarget(engine::SceneObject* target) override;
   engine::SceneObject* GetSceneObject() const override { return gameObject(); }
   Item* GetItem() const override { return const_cast<Item*>(this); }
+  // blocks::SquareItem: what the squares read of an item and ask of it.
+  level::ItemsTypes Kind() const override { return currentType; }
+  bool IsDestroying() const override { return destroying; }
+  bool IsFalling() const override { return falling; }
+  bool NeedsFall() const override { return needFall; }
+  bool IsJustCreated() const override { return justCreatedItem; }
+  bool CanCombine() const override { return Combinable; }
+  int FallingID() const override { return fallingID; }
+  bool IsDestroyedByNeighbour() const override { return DestroyByNeighbour; }
+  blocks::Square* BoundSquare() const override;
+  int SpawnCap() const override { return SpawnAmount ? SpawnAmount->SpawnAmount : 0; }
+  engine::Ref<Item> Handle() override { return this; }
+  void PlaceOn(blocks::Square* on, const engine::Ref<field::FieldBoard>& onField) override;
+  void SetNeedFall(bool value) override { needFall = value; }
+  void SetFalling(bool value) override { falling = value; }
+  void BindFor(blocks::Square* target, blocks::Square* from) override;
+  void GenColorOrDefault(IColorGenerator* generator) override;
+  void DestroyByHit() override { DestroyItem(false, true, nullptr, false); }
   bool CanBePooled() const override { return canBePooled; }
   void CountPoolUse() override { ++poolGeneration; }
   virtual void InitItem();

@@ -3,6 +3,7 @@
 // the object pool.
 #pragma once
 
+#include "blocks/SquareItem.h"
 #include "gumdrop/engine/Component.h"
 #include "gumdrop/engine/Object.h"
 #include "gumdrop/engine/Task.h"
@@ -12,7 +13,7 @@ namespace gumdrop::items {
 
 class Item;
 
-class ItemBehaviour : public engine::Component {
+class ItemBehaviour : public blocks::SquareItem {
  public:
   /// Pending bonus conversions carried out during the pre-win sequence; from the fifth on the
   /// bonus is dropped. Never reset by items (a level start does it).

@@ -20,12 +20,11 @@
 #include "gumdrop/engine/World.h"
 #include "items/DestroyingPipeline.h"
 #include "items/GameBlocker.h"
+#include "items/IItemGroup.h"
 #include "items/Item.h"
 #include "items/WaitWhileDestroyPipeline.h"
 #include "level/LevelData.h"
 #include "level/LevelState.h"
-#include "matching/CombineManager.h"
-#include "matching/ItemCombineBehaviour.h"
 #include "system/WaitForSecCustom.h"
 
 namespace gumdrop::items {
@@ -180,9 +179,9 @@ engine::Task Item::Switching() {
   backupSquares[0]->SetItem(partner.get());
   partner->square = backupSquares[0];
   square = backupSquares[1];
-  std::vector<matching::CombinePtr> combines2 = GetMatchesAround();
+  std::vector<ItemGroupPtr> combines2 = GetMatchesAround();
   if (Item* onFirst = backupSquares[0]->item.get()) {
-    std::vector<matching::CombinePtr> more = onFirst->GetMatchesAround();
+    std::vector<ItemGroupPtr> more = onFirst->GetMatchesAround();
     combines2.insert(combines2.end(), more.begin(), more.end());
   }
 
@@ -255,21 +254,21 @@ engine::Task Item::Switching() {
 
   Check(this, partner.get());
   // A bonus earned by a swap appears at one of the two swapped items.
-  for (const matching::CombinePtr& c : combines2) {
-    if (!c || c->nextType == ItemsTypes::NONE) continue;
+  for (const ItemGroupPtr& c : combines2) {
+    if (!c || c->NextType() == ItemsTypes::NONE) continue;
     Item* dragged = lm->lastDraggedItem.get();
     Item* switched = lm->lastSwitchedItem.get();
-    if (dragged && c->color == dragged->color())
-      dragged->SetNextType(c->nextType);
-    else if (switched && c->color == switched->color())
-      switched->SetNextType(c->nextType);
+    if (dragged && c->Color() == dragged->color())
+      dragged->SetNextType(c->NextType());
+    else if (switched && c->Color() == switched->color())
+      switched->SetNextType(c->NextType());
   }
   const bool twoBonuses = currentType != ItemsTypes::NONE &&
                           partner->currentType != ItemsTypes::NONE && CombinableWithBonus &&
                           partner->CombinableWithBonus;
   if (!twoBonuses) {
     std::vector<Item*> list;
-    for (const matching::CombinePtr& c : combines2)
+    for (const ItemGroupPtr& c : combines2)
       if (c)
         for (Item* it : c->Items()) list.push_back(it);
     level::Delays delays;
@@ -294,8 +293,8 @@ void Item::BonusesAnimation(Item* item1, Item* item2) {
   if (!multi1 && !multi2 && !bothBonus) return;
   if (!multi1 && !multi2) gameObject()->AddComponent<GameBlocker>();
   auto priority = [](const Item* it) {
-    const auto* b = it->gameObject()->GetComponent<matching::ItemCombineBehaviour>();
-    return b ? b->priority : 100;
+    const auto* b = it->gameObject()->GetComponent<IBonusShape>();
+    return b ? b->BonusPriority() : 100;
   };
   Item* first = priority(item2) < priority(item1) ? item2 : item1;
   if (engine::SpriteRenderer* r = first->GetSpriteRenderer()) r->sortingOrder = 3;
@@ -310,8 +309,9 @@ void Item::CheckAndChangeTypes() {
     if (it->nextType != ItemsTypes::NONE) it->ChangeType(nullptr, true, true);
 }
 
-std::vector<matching::CombinePtr> Item::GetMatchesAround() {
-  return matching::GetMatchesAround(*this);
+std::vector<ItemGroupPtr> Item::GetMatchesAround() {
+  level::LevelState* lm = Controller();
+  return lm ? lm->MatchesAround(*this) : std::vector<ItemGroupPtr>{};
 }
 
 // --- falling starts ---
@@ -573,14 +573,14 @@ engine::Task Item::FallingCor(std::vector<Waypoint> waypoints, bool animate,
       if (const Item* ni = n ? n->item.get() : nullptr; ni && ni->falling && ni->color() == color())
         neighbourFalling = true;
   if (!neighbourFalling && !falling && !destroying) {
-    std::vector<matching::CombinePtr> combines = GetMatchesAround();
+    std::vector<ItemGroupPtr> combines = GetMatchesAround();
     std::vector<Item*> all;
-    for (const matching::CombinePtr& c : combines) {
+    for (const ItemGroupPtr& c : combines) {
       if (!c) continue;
       std::vector<Item*> members = c->Items();
-      if (c->nextType != ItemsTypes::NONE && !members.empty() &&
+      if (c->NextType() != ItemsTypes::NONE && !members.empty() &&
           members.front()->nextType == ItemsTypes::NONE)
-        members.front()->SetNextType(c->nextType);
+        members.front()->SetNextType(c->NextType());
       all.insert(all.end(), members.begin(), members.end());
     }
     const bool onJelly = square && square->IsTypeExist(level::SquareTypes::JellyBlock);

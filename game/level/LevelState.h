@@ -25,8 +25,9 @@ class AnimateItems;
 class IFieldBoard;
 }  // namespace gumdrop::blocks
 namespace gumdrop::items {
+class IItemGroup;
 class Item;
-}
+}  // namespace gumdrop::items
 namespace gumdrop::field {
 class FieldBoard;
 }
@@ -135,6 +136,9 @@ class LevelState : public engine::Component {
   virtual void SetDragBlocked(bool blocked) = 0;
   /// Starts the resolution pass unless one is running (it then picks the new work up).
   virtual void FindMatches() = 0;
+  /// The accepted groups formed by the region around `item` (the group finder's), counted into
+  /// the combo.
+  virtual std::vector<std::shared_ptr<items::IItemGroup>> MatchesAround(items::Item& item) = 0;
   /// Fly-to-goal pictures in flight; the pass waits for them before judging.
   std::vector<engine::Ref<blocks::AnimateItems>> animateItems;
   /// Sounds asked for by the turn ("wrongMatch", "drop", "no match"): counted here; no clip

@@ -22,33 +22,12 @@ CombineManager::CombineManager(BonusItemCombiner combiner)
 
 void FindMoreMatches(blocks::Square* square, int c, std::vector<Item*>& order,
                      std::set<const Item*>& counted) {
-  if (!square) return;
-  Item* item = square->item.get();
-  if (!item || item->destroying || item->falling || item->color() != c || counted.count(item))
-    return;
-  if (item->currentType == ItemsTypes::MULTICOLOR || item->currentType == ItemsTypes::INGREDIENT)
-    return;
-  if (!item->Combinable) return;
-  level::LevelState* lm = level::LevelState::THIS;
-  if (lm && lm->onlyFalling && !item->justCreatedItem) return;
-  counted.insert(item);
-  order.push_back(item);
-  FindMoreMatches(square->GetNeighborTop(), c, order, counted);
-  FindMoreMatches(square->GetNeighborBottom(), c, order, counted);
-  FindMoreMatches(square->GetNeighborLeft(), c, order, counted);
-  FindMoreMatches(square->GetNeighborRight(), c, order, counted);
+  if (square) square->FindMoreMatches(c, order, counted, level::FindSeparating::NONE);
 }
 
-std::vector<Item*> FindMatchesAround(blocks::Square& square, level::FindSeparating, int matches) {
-  std::vector<Item*> region;
-  Item* item = square.item.get();
-  if (!item || !item->Combinable) return region;
-  std::set<const Item*> counted;
-  FindMoreMatches(&square, item->color(), region, counted);
-  if (field::FieldBoard* f = square.field.get())
-    for (Item* it : region) f->countedSquares.insert(it);
-  if (static_cast<int>(region.size()) < matches) region.clear();
-  return region;
+std::vector<Item*> FindMatchesAround(blocks::Square& square, level::FindSeparating separating,
+                                     int matches) {
+  return square.FindMatchesAround(separating, matches);
 }
 
 std::vector<CombinePtr> GetMatchesAround(Item& item) {

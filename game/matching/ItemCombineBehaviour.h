@@ -14,12 +14,13 @@
 #include <vector>
 
 #include "gumdrop/engine/Component.h"
+#include "items/IItemGroup.h"
 #include "level/Vocabulary.h"
 #include "matching/ItemTemplate.h"
 
 namespace gumdrop::matching {
 
-class ItemCombineBehaviour : public engine::Component {
+class ItemCombineBehaviour : public engine::Component, public items::IBonusShape {
   GUMDROP_COMPONENT(ItemCombineBehaviour)
  public:
   static constexpr int maxCols = 5;
@@ -33,6 +34,7 @@ class ItemCombineBehaviour : public engine::Component {
   int priority = 0;
   std::vector<ItemTemplates> matrix;
 
+  int BonusPriority() const override { return priority; }
   static int GetPositionArray(int col, int row) { return col + maxCols * row; }
   /// A drawing from five rows of five "x"/"." characters; a failure naming the fault when
   /// malformed.

@@ -95,7 +95,7 @@ engine::Task ServerTime::getTime() {
   }
   noConnection = false;
   std::shared_ptr<engine::HttpRequest> request =
-      engine::HttpClient::Get(ServiceAddress(), kRequestSeconds);
+      engine::HttpClient::Get(ServiceAddress(), 2 * kRequestSeconds);
   // The request is given up after a while of game time, whatever the transfer does.
   StartTask(AbortAfterSeconds(request, kRequestSeconds));
   co_await request->Wait();

@@ -57,8 +57,7 @@ void BoostShop::BuyBoost(const engine::SceneObject* button) {
     MenuReference::Show("GemsShop");
     return;
   }
-  wallet->SpendGems(*price);
-  purse::InitScript::BuyBoost(boostType, *price, *count);
+  wallet->BuyBoostWithGems(boostType, *price, *count);
   if (callback) callback();
   if (Menu* menu = gameObject()->GetComponent<Menu>()) menu->Close();
 }

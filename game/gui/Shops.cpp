@@ -67,8 +67,7 @@ void Shops::BuyLife(Menu& menu, const engine::SceneObject* button) {
     MenuReference::Show("GemsShop");
     return;
   }
-  wallet->SpendGems(*price);
-  wallet->RestoreLifes();
+  wallet->RefillLivesWithGems(*price);
   menu.Close();
 }
 

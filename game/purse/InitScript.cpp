@@ -157,6 +157,30 @@ bool InitScript::SpendGems(int count) {
   return true;
 }
 
+bool InitScript::BuyBoostWithGems(level::BoostType type, int price, int count) {
+  const int gems = GetGems();
+  if (price < 0 || count < 0 || gems < price) return false;
+  system::SoundBase::PlayOneShot("cash");
+  Settings::SetInt("Gems", gems - price);
+  Settings::SetInt(level::BoosterKey(type), std::max(0, GetBoost(type) + count));
+  Settings::SaveOrWarn("a booster purchase (Gems, " + level::BoosterKey(type) + ")");
+  return true;
+}
+
+bool InitScript::RefillLivesWithGems(int price) {
+  const int gems = GetGems();
+  if (price < 0 || gems < price) return false;
+  system::SoundBase::PlayOneShot("cash");
+  Settings::SetInt("Gems", gems - price);
+  Settings::SetInt("Lifes", CapOfLife);
+  Settings::SaveOrWarn("a refill of lives (Gems, Lifes)");
+  engine::World* w = gameObject() ? gameObject()->world() : nullptr;
+  if (w)
+    if (const auto* clock = w->FindObjectOfType<LIFESAddCounter>())
+      RestLifeTimer += clock->TotalTimeForRestLife;
+  return true;
+}
+
 void InitScript::BuyBoost(level::BoostType type, int /*price*/, int count) {
   SetBoost(type, GetBoost(type) + count);
 }

@@ -77,6 +77,11 @@ class InitScript : public engine::Component {
   void AddGems(int count);
   /// Takes `count` gems when that many are owned (true); with fewer nothing is spent (false).
   bool SpendGems(int count);
+  /// A purchase in one save: `price` gems for `count` boosters of a kind, or for a full set of
+  /// lives. With fewer gems nothing changes (false). A program killed at any moment keeps either
+  /// the purse before the purchase or the one after it.
+  bool BuyBoostWithGems(level::BoostType type, int price, int count);
+  bool RefillLivesWithGems(int price);
   /// Adds `count` boosters of a kind (the caller has taken the gems).
   static void BuyBoost(level::BoostType type, int price, int count);
   /// One booster of a kind used; a kind not owned stays at 0.

@@ -35,6 +35,7 @@ SETTINGS_SCHEMAS = {
     "Scriptable/DebugSettings": "debug-settings.schema.json",
     "Scriptable/PoolSettings": "pool-settings.schema.json",
     "Scriptable/WinReward": "win-reward.schema.json",
+    "Scriptable/TimeService": "time-service.schema.json",
 }
 LEVEL_SCHEMAS = {
     "Levels/TargetEditorScriptable": "goal-catalogue.schema.json",

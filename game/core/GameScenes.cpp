@@ -68,6 +68,7 @@
 #include "pool/ScorePopup.h"
 #include "purse/InitScript.h"
 #include "purse/Register.h"
+#include "purse/ServerTime.h"
 #include "spawner/Disperser.h"
 #include "spawner/Register.h"
 #include "system/AdditionalSettings.h"
@@ -169,6 +170,8 @@ void BuildGameScene(World& world) {
   // The purse first: the controller reads lives and boosters through it.
   SceneObject* wallet = world.CreateObject("InitScript");
   wallet->AddComponent<purse::InitScript>();
+  // The life clock's time source (one per game: its time outlives the reloads of this scene).
+  world.CreateObject("ServerTime")->AddComponent<purse::ServerTime>();
   SceneObject* ai = world.CreateObject("AI");
   ai->AddComponent<ai::AI>();
   // Items and effects of the level come from here.

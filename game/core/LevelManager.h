@@ -147,7 +147,13 @@ class LevelManager : public level::LevelState, public spawner::ChocoSpreadRegist
   void LoadLevel();
   void LoadLevel(int level);
   bool CheckLevelOpens() override;
-  void OpenLevelMenu(int num) override;  // core/LevelManagerPurse.cpp
+  // The purse's calls (core/LevelManagerPurse.cpp).
+  void OpenLevelMenu(int num) override;
+  bool ShowWindow(std::string_view name) override;
+  void CloseWindow(std::string_view name) override;
+  bool WindowShowing(std::string_view name) const override;
+  void GoOnFailed() override;
+  void ShowRewardedAdvert() override;
   /// Tells the player (in the level error window) that level `n` can't be opened and why.
   void ShowLevelError(int n, const std::string& why);
   void PrepareGame();

@@ -1,11 +1,15 @@
 #include "gui/BoostShop.h"
 
 #include "gui/BoostFields.h"
+#include "gui/Menu.h"
 #include "gui/MenuReference.h"
+#include "gui/Shops.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/Template.h"
 #include "gumdrop/engine/TextLabel.h"
 #include "level/TemplateFields.h"
+#include "purse/InitScript.h"
+#include "system/SoundBase.h"
 
 namespace gumdrop::gui {
 
@@ -40,6 +44,28 @@ void BoostShop::SetBoost(const BoostProduct& product, std::function<void()> cb) 
       t->text = std::to_string(product.GemPrices);
   if (boostName) boostName->text = product.GetName();
   callback = std::move(cb);
+}
+
+void BoostShop::BuyBoost(const engine::SceneObject* button) {
+  system::SoundBase::PlayOneShot("click");
+  const std::optional<int> count = Shops::NumberIn(button, "Count", true);
+  const std::optional<int> price = Shops::NumberIn(button, "Price", false);
+  purse::InitScript* wallet = purse::InitScript::Instance;
+  if (!count || !price || !wallet || boostType == level::BoostType::None) return;
+  if (purse::InitScript::GetGems() < *price) {
+    system::SoundBase::PlayOneShot("click");
+    MenuReference::Show("GemsShop");
+    return;
+  }
+  wallet->BuyBoostWithGems(boostType, *price, *count);
+  if (callback) callback();
+  if (Menu* menu = gameObject()->GetComponent<Menu>()) menu->Close();
+}
+
+bool BoostShop::OnMessage(std::string_view method, const std::string& arg) {
+  if (method != "BuyBoost") return false;
+  BuyBoost(arg.empty() ? nullptr : gameObject()->Find(arg));
+  return true;
 }
 
 engine::Status BoostShop::Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx) {

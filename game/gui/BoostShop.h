@@ -1,7 +1,8 @@
 // The booster shop window (the "BoostShop" menu): shows one booster offer, and after a
 // purchase calls back whoever opened it so that the press that found no booster is tried again.
 //
-// Nothing can be bought with gems in it: the window shows the offer and closes.
+// Its buy button ("Image/BuyBoost", message "BuyBoost") buys what the button shows: "Count"
+// ("x3") boosters for "Price" gems; with too few gems the gems shop opens and nothing is spent.
 #pragma once
 
 #include <functional>
@@ -30,6 +31,8 @@ class BoostShop : public engine::Component {
   const BoostProduct* ProductFor(level::BoostType type) const;
   /// Shows the window with this offer; `cb` runs after a purchase.
   void SetBoost(const BoostProduct& product, std::function<void()> cb);
+  /// Buys the offer shown on `button` (its "Count" and "Price" texts) for the shown kind.
+  void BuyBoost(const engine::SceneObject* button);
 
   /// Fields: "boostName" and "description" (paths to TextLabels inside the template) and
   /// "boostProducts", a list of offers, each with "boostType", "icon", "name", "description",
@@ -39,6 +42,7 @@ class BoostShop : public engine::Component {
 
  protected:
   void OnEnable() override;
+  bool OnMessage(std::string_view method, const std::string& arg) override;
 
  private:
   void ShowOfferPicture();

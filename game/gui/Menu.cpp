@@ -1,4 +1,5 @@
 #include "gui/Menu.h"
+#include "gui/Shops.h"
 
 #include "gui/MenuLayer.h"
 #include "gumdrop/engine/Animator.h"
@@ -42,7 +43,8 @@ void Menu::PressClose() {
   Close();
 }
 
-bool Menu::OnMessage(std::string_view method, const std::string&) {
+bool Menu::OnMessage(std::string_view method, const std::string& arg) {
+  if (Shops::OnMessage(*this, method, arg)) return true;
   if (method == "OnOpenAnimationFinished") {
     if (opened || !gameObject()->activeInHierarchy()) return true;
     opened = true;

@@ -129,16 +129,12 @@ void MenuLayer::OnPlayPressed(Menu& menu) {
       MenuReference::Show("GemsShop");
     }
   } else if (name == "PreFailed") {
-    // Continue after the limit ran out: paid with gems only (no advert offers the continue).
+    // Continue after the limit ran out, paid with gems (the offer's advert button pays with an
+    // advert instead: ShowAds).
     if (!lm) return;
     if (wallet && wallet->SpendGems(lm->FailedCost)) {
-      if (lm->levelData) {
-        lm->levelData->limit += lm->levelData->limitType == level::LIMIT::MOVES
-                                    ? lm->ExtraFailedMoves
-                                    : lm->ExtraFailedSecs;
-      }
-      lm->SetGameStatus(GameState::Playing);  // before closing: closing the offer gives up
-      menu.Close();
+      lm->GoOnFailed();
+      if (menu.gameObject()->activeInHierarchy()) menu.Close();
     } else {
       MenuReference::Show("GemsShop");
     }

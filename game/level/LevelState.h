@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "gumdrop/engine/AnimatorController.h"
@@ -100,6 +101,17 @@ class LevelState : public engine::Component {
   /// stored under "OpenLevel" and shows that level's start menu, or tells the player why the
   /// level can't be opened. The purse calls it (it stores the level first).
   virtual void OpenLevelMenu(int num) = 0;
+  /// The purse's windows, by their menu name ("GemsShop", "LiveShop", "Reward", "Rate", ...):
+  /// show one (false when there is none), close one, ask whether one is showing.
+  virtual bool ShowWindow(std::string_view name) = 0;
+  virtual void CloseWindow(std::string_view name) = 0;
+  virtual bool WindowShowing(std::string_view name) const = 0;
+  /// Continues a level whose limit ran out: the extra moves or seconds of the continue offer,
+  /// back to play, the offer closed. Paying for it is the caller's (gems, or an advert).
+  virtual void GoOnFailed() = 0;
+  /// Asks for a rewarded advert; when it is watched to its end the purse pays its
+  /// `currentReward`.
+  virtual void ShowRewardedAdvert() = 0;
   /// Placeholder for the end-of-turn judgement (win, next field, continue offer).
   virtual void CheckWinLose() = 0;
   /// Runs `callback` after `seconds` of game time, on the controller.

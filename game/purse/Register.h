@@ -1,5 +1,5 @@
-// Registers the purse's components by name, for templates. Called once at start-up
-// (core::RegisterGameTypes), before any template is read.
+// Registers the purse's components by name, for templates, and its settings asset. Called once at
+// start-up (core::RegisterGameTypes), before any template is read.
 #pragma once
 
 namespace gumdrop::purse {

@@ -14,6 +14,7 @@
 #include "gumdrop/engine/Camera.h"
 #include "gumdrop/engine/Input.h"
 #include "gumdrop/engine/MemorySettingsBackend.h"
+#include "gumdrop/engine/Network.h"
 #include "gumdrop/engine/Random.h"
 #include "gumdrop/engine/Resources.h"
 #include "gumdrop/engine/Settings.h"
@@ -24,6 +25,7 @@
 #include "level/CrosssceneData.h"
 #include "pool/ObjectPooler.h"
 #include "purse/InitScript.h"
+#include "purse/ServerTime.h"
 
 #ifndef GUMDROP_TEST_DATA_DIR
 #define GUMDROP_TEST_DATA_DIR "data"
@@ -44,6 +46,11 @@ GameHarness::GameHarness(Options options) {
       std::make_unique<engine::SettingsStore>(std::make_unique<engine::MemorySettingsBackend>())));
   engine::Random::Shared().Seed(options.seed);
   if (options.presetSettings) options.presetSettings();
+  // A game under test never reaches the network: its time source falls back to the device clock,
+  // which stands still at a fixed date unless the test moves it.
+  engine::Network::SetOverride(engine::NetworkReachability::NotReachable);
+  if (options.deviceTime) deviceTime_ = *options.deviceTime;
+  purse::ServerTime::deviceClock = [this] { return deviceTime_; };
   core::RegisterGameTypes();
   core::RegisterGameScenes(*world_);
   ListenToEvents();

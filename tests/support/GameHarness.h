@@ -13,12 +13,14 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/LevelManager.h"
 #include "gumdrop/engine/World.h"
 #include "level/Vocabulary.h"
+#include "purse/DateText.h"
 
 namespace gumdrop::gui {
 class BoostIcon;
@@ -37,6 +39,8 @@ class GameHarness {
     uint32_t seed = 12345;
     /// Values the settings store holds before the game starts.
     std::function<void()> presetSettings;
+    /// The device clock at the start (UTC); 2026-01-01 00:00:00 when not set.
+    std::optional<purse::DateTime> deviceTime;
   };
 
   GameHarness();
@@ -116,6 +120,12 @@ class GameHarness {
   void SetInt(const std::string& key, int value);
   void SetLives(int lives);
   int Lives() const;
+  /// The device clock the game reads (UTC): a fixed date, moved only by the test.
+  purse::DateTime deviceTime() const { return deviceTime_; }
+  void SetDeviceTime(purse::DateTime t) { deviceTime_ = t; }
+  void AdvanceDeviceTime(double seconds) {
+    deviceTime_ += std::chrono::microseconds(static_cast<int64_t>(seconds * 1e6));
+  }
 
   /// Records, in order, every one of the controller's events raised from now on.
   const std::vector<std::string>& EventLog() const { return events_; }
@@ -127,6 +137,8 @@ class GameHarness {
   const std::vector<level::GameState>& StateLog() const { return states_; }
 
  private:
+  purse::DateTime deviceTime_ =
+      purse::DateTime{std::chrono::sys_days{std::chrono::year{2026} / 1 / 1}};
   bool Press(std::string_view menu, const char* button);
   void ListenToEvents();
 

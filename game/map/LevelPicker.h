@@ -1,22 +1,21 @@
-// The map's level buttons: one round button per level under the map's canvas, numbered from 1.
-// Pressing one opens that level's start menu through the purse, as the map's level choice does.
-//
-// It takes the walking map's place: there is no path, no stars and no locks, so every level
-// can be picked.
+// Passes the map's level choice to the purse: a level picked on the map opens its start menu.
+// It sits on the map's canvas and listens while the map is shown.
 #pragma once
 
 #include "gumdrop/engine/Component.h"
+#include "level/EventList.h"
 
 namespace gumdrop::map {
 
 class LevelPicker : public engine::Component {
   GUMDROP_COMPONENT(LevelPicker)
- public:
-  int columns = 4;
-  int levelCount = 0;  // 0: as many as the level assets
 
  protected:
-  void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  level::EventList<int>::Token selected_ = 0;
 };
 
 }  // namespace gumdrop::map

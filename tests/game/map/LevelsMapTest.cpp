@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,10 @@ struct WalkCase {
   std::map<int, int> stars;  // as the won level has left them
   int from, to;
 };
+
+void PrintTo(const WalkCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class MarkerAfterAWin : public testing::TestWithParam<WalkCase> {};
 

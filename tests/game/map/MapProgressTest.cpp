@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,10 @@ struct LockCase {
   std::vector<int> locked;
   int lastLevel;  // the first level without stars
 };
+
+void PrintTo(const LockCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class Locking : public testing::TestWithParam<LockCase> {};
 

@@ -40,9 +40,8 @@ void WaypointsMover::OnDisable() {
 }
 
 engine::Status WaypointsMover::Load(const nlohmann::json& json, engine::TemplateLoadContext&) {
-  level::TemplateFields f(json, {"Waypoints", "IsCurved"});
+  level::TemplateFields f(json, {"Waypoints"});
   f.r().Get("Waypoints", Path.Waypoints);
-  f.r().Get("IsCurved", Path.IsCurved);
   return f.Finish();
 }
 

@@ -11,10 +11,10 @@
 
 namespace gumdrop::map {
 
-/// The map's path: one point per level button, level 1 first.
+/// The map's path: one point per level button, level 1 first. The marker walks, and the road is
+/// drawn, straight from point to point.
 struct MapPath {
   std::vector<engine::Vec2> Waypoints;
-  bool IsCurved = false;
 };
 
 class WaypointsMover : public engine::Component {
@@ -28,7 +28,7 @@ class WaypointsMover : public engine::Component {
   void Move(engine::Vec3 from, engine::Vec3 to, std::function<void()> finishedAction);
   bool IsMoving() const { return IsTaskRunning(walk_); }
 
-  /// Fields: "Waypoints" (a list of [x, y]), "IsCurved".
+  /// Fields: "Waypoints" (a list of [x, y]).
   engine::Status Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx) override;
 
  protected:

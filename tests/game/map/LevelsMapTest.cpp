@@ -76,17 +76,24 @@ Vec2 MapPixel(Vec3 world) {
   return MapCam().WorldToScreenPoint(world).xy();
 }
 
-// What the map tells the game, in order.
+// What the map tells the game, in order, while it listens.
 struct Heard {
   std::vector<std::string> events;
+  level::EventList<int>::Token selected, reached;
+  level::EventList<LevelReachedEventArgs>::Token arrived;
   Heard() {
-    level::MapEvents::LevelSelected.Subscribe(
+    selected = level::MapEvents::LevelSelected.Subscribe(
         [this](int n) { events.push_back("LevelSelected " + std::to_string(n)); });
-    level::MapEvents::OnLevelReached.Subscribe(
+    reached = level::MapEvents::OnLevelReached.Subscribe(
         [this](int n) { events.push_back("OnLevelReached " + std::to_string(n)); });
-    LevelsMap::LevelReached.Subscribe([this](LevelReachedEventArgs a) {
+    arrived = LevelsMap::LevelReached.Subscribe([this](LevelReachedEventArgs a) {
       events.push_back("LevelReached " + std::to_string(a.Number));
     });
+  }
+  ~Heard() {
+    level::MapEvents::LevelSelected.Unsubscribe(selected);
+    level::MapEvents::OnLevelReached.Unsubscribe(reached);
+    LevelsMap::LevelReached.Unsubscribe(arrived);
   }
 };
 
@@ -250,6 +257,29 @@ TEST(LevelsMap, ClearingAllProgressLocksEveryLevelButTheFirst) {
   EXPECT_EQ(LevelsMap::GetLastestReachedLevel(), 1);
   EXPECT_EQ(game.GetInt("Level.003.StarsCount", -1), -1);
   EXPECT_TRUE(Near(MarkerAt(), PivotOf(1)));
+}
+
+TEST(LevelsMap, ThePreviewShowsStarsRoundTheMapAndTheStarsTypePicksTheirDisplay) {
+  harness::GameHarness game;
+  Map().SetStarsEnabled(true);
+  std::vector<MapLevel*> buttons = LevelsMap::GetMapLevels();
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    SCOPED_TRACE(i);
+    const int shown = static_cast<int>(i % 4);  // 0, 1, 2, 3, 0, ...
+    EXPECT_TRUE(buttons[i]->StarsHoster->activeSelf());
+    EXPECT_EQ(buttons[i]->Star1->activeSelf(), shown > 0);
+    EXPECT_EQ(buttons[i]->Star2->activeSelf(), shown > 1);
+    EXPECT_EQ(buttons[i]->Star3->activeSelf(), shown > 2);
+  }
+  EXPECT_TRUE(LevelsMap::IsStarsEnabled());
+  Map().SetStarsEnabled(false);
+  EXPECT_FALSE(LevelsMap::IsStarsEnabled());
+  for (MapLevel* b : buttons) EXPECT_FALSE(b->StarsHoster->activeSelf());
+  Map().SetStarsType(level::StarsType::Separated);
+  for (MapLevel* b : buttons) EXPECT_TRUE(b->StarsHoster->activeSelf());
+  Map().SetStarsType(level::StarsType::Solid);
+  EXPECT_EQ(Map().StarsType, level::StarsType::Solid);
+  for (MapLevel* b : buttons) EXPECT_FALSE(b->StarsHoster->activeSelf());
 }
 
 TEST(MapCamera, ItsViewStaysInsideTheMap) {

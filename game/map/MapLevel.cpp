@@ -9,6 +9,7 @@
 #include "gumdrop/engine/Log.h"
 #include "gumdrop/engine/Resources.h"
 #include "gumdrop/engine/SceneObject.h"
+#include "gumdrop/engine/Screen.h"
 #include "gumdrop/engine/Template.h"
 #include "gumdrop/engine/UI.h"
 #include "gumdrop/engine/World.h"
@@ -111,14 +112,19 @@ void MapLevel::Update() {
   }
   if (over && input.GetMouseButtonDown(0)) {
     pressed_ = true;
+    pressPixel_ = input.mousePosition();
     Scale(ClickScale);
   }
   if (input.GetMouseButtonUp(0)) {
+    // The map follows a dragging finger, so the button stays under it: a finger that has
+    // travelled was dragging the map, not choosing this level.
+    const float slop = kTapSlop * static_cast<float>(engine::Screen::Get().height()) / 1280.0f;
+    const bool tapped = (input.mousePosition() - pressPixel_).Length() <= slop;
     const bool released = pressed_ && over;
     pressed_ = false;
     if (released) {
       ResetScale();
-      LevelsMap::OnLevelSelected(Number);
+      if (tapped) LevelsMap::OnLevelSelected(Number);
     }
   }
 }

@@ -1,7 +1,7 @@
 // One level button of the map: its number, its lock, its stars, the point the marker stands on
 // when the player is at this level, and the glow (idle effect) that marks the current level.
-// The button grows a little under the pointer and shrinks while pressed; released on it, it
-// picks its level (LevelsMap::OnLevelSelected).
+// The button grows a little under the pointer and shrinks while pressed; tapped (released on it
+// without dragging the map), it picks its level (LevelsMap::OnLevelSelected).
 #pragma once
 
 #include <string>
@@ -59,7 +59,11 @@ class MapLevel : public engine::Component {
 
  private:
   bool PointerOver() const;
+  /// How far (screen pixels on a 1280-pixel-tall screen) a finger may move between press and
+  /// release and still tap the button.
+  static constexpr float kTapSlop = 24;
   engine::Vec3 restingScale_{1, 1, 1};
+  engine::Vec2 pressPixel_;
   bool hovered_ = false;
   bool pressed_ = false;
 };

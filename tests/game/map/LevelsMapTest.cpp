@@ -226,6 +226,23 @@ TEST(LevelsMap, ATapOnAnOpenButtonChoosesItsLevelOnceAndALockedOneDoesNothing) {
   EXPECT_TRUE(Near(MarkerAt(), PivotOf(2))) << "a choice asks for confirmation: the marker stays";
 }
 
+TEST(LevelsMap, ADragOfTheMapThatStartsOnAButtonChoosesNothing) {
+  harness::GameHarness game(WithStars(StarsUpTo(6)));
+  game.SetLives(5);
+  Heard heard;
+  // The map follows the finger, so the button stays under it all the way.
+  const Vec2 three = MapPixel(Map().GetLevel(3)->transform().position());
+  const float cameraY = Map().MapCamera->transform().localPosition.y;
+  game.PointerDown(three);
+  for (int i = 1; i <= 6; ++i) game.PointerMove(three + Vec2{0, -25.0f * i});
+  game.PointerUp(three + Vec2{0, -150});
+  game.Step();
+  EXPECT_NE(Map().MapCamera->transform().localPosition.y, cameraY) << "the map was dragged";
+  EXPECT_TRUE(heard.events.empty()) << "a drag is no choice";
+  EXPECT_FALSE(game.MenuShowing("MenuPlay"));
+  EXPECT_FLOAT_EQ(Map().GetLevel(3)->transform().localScale.x, Map().GetLevel(3)->restingScale().x);
+}
+
 TEST(LevelsMap, WithoutConfirmationAChoiceMovesTheMarkerAndALockedLevelIsRefused) {
   harness::GameHarness game(WithStars(StarsUpTo(4)));
   engine::LogCapture log;

@@ -121,6 +121,18 @@ TEST(MapProgress, CompletingALevelKeepsTheBestStarsAndRefusesLockedLevelsAndBadC
   EXPECT_EQ(game.GetInt("Level.008.StarsCount", -1), -1);
 }
 
+TEST(MapProgress, OpeningAllLevelsGivesThreeStarsUpToLevel999) {
+  harness::GameHarness game;
+  SettingsMapProgressManager progress;
+  progress.OpenAllLevels();
+  EXPECT_EQ(game.GetInt("Level.001.StarsCount"), 3);
+  EXPECT_EQ(game.GetInt("Level.999.StarsCount"), 3);
+  EXPECT_EQ(game.GetInt("Level.1000.StarsCount", -1), -1);
+  EXPECT_FALSE(LevelsMap::IsLevelLocked(1000));
+  EXPECT_TRUE(LevelsMap::IsLevelLocked(1001));
+  EXPECT_EQ(progress.GetLastLevel(), 1000);
+}
+
 TEST(MapProgress, AnotherProgressManagerCanStandInForTheSettingsStore) {
   struct Everything : IMapProgressManager {
     int LoadLevelStarsCount(int) override { return 3; }

@@ -56,7 +56,6 @@
 #include "items/SortingOrderLink.h"
 #include "items/itemTimeBomb.h"
 #include "level/LevelAssets.h"
-#include "map/LevelPicker.h"
 #include "map/Register.h"
 #include "matching/ItemCombineBehaviour.h"
 #include "matching/Register.h"
@@ -182,13 +181,18 @@ void BuildGameScene(World& world) {
   pipeline->AddComponent<items::DestroyingPipeline>();
 
   SceneObject* fields = world.CreateObject("FieldsParent");
-  SceneObject* map = world.CreateObject("LevelsMap");
-  SceneObject* mapCamObj = world.CreateObject("MapCamera", map);
-  mapCamObj->transform().localPosition = {0, 0, -10};
-  auto* mapCam = mapCamObj->AddComponent<engine::Camera>();
-  mapCam->orthographicSize = 5.3f;
+  // The level map: its backdrop, the path of level buttons, the marker and its own camera.
+  SceneObject* map = MakeInterface(world, "UI/Map/LevelsMap");
+  if (!map) map = world.CreateObject("LevelsMap");
+  SceneObject* mapCamObj = map->Find("MapCamera");
+  if (!mapCamObj) {
+    mapCamObj = world.CreateObject("MapCamera", map);
+    mapCamObj->transform().localPosition = {0, 0, -10};
+  }
+  auto* mapCam = mapCamObj->GetComponent<engine::Camera>();
+  if (!mapCam) mapCam = mapCamObj->AddComponent<engine::Camera>();
   mapCam->SetEnabled(false);
-  // The map's own interface (a backdrop, a title and the level buttons), shown with the map.
+  // The map's own interface (the title), shown with the map.
   MakeInterface(world, "UI/MapCanvas", map);
 
   // The level screen's own interface: the limit, the score and a pause button at the top, the

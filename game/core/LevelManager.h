@@ -88,6 +88,8 @@ class LevelManager : public level::LevelState, public spawner::ChocoSpreadRegist
 
   bool DragBlocked() override;
   void SetDragBlocked(bool blocked) override;
+  /// CrosssceneData::win, for the map (LevelManagerMap.cpp).
+  bool LevelWonThisRun() const override;
 
   // --- the turn ---
   // --- boosters during play ---

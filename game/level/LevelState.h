@@ -116,6 +116,9 @@ class LevelState : public engine::Component {
   virtual void CheckWinLose() = 0;
   /// Runs `callback` after `seconds` of game time, on the controller.
   virtual void delayedCall(float seconds, std::function<void()> callback) = 0;
+  /// Whether a level has been won since the program started: from then on the map walks its
+  /// marker onto the newest open level each time it is shown, instead of placing it there.
+  virtual bool LevelWonThisRun() const { return false; }
 
   // --- continue offer ---
   int FailedCost = 12;

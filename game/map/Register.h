@@ -1,4 +1,4 @@
-// Registers the map's level picker by name, for templates. Called once at start-up
+// Registers the map's components by name, for templates. Called once at start-up
 // (core::RegisterGameTypes), before any template is read.
 #pragma once
 

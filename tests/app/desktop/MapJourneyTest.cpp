@@ -142,6 +142,12 @@ TEST(MapJourney, WinningLevelOneOpensLevelTwoAndTheMarkerWalksThereAndStaysAfter
     }));
     EXPECT_EQ(LevelsMap::_instance->CharacterLevel.get(), &Button(2)) << "the marker walked";
     EXPECT_EQ(game.GetInt("Level.001.StarsCount"), 2);
+    // Reaching the next level after a win offers it at once; the player closes the offer to
+    // look at the map.
+    ASSERT_TRUE(game.MenuShowing("MenuPlay"));
+    EXPECT_EQ(game.GetInt("OpenLevel"), 2);
+    ASSERT_TRUE(game.PressClose("MenuPlay"));
+    game.Step();
 
     window.Draw(game.world(), "map-after-win.png");
     EXPECT_TRUE(window.At(Face(1)).Near(kOpenButton)) << Describe(window.At(Face(1)));

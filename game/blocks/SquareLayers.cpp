@@ -310,6 +310,7 @@ bool Square::ScoreAndRemoveTop(Square* top) {
   // equal to what its layers show).
   items::ScorePopup::ShowAt(top->score, transform().position(), 0, this);
   level::LevelState::Score += score;
+  if (level::LevelState* lm = level::LevelState::THIS) lm->CheckStars();
   // 11. Layers are not pooled. A big block leaves every cell it covers at once.
   engine::Ref<Square> removed(top);
   subSquares.erase(std::remove_if(subSquares.begin(), subSquares.end(),

@@ -21,9 +21,9 @@
 #include "gumdrop/engine/Template.h"
 #include "gumdrop/engine/World.h"
 #include "items/ScorePopup.h"
+#include "level/TargetComponent.h"
 #include "system/DebugSettings.h"
 #include "system/SoundBase.h"
-#include "targets/TargetComponent.h"
 
 namespace gumdrop::blocks {
 

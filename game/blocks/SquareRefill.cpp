@@ -19,10 +19,10 @@
 #include "gumdrop/engine/Template.h"
 #include "gumdrop/engine/World.h"
 #include "items/ColorGenerator.h"
+#include "level/TargetComponent.h"
 #include "matching/CombineManager.h"
 #include "pool/ObjectPooler.h"
 #include "system/DebugSettings.h"
-#include "targets/TargetComponent.h"
 
 namespace gumdrop::blocks {
 

@@ -41,6 +41,7 @@
 #include "system/AdditionalSettings.h"
 #include "system/DebugSettings.h"
 #include "system/SoundBase.h"
+#include "targets/Target.h"
 
 namespace gumdrop::core {
 

@@ -10,7 +10,7 @@
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/SpriteRenderer.h"
 #include "gumdrop/engine/World.h"
-#include "targets/TargetComponent.h"
+#include "level/TargetComponent.h"
 #include "targets/TargetCounter.h"
 
 namespace gumdrop::field {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "targets/SubTargetContainer.h"
+#include "level/SubTargetContainer.h"
 
 namespace gumdrop::level {
 class LevelData;

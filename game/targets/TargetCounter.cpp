@@ -12,8 +12,8 @@
 #include "items/Item.h"
 #include "level/LevelData.h"
 #include "level/LevelState.h"
+#include "level/TargetComponent.h"
 #include "targets/FieldGoalCounter.h"
-#include "targets/TargetComponent.h"
 
 namespace gumdrop::targets {
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "gumdrop/engine/Resources.h"
+#include "level/TargetContainer.h"
+#include "level/TargetObject.h"
 #include "level/Vocabulary.h"
-#include "targets/TargetContainer.h"
-#include "targets/TargetObject.h"
 
 namespace gumdrop::level {
 class LevelData;

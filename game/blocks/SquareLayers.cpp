@@ -19,10 +19,10 @@
 #include "gumdrop/engine/SpriteRenderer.h"
 #include "gumdrop/engine/Template.h"
 #include "gumdrop/engine/World.h"
+#include "level/TargetComponent.h"
 #include "pool/ScorePopup.h"
 #include "system/DebugSettings.h"
 #include "system/SoundBase.h"
-#include "targets/TargetComponent.h"
 
 namespace gumdrop::blocks {
 
@@ -310,6 +310,7 @@ bool Square::ScoreAndRemoveTop(Square* top) {
   // equal to what its layers show).
   pool::ScorePopup::ShowAt(top->score, transform().position(), 0, this);
   level::LevelState::Score += score;
+  if (level::LevelState* lm = level::LevelState::THIS) lm->CheckStars();
   // 11. Layers are not pooled. A big block leaves every cell it covers at once.
   engine::Ref<Square> removed(top);
   subSquares.erase(std::remove_if(subSquares.begin(), subSquares.end(),

@@ -17,9 +17,9 @@
 #include "gumdrop/engine/SpriteRenderer.h"
 #include "gumdrop/engine/Template.h"
 #include "gumdrop/engine/World.h"
+#include "level/TargetComponent.h"
 #include "pool/ObjectPooler.h"
 #include "system/DebugSettings.h"
-#include "targets/TargetComponent.h"
 
 namespace gumdrop::blocks {
 

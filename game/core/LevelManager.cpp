@@ -10,6 +10,7 @@
 #include "core/OrientationGameCameraHandle.h"
 #include "core/RestartLevel.h"
 #include "field/FieldBoard.h"
+#include "field/FieldGoals.h"
 #include "gui/BoostIcon.h"
 #include "gui/Menu.h"
 #include "gui/MenuReference.h"
@@ -29,6 +30,7 @@
 #include "gumdrop/engine/Tweens.h"
 #include "gumdrop/engine/World.h"
 #include "items/ColorGenerator.h"
+#include "items/ItemBehaviour.h"
 #include "level/CrosssceneData.h"
 #include "level/GoalReports.h"
 #include "level/LoadingManager.h"
@@ -40,6 +42,7 @@
 #include "system/AdditionalSettings.h"
 #include "system/DebugSettings.h"
 #include "system/SoundBase.h"
+#include "targets/Target.h"
 
 namespace gumdrop::core {
 
@@ -104,6 +107,7 @@ void LevelManager::OnDestroy() {
   if (LevelState::THIS == this) {
     LevelState::THIS = nullptr;
     level::GoalReports::CheckItems = nullptr;
+    DisconnectGoals();
   }
 }
 
@@ -240,7 +244,7 @@ void LevelManager::EnterState(GameState state) {
       if (currentSubLevel != GetLastSubLevel()) ChangeSubLevel();
       break;
     case GameState::PreWinAnimations:
-      StartTask(PreWinTask());
+      StartTask(PreWinAnimationsCor());
       break;
     case GameState::Win:
       OnMenuComplete.Raise();
@@ -276,19 +280,6 @@ void LevelManager::EnterState(GameState state) {
     case GameState::BlockedGame:
       break;
   }
-}
-
-// The end-of-level sequence, short: half a second, then the level is won; the moves left are not
-// spent on bonuses.
-engine::Task LevelManager::PreWinTask() {
-  co_await engine::Seconds(0.5f);
-  if (GameStatus == GameState::PreWinAnimations) SetGameStatus(GameState::Win);
-}
-
-void LevelManager::CheckWinLose() {
-  if (!levelData) return;
-  if (GameStatus != GameState::Playing) return;
-  if (levelData->limit <= 0) SetGameStatus(GameState::PreFailed);
 }
 
 // --- level ---
@@ -422,6 +413,9 @@ void LevelManager::PrepareGame() {
   Score = 0;
   stars = 0;
   moveID = 0;
+  skipWin = false;
+  noTip = false;
+  items::ItemBehaviour::finishBonusCounter = 0;
   fieldBoards.clear();
   gameObject()->transform().Translate({0, -1000, 0});  // out of sight while the field builds
   thrivingBlockDestroyed = false;
@@ -447,6 +441,8 @@ void LevelManager::GenerateLevel(items::ColorGenerator* colorGenerator) {
     f->transform().SetPosition({kFieldSpacing * static_cast<float>(i) + kFieldX0, 0, kFieldZ});
     f->CreateField(colorGenerator);
   }
+  // The goals count what the new fields show from now on.
+  ConnectGoals();
   if (levelData) {
     auto& goals = levelData->TargetCounters;
     goals.erase(std::remove_if(goals.begin(), goals.end(),
@@ -587,7 +583,10 @@ void LevelManager::EnableMap(bool enable) {
     Vec2 off = orientationGameCameraHandle ? orientationGameCameraHandle->fieldOffset : Vec2{};
     main->transform().SetPosition({-off.x, -off.y, -10});
   }
-  if (enable) ReturnLevelToPool();
+  if (enable) {
+    DisconnectGoals();
+    ReturnLevelToPool();
+  }
   for (auto& f : fieldBoards)
     if (f) world.Destroy(f->gameObject());
 }

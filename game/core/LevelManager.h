@@ -43,7 +43,8 @@ class ColorGenerator;
 }  // namespace gumdrop::items
 namespace gumdrop::field {
 class FieldBoard;
-}
+class FieldGoals;
+}  // namespace gumdrop::field
 namespace gumdrop::gui {
 class BoostIcon;
 }
@@ -135,6 +136,12 @@ class LevelManager : public level::LevelState, public spawner::ChocoSpreadRegist
   engine::Ref<engine::SceneObject> MapCamera;  // the map's own camera object
   engine::Ref<OrientationGameCameraHandle> orientationGameCameraHandle;
   engine::Ref<engine::SceneObject> FailedWord;
+  /// Shown when the goals are met, before the end-of-level bonus.
+  engine::Ref<engine::SceneObject> CompleteWord;
+  /// Where the bonus trails start: the moves counter.
+  engine::Ref<engine::SceneObject> movesTransform;
+  /// The "tap to skip" notice of the end-of-level bonus, while it runs.
+  engine::Ref<engine::SceneObject> tapToSkip;
   bool animStarted = false;
 
   // --- settings ---
@@ -172,6 +179,17 @@ class LevelManager : public level::LevelState, public spawner::ChocoSpreadRegist
   void RestartLevel();
   void delayedCall(float seconds, std::function<void()> callback) override;
   void CheckWinLose() override;
+  /// Keeps what a won level earned: the stars and the best score of the level, only when higher,
+  /// and the level after it as reached when this was the highest; the store is written at once.
+  void SaveProgress();
+  /// The continue offer answered yes (paid): the limit grows when it had run out
+  /// (`limitRanOut`), every time bomb gets five more turns, and play goes on.
+  void ContinueAfterOffer(bool limitRanOut) override;
+  /// The continue offer declined: the level is lost.
+  void GiveUpOffer() override;
+  /// Settings-store keys of a level's stars ("Level.007.StarsCount") and best score ("Score7").
+  static std::string StarsKey(int level);
+  static std::string ScoreKey(int level);
 
   // --- field queries on the current field ---
   blocks::Square* GetSquare(int col, int row, bool safe = false) const;
@@ -201,7 +219,14 @@ class LevelManager : public level::LevelState, public spawner::ChocoSpreadRegist
   engine::Task ResetBlock(int forMove);
   engine::Task IdleDirectionHint();
   engine::Task DelayedCallTask(float seconds, std::function<void()> callback);
-  engine::Task PreWinTask();
+  engine::Task PreWinAnimationsCor();
+  engine::Task PreWinLoop(int limit);
+  /// One trail of the end-of-level bonus flies to its candy and calls `arrived` with it.
+  engine::Task FlyTrail(engine::Ref<engine::SceneObject> trail, engine::Ref<items::Item> target,
+                        std::function<void(items::Item*)> arrived);
+  /// The goals hear the field while a level is played (connected when its fields are built).
+  void ConnectGoals();
+  void DisconnectGoals();
   engine::Task FindMatchesCor();
   /// Ends the hint's pulse on a candy, and one asked for that has not begun.
   static void StopHintPulse(items::Item& item);
@@ -213,6 +238,8 @@ class LevelManager : public level::LevelState, public spawner::ChocoSpreadRegist
   void ReturnLevelToPool();
 
   std::unique_ptr<items::ColorGenerator> _colorGenerator;
+  std::unique_ptr<field::FieldGoals> fieldGoals_;
+  std::vector<engine::Ref<engine::SceneObject>> trails_;
   std::shared_ptr<matching::CombineManager> combineManager;
   bool dragBlocked = false;
   float blockTime = 0;

@@ -41,10 +41,8 @@ bool LevelManager::WindowShowing(std::string_view name) const {
 
 void LevelManager::GoOnFailed() {
   if (GameStatus != GameState::PreFailed && GameStatus != GameState::BombFailed) return;
-  if (levelData)
-    levelData->limit +=
-        levelData->limitType == level::LIMIT::MOVES ? ExtraFailedMoves : ExtraFailedSecs;
-  SetGameStatus(GameState::Playing);  // before closing: closing the offer gives up
+  // The limit's offer adds moves or seconds; the bombs' offer only gives the bombs more turns.
+  ContinueAfterOffer(GameStatus == GameState::PreFailed);  // before closing: closing gives up
   CloseWindow("PreFailed");
 }
 

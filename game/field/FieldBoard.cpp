@@ -20,7 +20,7 @@
 #include "gumdrop/engine/World.h"
 #include "items/ColorGenerator.h"
 #include "level/LevelState.h"
-#include "targets/TargetComponent.h"
+#include "level/TargetComponent.h"
 
 namespace gumdrop::field {
 

@@ -4,6 +4,7 @@
 #include "gui/Menu.h"
 #include "gui/MenuReference.h"
 #include "gumdrop/engine/Settings.h"
+#include "gumdrop/engine/TextLabel.h"
 #include "gumdrop/engine/World.h"
 #include "level/CrosssceneData.h"
 #include "level/LevelState.h"
@@ -29,9 +30,41 @@ bool InLevel(GameState s) {
   return s != GameState::Map;
 }
 
+void SetText(Menu& menu, const char* child, const std::string& text) {
+  engine::SceneObject* o = menu.gameObject()->Find(child);
+  if (auto* label = o ? o->GetComponent<engine::TextLabel>() : nullptr) label->text = text;
+}
+
+void SetShown(Menu& menu, const char* child, bool shown) {
+  if (engine::SceneObject* o = menu.gameObject()->Find(child)) o->SetActive(shown);
+}
+
+// The end windows tell what happened: the continue offer's two forms (the limit ran out, a bomb
+// went off) with its price, and the stars and score of a won or lost level.
+void FillEndWindow(Menu& menu, const LevelState& lm) {
+  const std::string& name = menu.menuName();
+  const bool timed = lm.levelData && lm.levelData->limitType == level::LIMIT::TIME;
+  if (name == "PreFailed") {
+    const bool bomb = menu.mode == "SetBombFailed";
+    SetShown(menu, "LimitPanel", !bomb);
+    SetShown(menu, "BombPanel", bomb);
+    SetText(menu, "LimitPanel", timed ? "Out of time!" : "Out of moves!");
+    std::string gain = bomb    ? "5 more turns for every bomb"
+                       : timed ? "+" + std::to_string(lm.ExtraFailedSecs) + " seconds"
+                               : "+" + std::to_string(lm.ExtraFailedMoves) + " moves";
+    SetText(menu, "Offer", gain + " for " + std::to_string(lm.FailedCost) + " gems");
+  } else if (name == "MenuComplete") {
+    SetText(menu, "Stars", "Stars: " + std::to_string(lm.stars) + " of 3");
+    SetText(menu, "Score", "Score: " + std::to_string(LevelState::Score.get()));
+  } else if (name == "MenuFailed") {
+    SetText(menu, "Message", "Score: " + std::to_string(LevelState::Score.get()));
+  }
+}
+
 }  // namespace
 
 void MenuLayer::OnShown(Menu& menu) {
+  if (const LevelState* lm = LevelState::THIS) FillEndWindow(menu, *lm);
   // Each level's start menu begins with no pre-level booster chosen.
   if (menu.menuName() == "MenuPlay")
     for (BoostIcon* icon : menu.gameObject()->GetComponentsInChildren<BoostIcon>(true))
@@ -92,9 +125,7 @@ void MenuLayer::OnClosed(Menu& menu) {
     MenuReference::ShowByPath("Canvas/MenuGameOver");
   } else if (name == "PreFailed") {
     // Closing the continue offer is giving up.
-    if (lm &&
-        (lm->gameStatus() == GameState::PreFailed || lm->gameStatus() == GameState::BombFailed))
-      lm->SetGameStatus(GameState::GameOver);
+    if (lm) lm->GiveUpOffer();
   }
 }
 

@@ -23,6 +23,7 @@
 #include "items/IItemGroup.h"
 #include "items/Item.h"
 #include "items/WaitWhileDestroyPipeline.h"
+#include "level/GoalReports.h"
 #include "level/LevelData.h"
 #include "level/LevelState.h"
 #include "system/WaitForSecCustom.h"
@@ -277,7 +278,8 @@ engine::Task Item::Switching() {
     co_await wait;
     if (level::LevelState* now = Controller()) now->FindMatches();
   }
-  // (An ingredient that has reached the bottom is not checked against its goal here.)
+  // Ingredients resting in the bottom row count for their goals now.
+  level::ReportBottom();
   if (self) CheckAndChangeTypes();
 }
 
@@ -593,6 +595,8 @@ engine::Task Item::FallingCor(std::vector<Waypoint> waypoints, bool animate,
       DestroyingPipeline::checkSquares(squares);
   }
   OnStopFall();
+  // An ingredient that stops may have reached the bottom row.
+  if (currentType == level::ItemsTypes::INGREDIENT) level::ReportBottom();
 }
 
 void Item::StopFallFinished() {

@@ -17,9 +17,10 @@ inline GameState State() {
   return lm ? lm->gameStatus() : GameState::Map;
 }
 
-// The stars a score earns (against the level's star thresholds) are not counted during play: a
-// score change updates nothing more.
-inline void CheckStars() {}
+// Every score change re-counts the stars the level has earned.
+inline void CheckStars() {
+  if (level::LevelState* lm = Controller()) lm->CheckStars();
+}
 
 // A destruction needs the field to settle afterwards: the turn loop's pass (a running pass
 // covers it through its waits).

@@ -6,7 +6,7 @@
 #include "gumdrop/engine/JsonRead.h"
 #include "gumdrop/engine/Resources.h"
 #include "level/LevelJson.h"
-#include "targets/TargetJson.h"
+#include "level/TargetJson.h"
 
 namespace gumdrop::level {
 

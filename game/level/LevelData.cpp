@@ -6,9 +6,9 @@
 #include "gumdrop/engine/World.h"
 #include "level/HashCode.h"
 #include "level/LevelAssets.h"
-#include "targets/TargetComponent.h"
+#include "level/TargetComponent.h"
+#include "level/TargetLevel.h"
 #include "targets/TargetFactory.h"
-#include "targets/TargetLevel.h"
 
 namespace gumdrop::level {
 

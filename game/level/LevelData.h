@@ -19,17 +19,17 @@
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/WorldLocal.h"
 #include "level/FieldData.h"
+#include "level/SubTargetContainer.h"
+#include "level/TargetContainer.h"
+#include "level/TargetEditorScriptable.h"
 #include "level/Vector2Int.h"
 #include "level/Vocabulary.h"
-#include "targets/SubTargetContainer.h"
-#include "targets/Target.h"
-#include "targets/TargetContainer.h"
 #include "targets/TargetCounter.h"
-#include "targets/TargetEditorScriptable.h"
 
 namespace gumdrop::targets {
 class TargetComponent;
-}
+class Target;
+}  // namespace gumdrop::targets
 
 namespace gumdrop::level {
 

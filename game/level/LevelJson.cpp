@@ -1,7 +1,7 @@
 #include "level/LevelJson.h"
 
 #include "level/JsonFields.h"
-#include "targets/TargetJson.h"
+#include "level/TargetJson.h"
 
 namespace gumdrop::level {
 

@@ -22,4 +22,12 @@ bool LevelState::StopFall() const {
                      [](const engine::Ref<engine::Object>& r) { return static_cast<bool>(r); });
 }
 
+void LevelState::CheckStars() {
+  if (!levelData) return;
+  const int s = Score.get();
+  if (s >= levelData->star1 && stars <= 0) stars = 1;
+  if (s >= levelData->star2 && stars <= 1) stars = 2;
+  if (s >= levelData->star3 && stars <= 2) stars = 3;
+}
+
 }  // namespace gumdrop::level

@@ -112,8 +112,17 @@ class LevelState : public engine::Component {
   /// Asks for a rewarded advert; when it is watched to its end the purse pays its
   /// `currentReward`.
   virtual void ShowRewardedAdvert() = 0;
-  /// Placeholder for the end-of-turn judgement (win, next field, continue offer).
+  /// Judges the level in play: goals met → the end-of-level bonus, then `Win`; the current
+  /// field's goals met with fields left → the next field; the limit used up → the continue
+  /// offer (`PreFailed`); a time bomb at 0 → its offer (`BombFailed`). Only while `Playing`.
   virtual void CheckWinLose() = 0;
+  /// Stars from the score against the level's thresholds; never fewer within a level.
+  void CheckStars();
+  /// The continue offer paid for: more limit when it had run out (`limitRanOut`), five more
+  /// turns for every time bomb, and play goes on. Nothing outside the offer's states.
+  virtual void ContinueAfterOffer(bool limitRanOut) = 0;
+  /// The continue offer declined: the level is lost (`GameOver`).
+  virtual void GiveUpOffer() = 0;
   /// Runs `callback` after `seconds` of game time, on the controller.
   virtual void delayedCall(float seconds, std::function<void()> callback) = 0;
   /// Whether a level has been won since the program started: from then on the map walks its

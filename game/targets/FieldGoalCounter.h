@@ -5,6 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+namespace gumdrop::blocks {
+class Square;
+}
 
 namespace gumdrop::targets {
 
@@ -18,6 +23,8 @@ class FieldGoalCounter {
   /// Available squares minus the jelly pictures shown, and the number of available squares.
   virtual int32_t CountSpreadLeft(const TargetCounter& counter, bool subLevel,
                                   int32_t& availableSquares) = 0;
+  /// The bottom row of the current field (where ingredients leave); empty without a field.
+  virtual std::vector<blocks::Square*> CurrentBottomRow() { return {}; }
 
   /// The installed counter, or null.
   static FieldGoalCounter* Current();

@@ -18,4 +18,13 @@ void Target::CheckItems(const std::vector<items::Item*>& items) {
     if (c) c->CheckTarget(items);
 }
 
+void Target::CheckSquares(const std::vector<blocks::Square*>& squares) {
+  level::LevelData* level = level::LevelData::THIS;
+  if (!level) return;
+  // A copy: a jelly goal's new layers may add goals' counts while this runs.
+  const std::vector<std::shared_ptr<TargetCounter>> counters = level->TargetCounters;
+  for (const std::shared_ptr<TargetCounter>& c : counters)
+    if (c) c->CheckTarget(squares, true);
+}
+
 }  // namespace gumdrop::targets

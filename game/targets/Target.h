@@ -11,13 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "targets/SubTargetContainer.h"
+#include "level/SubTargetContainer.h"
 
 namespace gumdrop::level {
 class LevelData;
 }
 namespace gumdrop::items {
 class Item;
+}
+namespace gumdrop::blocks {
+class Square;
 }
 
 namespace gumdrop::targets {
@@ -42,6 +45,9 @@ class Target {
   /// Destroyed items, reported to every goal counter of the level in play (each counts the ones
   /// that show its pictures).
   void CheckItems(const std::vector<items::Item*>& items);
+  /// Squares that lost a layer, or took part in a line or blast, told to every goal counter.
+  void CheckSquares(const std::vector<blocks::Square*>& squares);
+  void CheckSquare(const std::vector<blocks::Square*>& squares) { CheckSquares(squares); }
 
   virtual bool IsTargetReachedSublevel() const { return amount < 1; }
   virtual bool IsTotalTargetReached() const { return amount < 1; }

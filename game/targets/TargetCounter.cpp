@@ -12,6 +12,7 @@
 #include "items/Item.h"
 #include "level/LevelData.h"
 #include "level/LevelState.h"
+#include "level/TargetComponent.h"
 #include "targets/FieldGoalCounter.h"
 
 namespace gumdrop::targets {
@@ -68,6 +69,80 @@ void TargetCounter::changeCount(int32_t i) {
   int64_t next = static_cast<int64_t>(count) + i;
   count = static_cast<int32_t>(std::clamp<int64_t>(next, 0, INT32_MAX));
   preCount = count;
+  // The last one of a goal landed: outside a move the level is judged now; during a move the
+  // end of the turn judges it.
+  if (count == 0 && i != 0)
+    if (level::LevelState* lm = level::LevelState::THIS; lm && !lm->DragBlocked())
+      lm->CheckWinLose();
+}
+
+namespace {
+bool ShowsOneOf(const std::vector<engine::SpriteRenderer*>& renderers,
+                const std::vector<const engine::Sprite*>& pictures) {
+  return std::any_of(renderers.begin(), renderers.end(), [&](const engine::SpriteRenderer* r) {
+    return r && r->sprite &&
+           std::find(pictures.begin(), pictures.end(), r->sprite) != pictures.end();
+  });
+}
+}  // namespace
+
+void TargetCounter::CheckTarget(const std::vector<blocks::Square*>& squares, bool afterDestroy) {
+  switch (collectingAction) {
+    case CollectingTypes::Spread: {
+      // A group that touches jelly covers its empty squares with jelly; the new layers count
+      // through the level's goal marking, not here.
+      const bool touchesJelly =
+          std::any_of(squares.begin(), squares.end(), [&](const blocks::Square* sq) {
+            return sq && ShowsOneOf(sq->GetSpriteRenderers(), extraObjects);
+          });
+      if (!touchesJelly) return;
+      for (blocks::Square* sq : squares)
+        if (sq && sq->type == level::SquareTypes::EmptySquare)
+          sq->SetType(level::SquareTypes::JellyBlock, 1, level::SquareTypes::NONE, 1);
+      return;
+    }
+    case CollectingTypes::Clear: {
+      if (afterDestroy || squares.empty()) return;
+      engine::World* world = nullptr;
+      for (blocks::Square* sq : squares)
+        if (sq && sq->gameObject()) world = sq->gameObject()->world();
+      if (!world) return;
+      // The given squares only start the look: every goal picture of the scene whose layer is
+      // uncovered on all its cells counts.
+      for (TargetComponent* tc : world->FindObjectsOfType<TargetComponent>(false)) {
+        auto* own = tc->gameObject()->GetComponent<engine::SpriteRenderer>();
+        if (!own || !own->sprite ||
+            std::find(extraObjects.begin(), extraObjects.end(), own->sprite) == extraObjects.end())
+          continue;
+        auto* layer = tc->gameObject()->GetComponent<blocks::Square>();
+        if (layer && layer->IsCleared()) OnCheckTarget(tc->gameObject(), own->sprite);
+      }
+      return;
+    }
+    case CollectingTypes::Destroy:
+    case CollectingTypes::ReachBottom:
+      for (blocks::Square* sq : squares)
+        if (sq && sq->gameObject()) OnCheckTarget(sq->gameObject(), sq->GetSprite());
+      return;
+  }
+}
+
+void TargetCounter::CheckBottom() {
+  FieldGoalCounter* fields = FieldGoalCounter::Current();
+  if (!fields) return;
+  for (blocks::Square* sq : fields->CurrentBottomRow()) {
+    items::Item* item = sq ? sq->item.get() : nullptr;
+    if (!item || item->falling || item->destroying) continue;
+    const engine::Sprite* shown = item->GetSprite();
+    if (!shown) continue;
+    const bool ours =
+        std::any_of(extraObjects.begin(), extraObjects.end(),
+                    [&](const engine::Sprite* p) { return p && p->path == shown->path; });
+    if (!ours) continue;
+    OnCheckTarget(item->gameObject(), shown);
+    // The ingredient leaves the field without score and without counting as destroyed.
+    item->DestroyBehaviour();
+  }
 }
 
 void TargetCounter::CheckTarget(const std::vector<items::Item*>& items) {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "gumdrop/engine/Resources.h"
+#include "level/TargetContainer.h"
+#include "level/TargetObject.h"
 #include "level/Vocabulary.h"
-#include "targets/TargetContainer.h"
-#include "targets/TargetObject.h"
 
 namespace gumdrop::level {
 class LevelData;
@@ -23,6 +23,9 @@ class SceneObject;
 }
 namespace gumdrop::items {
 class Item;
+}
+namespace gumdrop::blocks {
+class Square;
 }
 
 namespace gumdrop::targets {
@@ -55,7 +58,8 @@ class TargetCounter : public std::enable_shared_from_this<TargetCounter> {
   std::string TemplateName() const;
   bool HasTemplate() const { return !targetTemplate.empty(); }
 
-  /// Adds i to `count`, never below 0; `preCount` follows.
+  /// Adds i to `count`, never below 0; `preCount` follows. A goal that reaches 0 outside a
+  /// move has the level judged at once; during a move the end of the turn judges it.
   void changeCount(int32_t i);
 
   /// Destroyed items: each one that exists is looked at by OnCheckTarget.
@@ -65,6 +69,12 @@ class TargetCounter : public std::enable_shared_from_this<TargetCounter> {
   /// block layer whose cell already has a picture in flight is not counted again meanwhile.
   /// (`sprite` is the picture the caller saw; the object's own renderers decide.)
   void OnCheckTarget(engine::SceneObject* obj, const engine::Sprite* sprite);
+  /// Squares that lost a layer or took part in a line or blast (`afterDestroy`), or, without it,
+  /// a trigger for the clear goals to look for uncovered pictures. A jelly goal spreads jelly
+  /// over the empty squares of a group that touches jelly; the destroy goals count the squares.
+  void CheckTarget(const std::vector<blocks::Square*>& squares, bool afterDestroy);
+  /// Ingredients resting in the bottom row of the current field count and leave (no score).
+  void CheckBottom();
 
   int32_t GetCountForSquares(bool subLevel);
   int32_t GetSquareTargetCount(bool subLevel) const;

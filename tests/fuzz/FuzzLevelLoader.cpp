@@ -10,7 +10,7 @@
 
 #include "level/LevelAssets.h"
 #include "level/LevelJson.h"
-#include "targets/TargetJson.h"
+#include "level/TargetJson.h"
 
 using namespace gumdrop;
 

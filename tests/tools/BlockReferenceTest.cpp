@@ -30,6 +30,9 @@ TEST(LevelChecker, BlockKindsOfALevelNeedTheirTemplates) {
   for (const char* s : {"candy_red", "candy_green", "candy_blue", "candy_yellow", "ingredient_01",
                         "ingredient_02", "jelly", "solid", "sugar", "star"})
     root.CopyFromGameData(std::string("Sprites/Targets/") + s + ".svg");
+  for (const char* s :
+       {"candy_0", "candy_1", "candy_2", "candy_3", "ingredient_01", "ingredient_02"})
+    root.CopyFromGameData(std::string("Sprites/Items/") + s + ".svg");
   root.Write("Levels/Targets/TargetLevel1.json",
              R"({"targets": [{"targetType": {"type": 0}, "CountDrawer": {"count": 3}}]})");
   root.Write("Levels/Level_1.json", R"({"levelData": {"fields": [{"maxRows": 1, "maxCols": 3,

@@ -28,6 +28,10 @@ void WriteSoundFolder(TempDataRoot& root) {
   for (const char* s : {"candy_red", "candy_green", "candy_blue", "candy_yellow", "ingredient_01",
                         "ingredient_02", "jelly", "solid", "sugar", "star"})
     root.CopyFromGameData(std::string("Sprites/Targets/") + s + ".svg");
+  // The catalogue's goals also name the pictures the counted objects show on the field.
+  for (const char* s :
+       {"candy_0", "candy_1", "candy_2", "candy_3", "ingredient_01", "ingredient_02"})
+    root.CopyFromGameData(std::string("Sprites/Items/") + s + ".svg");
   root.Write("Levels/Level_1.json", kLevel);
   root.Write("Levels/Targets/TargetLevel1.json", kGoals);
 }

@@ -12,8 +12,8 @@
 #include "items/Item.h"
 #include "items/ItemKind.h"
 #include "level/LevelData.h"
+#include "level/TargetComponent.h"
 #include "support/GameHarness.h"
-#include "targets/TargetComponent.h"
 #include "targets/TargetCounter.h"
 
 using namespace gumdrop;

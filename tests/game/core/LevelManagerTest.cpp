@@ -121,8 +121,13 @@ TEST(LevelManager, ALevelFromTheMapToPlayAndBackWithEventsInOrder) {
   system::SoundBase::Reset();
   PressKey(game, debug->Win);
   EXPECT_EQ(lm->stars, 1);
-  ASSERT_TRUE(game.StepUntilState(GameState::Win));
-  EXPECT_EQ(game.EventLog(), (std::vector<std::string>{"OnMenuComplete", "OnWin"}));
+  ASSERT_TRUE(game.StepUntilState(GameState::Win, 6000));
+  // The end-of-level bonus resolves its striped candies in passes of its own (each raises
+  // OnMove); the level's own events come after it.
+  std::vector<std::string> levelEvents;
+  for (const std::string& e : game.EventLog())
+    if (e != "OnMove") levelEvents.push_back(e);
+  EXPECT_EQ(levelEvents, (std::vector<std::string>{"OnMenuComplete", "OnWin"}));
   EXPECT_TRUE(game.MenuShowing("MenuComplete"));
   EXPECT_EQ(ads::AdsPlaceholder::interstitialsRequested, 1);
   EXPECT_EQ(purse::InitScript::Instance->lastGemsReward, lm->winRewardAmount);

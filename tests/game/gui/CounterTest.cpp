@@ -235,7 +235,7 @@ TEST(Counter, WhileAMoveResolvesTheClockTicksButTheLevelIsJudgedAfterwards) {
   EXPECT_EQ(game.state(), GameState::Playing) << "not judged in the middle of a move";
   // The controller lifts a block left by no move after a few seconds; the next tick judges.
   ASSERT_TRUE(game.StepUntilState(GameState::PreFailed, 6 * 60));
-  EXPECT_LT(lm.levelData->limit, 0);
+  EXPECT_EQ(lm.levelData->limit, 0) << "the judgement sets a used-up limit to 0";
   EXPECT_EQ(l.text->text, "00:00");
 }
 

@@ -21,11 +21,11 @@
 #include "gumdrop/engine/World.h"
 #include "items/Item.h"
 #include "level/LevelData.h"
+#include "level/TargetObject.h"
 #include "pool/ObjectPooler.h"
 #include "support/GameHarness.h"
 #include "system/AdditionalSettings.h"
 #include "targets/TargetCounter.h"
-#include "targets/TargetObject.h"
 
 namespace gumdrop {
 namespace {

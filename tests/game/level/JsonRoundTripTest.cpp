@@ -5,7 +5,7 @@
 
 #include "gumdrop/engine/JsonRead.h"
 #include "level/LevelJson.h"
-#include "targets/TargetJson.h"
+#include "level/TargetJson.h"
 
 using namespace gumdrop;
 using namespace gumdrop::level;

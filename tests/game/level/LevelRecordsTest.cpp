@@ -3,7 +3,7 @@
 #include "level/FieldData.h"
 #include "level/LevelData.h"
 #include "level/SquareBlocks.h"
-#include "targets/SubTargetContainer.h"
+#include "level/SubTargetContainer.h"
 
 using namespace gumdrop;
 using namespace gumdrop::level;

@@ -6,10 +6,10 @@
 
 #include "level/FieldData.h"
 #include "level/LevelData.h"
+#include "level/SubTargetContainer.h"
 #include "targets/CollectItems.h"
 #include "targets/Ingredients.h"
 #include "targets/JellyBlock.h"
-#include "targets/SubTargetContainer.h"
 #include "targets/TargetFactory.h"
 
 namespace gumdrop::targets {

@@ -6,10 +6,10 @@
 #include "gumdrop/engine/JsonRead.h"
 #include "gumdrop/engine/Resources.h"
 #include "level/LevelAssets.h"
-#include "targets/TargetEditorScriptable.h"
-#include "targets/TargetJson.h"
-#include "targets/TargetLevel.h"
-#include "targets/TargetType.h"
+#include "level/TargetEditorScriptable.h"
+#include "level/TargetJson.h"
+#include "level/TargetLevel.h"
+#include "level/TargetType.h"
 
 namespace gumdrop::targets {
 namespace {

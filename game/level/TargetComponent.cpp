@@ -1,4 +1,4 @@
-#include "targets/TargetComponent.h"
+#include "level/TargetComponent.h"
 
 #include <map>
 #include <vector>

@@ -1,8 +1,8 @@
-#include "targets/TargetType.h"
+#include "level/TargetType.h"
 
 #include "gumdrop/engine/Resources.h"
 #include "level/LevelAssets.h"
-#include "targets/TargetEditorScriptable.h"
+#include "level/TargetEditorScriptable.h"
 
 namespace gumdrop::targets {
 

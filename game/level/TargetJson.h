@@ -9,10 +9,10 @@
 
 #include "gumdrop/engine/JsonRead.h"
 #include "level/ResourceRef.h"
-#include "targets/SubTargetContainer.h"
-#include "targets/TargetContainer.h"
-#include "targets/TargetEditorScriptable.h"
-#include "targets/TargetLevel.h"
+#include "level/SubTargetContainer.h"
+#include "level/TargetContainer.h"
+#include "level/TargetEditorScriptable.h"
+#include "level/TargetLevel.h"
 
 namespace gumdrop::targets {
 

@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "targets/BoolScoreShow.h"
-#include "targets/Count.h"
-#include "targets/SpriteObject.h"
-#include "targets/TargetType.h"
+#include "level/BoolScoreShow.h"
+#include "level/Count.h"
+#include "level/SpriteObject.h"
+#include "level/TargetType.h"
 
 namespace gumdrop::targets {
 

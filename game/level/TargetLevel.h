@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "targets/TargetEditorScriptable.h"
-#include "targets/TargetObject.h"
+#include "level/TargetEditorScriptable.h"
+#include "level/TargetObject.h"
 
 namespace gumdrop::targets {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "targets/TargetContainer.h"
+#include "level/TargetContainer.h"
 
 namespace gumdrop::targets {
 

@@ -1,4 +1,4 @@
-#include "targets/TargetJson.h"
+#include "level/TargetJson.h"
 
 #include "level/JsonFields.h"
 

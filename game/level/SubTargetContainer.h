@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "level/TargetContainer.h"
 #include "level/Vocabulary.h"
-#include "targets/TargetContainer.h"
 
 namespace gumdrop::targets {
 

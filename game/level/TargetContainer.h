@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "level/SpriteObject.h"
 #include "level/Vocabulary.h"
 #include "localization/LocalizationIndexFolder.h"
-#include "targets/SpriteObject.h"
 
 namespace gumdrop::targets {
 

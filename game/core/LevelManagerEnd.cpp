@@ -1,0 +1,295 @@
+// LevelManager: the end of a level. Judging after every turn and timer second (CheckWinLose),
+// the end-of-level bonus (trails from the moves counter turn candies into striped ones, which
+// then go off; a tap skips it for a score bonus), saving stars, best score and the level
+// reached, and the goals' connection to the field while a level is played.
+#include <algorithm>
+#include <cstdio>
+
+#include "blocks/SquareGoalReports.h"
+#include "core/CrosssceneData.h"
+#include "core/InitScript.h"
+#include "core/LevelManager.h"
+#include "field/FieldBoard.h"
+#include "field/FieldGoals.h"
+#include "gui/MenuReference.h"
+#include "gumdrop/engine/Log.h"
+#include "gumdrop/engine/Random.h"
+#include "gumdrop/engine/SceneObject.h"
+#include "gumdrop/engine/Settings.h"
+#include "gumdrop/engine/World.h"
+#include "items/DestroyingPipeline.h"
+#include "items/Item.h"
+#include "items/itemTimeBomb.h"
+#include "level/GoalReports.h"
+#include "system/DebugSettings.h"
+#include "targets/Target.h"
+#include "targets/TargetCounter.h"
+
+namespace gumdrop::core {
+
+using engine::Settings;
+using level::GameState;
+using level::ItemsTypes;
+
+namespace {
+constexpr float kTrailSpeed = 12.0f;  // world units per second
+constexpr int kMaxBonusMoves = 5;
+
+targets::Target* Goals() {
+  level::LevelState* lm = level::LevelState::THIS;
+  return lm && lm->levelData ? lm->levelData->GetTargetObject() : nullptr;
+}
+}  // namespace
+
+std::string LevelManager::StarsKey(int level) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "Level.%03d.StarsCount", level);
+  return buf;
+}
+
+std::string LevelManager::ScoreKey(int level) {
+  return "Score" + std::to_string(level);
+}
+
+// --- goals and the field ---
+
+void LevelManager::ConnectGoals() {
+  engine::World& world = *gameObject()->world();
+  engine::Ref<LevelManager> self(this);
+  fieldGoals_ = std::make_unique<field::FieldGoals>(
+      world,
+      [self] {
+        std::vector<field::FieldBoard*> out;
+        if (LevelManager* lm = self.get())
+          for (const auto& f : lm->fieldBoards)
+            if (f) out.push_back(f.get());
+        return out;
+      },
+      [self]() -> field::FieldBoard* {
+        LevelManager* lm = self.get();
+        return lm ? lm->field() : nullptr;
+      });
+  targets::FieldGoalCounter::SetCurrent(fieldGoals_.get());
+  auto squares = [](const std::vector<blocks::Square*>& s) {
+    if (targets::Target* goals = Goals()) goals->CheckSquares(s);
+  };
+  level::GoalReports::CheckSquares = squares;
+  blocks::SquareGoalReports::CheckSquare = squares;
+  items::DestroyingPipeline::checkSquares = squares;
+  blocks::SquareGoalReports::CheckClearTarget = [](targets::TargetCounter& c,
+                                                   blocks::Square* cell) {
+    c.CheckTarget(std::vector<blocks::Square*>{cell}, false);
+  };
+  level::GoalReports::CheckBottom = [] {
+    level::LevelState* lm = level::LevelState::THIS;
+    if (!lm || !lm->levelData) return;
+    for (targets::TargetCounter* c :
+         lm->levelData->GetTargetsByAction(level::CollectingTypes::ReachBottom))
+      if (c) c->CheckBottom();
+  };
+}
+
+void LevelManager::DisconnectGoals() {
+  if (targets::FieldGoalCounter::Current() == fieldGoals_.get())
+    targets::FieldGoalCounter::SetCurrent(nullptr);
+  fieldGoals_.reset();
+  level::GoalReports::CheckSquares = nullptr;
+  level::GoalReports::CheckBottom = nullptr;
+  blocks::SquareGoalReports::CheckSquare = nullptr;
+  blocks::SquareGoalReports::CheckClearTarget = nullptr;
+  items::DestroyingPipeline::checkSquares = nullptr;
+}
+
+// --- judging ---
+
+void LevelManager::CheckWinLose() {
+  if (!levelData || GameStatus != GameState::Playing) return;
+  bool ended = false;
+  bool won = false;
+  if (levelData->limit <= 0) {
+    levelData->limit = 0;
+    // Goals met exactly as the limit runs out still win: the win test comes first.
+    won = levelData->IsTotalTargetReached();
+    ended = true;
+    SetGameStatus(won ? GameState::PreWinAnimations : GameState::PreFailed);
+  } else if (levelData->IsTotalTargetReached() && !levelData->WaitForMoveOut()) {
+    won = ended = true;
+    SetGameStatus(GameState::PreWinAnimations);
+  } else {
+    // The next field, when this one is done (or has no move left and may be left that way).
+    // The last field has no next one: its goals are judged with the whole level's.
+    const bool fieldsLeft = currentSubLevel < GetLastSubLevel();
+    const level::FieldData* fd = levelData->GetField();
+    if (fieldsLeft && levelData->IsTargetReachedSublevel()) {
+      SetGameStatus(GameState::ChangeSubLevel);
+    } else if (fieldsLeft && noTip && fd && fd->switchSublevelNoMatch) {
+      noTip = false;
+      SetGameStatus(GameState::ChangeSubLevel);
+    }
+    // Then, on its own: a bomb at 0 fails the level even with moves left.
+    const std::vector<items::itemTimeBomb*> bombs = items::itemTimeBomb::Active();
+    if (std::any_of(bombs.begin(), bombs.end(),
+                    [](const items::itemTimeBomb* b) { return b && b->timer <= 0; })) {
+      ended = true;
+      SetGameStatus(GameState::BombFailed);
+    }
+  }
+  if (ended && DebugSettings && DebugSettings->AI) {
+    engine::Log::Info("AI", std::string(won ? "win " : "lose ") + " score " +
+                                std::to_string(Score.get()) + " stars " + std::to_string(stars) +
+                                " moves/time rest " + std::to_string(levelData->limit));
+    RestartLevel();
+  }
+}
+
+// --- the end-of-level bonus ---
+
+engine::Task LevelManager::PreWinAnimationsCor() {
+  engine::World& world = *gameObject()->world();
+  // What is won is kept at once: a game killed during the bonus loses nothing but the bonus.
+  SaveProgress();
+  if (engine::SceneObject* root = world.Find("CanvasGlobal"))
+    tapToSkip = world.CreateObject("TapToSkip", root);
+  InitScript* purse = InitScript::Instance;
+  if (purse && !purse->losingLifeEveryGame && InitScript::GetLife() < purse->CapOfLife)
+    purse->AddLife(1);
+  if (CompleteWord) CompleteWord->SetActive(true);
+  const int bonusMoves = std::clamp(levelData ? levelData->limit : 0, 0, kMaxBonusMoves);
+  if (!skipWin) co_await PreWinLoop(bonusMoves);
+  if (skipWin) {
+    // Skipped: the moves left are paid as points instead.
+    const int r = engine::Random::Shared().Range(500, 3000);
+    const int colors = levelData ? levelData->colorLimit : 0;
+    if (colors != 0) Score += bonusMoves * r / colors;
+    CheckStars();
+    skipWin = false;
+    if (tapToSkip) world.Destroy(tapToSkip.get());
+  }
+  if (tapToSkip) world.Destroy(tapToSkip.get());
+  SaveProgress();
+  CrosssceneData::win = true;
+  SetGameStatus(GameState::Win);
+}
+
+engine::Task LevelManager::PreWinLoop(int limit) {
+  engine::World& world = *gameObject()->world();
+  field::FieldBoard* f = field();
+  const bool timed = levelData && levelData->limitType == level::LIMIT::TIME;
+  std::vector<items::Item*> targets =
+      f ? f->GetRandomItems(timed ? kMaxBonusMoves : limit) : std::vector<items::Item*>{};
+  trails_.clear();
+  engine::Ref<LevelManager> self(this);
+  for (items::Item* target : targets) {
+    if (!target) continue;
+    engine::SceneObject* trail = world.CreateObject("WinTrail");
+    trail->transform().SetPosition(movesTransform ? movesTransform->transform().position()
+                                                  : gameObject()->transform().position());
+    trails_.emplace_back(trail);
+    StartTask(FlyTrail(trail, target, [self, timed](items::Item* arrived) {
+      LevelManager* lm = self.get();
+      if (!lm) return;
+      if (!timed && lm->levelData) lm->levelData->limit -= 1;
+      if (arrived && arrived->gameObject()->activeInHierarchy()) {
+        arrived->SetNextType(
+            static_cast<ItemsTypes>(engine::Random::Shared().Range(4, 6)));  // a striped kind
+        arrived->ChangeType(nullptr, true, true);
+      }
+    }));
+    if (skipWin) co_return;
+    co_await engine::Seconds(0.3f);
+  }
+  if (!trails_.empty()) {
+    if (skipWin) co_return;
+    co_await engine::While([this] {
+      return std::any_of(trails_.begin(), trails_.end(), [](const auto& t) { return bool(t); });
+    });
+  }
+  if (levelData) levelData->limit = 0;
+  // The bonus items left on the field go off one after the other.
+  for (int guard = 0; guard < 1000; ++guard) {
+    field::FieldBoard* here = field();
+    std::vector<items::Item*> extra = here ? here->GetAllExtaItems() : std::vector<items::Item*>{};
+    if (!extra.empty() && GameStatus != GameState::Win) {
+      items::Item* first = extra.front();
+      if (first->currentType != ItemsTypes::MULTICOLOR) {
+        first->DestroyItem(false, true, nullptr, false);
+      } else {
+        std::vector<items::Item*> any = here->GetRandomItems(1);
+        first->Check(first, any.empty() ? nullptr : any.front());
+      }
+      dragBlocked = true;
+      if (skipWin) co_return;
+      co_await engine::Seconds(0.1f);
+      FindMatches();
+      continue;
+    }
+    if (skipWin) co_return;
+    co_await engine::While([this] { return findMatchesStarted; });
+    here = field();
+    if (here && !here->GetAllExtaItems().empty()) continue;
+    FindMatches();
+    break;
+  }
+  while (dragBlocked) co_await engine::FixedStep{};
+  if (skipWin) co_return;
+  co_await engine::Seconds(1.0f);
+  gui::MenuReference::Show("PreCompleteBanner");
+  co_await engine::Seconds(3.0f);
+  if (engine::SceneObject* banner =
+          gui::MenuReference::THIS ? gui::MenuReference::THIS->Get("PreCompleteBanner") : nullptr)
+    banner->SetActive(false);
+}
+
+engine::Task LevelManager::FlyTrail(engine::Ref<engine::SceneObject> trail,
+                                    engine::Ref<items::Item> target,
+                                    std::function<void(items::Item*)> arrived) {
+  engine::World& world = *gameObject()->world();
+  while (trail && target) {
+    engine::Vec3 at = trail->transform().position();
+    engine::Vec3 to = target->transform().position();
+    engine::Vec2 d{to.x - at.x, to.y - at.y};
+    const float len = std::sqrt(d.x * d.x + d.y * d.y);
+    const float step = kTrailSpeed * world.clock.deltaTime;
+    if (len <= step) break;
+    trail->transform().SetPosition({at.x + d.x / len * step, at.y + d.y / len * step, at.z});
+    co_await engine::NextFrame{};
+  }
+  if (arrived) arrived(target.get());
+  if (trail) world.Destroy(trail.get());
+}
+
+// --- progress ---
+
+void LevelManager::SaveProgress() {
+  // Only ever raised: a replay with fewer stars or points keeps the best.
+  const std::string starsKey = StarsKey(currentLevel);
+  if (Settings::GetInt(starsKey, 0) < stars) Settings::SetInt(starsKey, stars);
+  const std::string scoreKey = ScoreKey(currentLevel);
+  if (Settings::GetInt(scoreKey, 0) < Score.get()) Settings::SetInt(scoreKey, Score.get());
+  if (currentLevel >= Settings::GetInt("ReachedLevel", 0))
+    Settings::SetInt("ReachedLevel", currentLevel + 1);
+  Settings::SaveOrWarn("the stars and score of a won level");
+  engine::Log::Debug("Level", "Level " + std::to_string(currentLevel) + " score " +
+                                  std::to_string(Score.get()) + " stars " + std::to_string(stars));
+}
+
+// --- the continue offer ---
+
+void LevelManager::ContinueAfterOffer(bool limitRanOut) {
+  if (GameStatus != GameState::PreFailed && GameStatus != GameState::BombFailed) return;
+  if (limitRanOut && levelData)
+    levelData->limit +=
+        levelData->limitType == level::LIMIT::MOVES ? ExtraFailedMoves : ExtraFailedSecs;
+  // Every bomb of the game gets five more turns.
+  for (items::itemTimeBomb* bomb : items::itemTimeBomb::Active())
+    if (bomb) bomb->timer += 5;
+  if (FailedWord) FailedWord->SetActive(false);
+  SetGameStatus(GameState::Playing);
+}
+
+void LevelManager::GiveUpOffer() {
+  if (GameStatus != GameState::PreFailed && GameStatus != GameState::BombFailed) return;
+  SetGameStatus(GameState::GameOver);
+}
+
+}  // namespace gumdrop::core

@@ -1,0 +1,214 @@
+// Goals counted in play: each kind on a level that reaches it and one that does not, the stars
+// goal following the score, and a goal that never holds back the next field.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "blocks/Square.h"
+#include "core/LevelManager.h"
+#include "core/ScriptedSwap.h"
+#include "field/FieldBoard.h"
+#include "gumdrop/engine/World.h"
+#include "items/Item.h"
+#include "level/GoalReports.h"
+#include "level/LevelData.h"
+#include "support/GameHarness.h"
+#include "targets/Target.h"
+#include "targets/TargetCounter.h"
+
+namespace gumdrop {
+namespace {
+
+using core::LevelManager;
+using harness::GameHarness;
+using level::GameState;
+
+std::unique_ptr<GameHarness> InPlay(int level) {
+  auto game = std::make_unique<GameHarness>();
+  EXPECT_TRUE(game->PlayLevel(level));
+  EXPECT_TRUE(game->StepUntilStill());
+  return game;
+}
+
+targets::TargetCounter* Goal(GameHarness& game, const char* name, size_t nth = 0) {
+  for (const auto& c : game.levelManager()->levelData->TargetCounters)
+    if (c->GetTargetName() == name && nth-- == 0) return c.get();
+  return nullptr;
+}
+
+// Simple swaps until the level leaves play or `swaps` are made; the number made.
+int PlaySwaps(GameHarness& game, int swaps) {
+  int made = 0;
+  for (; made < swaps && game.state() == GameState::Playing; ++made) {
+    {
+      engine::World::Scope in(game.world());
+      core::CellSwap s;
+      LevelManager& lm = *game.levelManager();
+      if (!core::FindSimpleSwap(*lm.field(), s) || !core::ScriptedSwap(lm, s)) break;
+    }
+    game.StepUntil([&] { return game.state() != GameState::Playing || game.FieldStill(); }, 3000);
+  }
+  return made;
+}
+
+// --- destroy: the candies of level 1 ---
+
+TEST(GoalCounting, DestroyedCandiesShowingTheGoalPictureCountDownAndWinTheLevel) {
+  struct Case {
+    const char* what;
+    int left;  // of each colour
+    bool wins;
+  };
+  const Case cases[] = {{"one of each to go", 1, true},
+                        {"far more than a few swaps give", 500, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto game = InPlay(1);
+    LevelManager& lm = *game->levelManager();
+    for (const auto& g : lm.levelData->TargetCounters) g->count = g->preCount = c.left;
+    PlaySwaps(*game, c.wins ? 30 : 4);
+    if (c.wins) {
+      EXPECT_TRUE(game->StepUntilState(GameState::Win, 6000));
+      for (const auto& g : lm.levelData->TargetCounters) EXPECT_EQ(g->count, 0);
+    } else {
+      ASSERT_TRUE(game->StepUntilStill());
+      EXPECT_EQ(game->state(), GameState::Playing);
+      int counted = 0;
+      for (const auto& g : lm.levelData->TargetCounters) counted += c.left - g->count;
+      EXPECT_GT(counted, 0) << "four swaps destroyed no red or blue candy";
+    }
+  }
+}
+
+TEST(GoalCounting, AnItemReportedTwiceCountsTwice) {
+  auto game = InPlay(1);
+  engine::World::Scope in(game->world());
+  targets::TargetCounter* red = Goal(*game, "CollectItems", 0);
+  ASSERT_NE(red, nullptr);
+  game->EmptyField();
+  items::Item* candy = game->PlaceItem("Item", 2, 2, 0);
+  ASSERT_NE(candy, nullptr);
+  const int before = red->count;
+  level::ReportItems({candy});
+  level::ReportItems({candy});
+  game->StepSeconds(3.0f);
+  EXPECT_EQ(red->count, before - 2);
+}
+
+// --- reach the bottom: the ingredients of level 4 ---
+
+TEST(GoalCounting, AnIngredientRestingInTheBottomRowCountsAndLeavesWithoutScore) {
+  auto game = InPlay(4);
+  engine::World::Scope in(game->world());
+  LevelManager& lm = *game->levelManager();
+  targets::TargetCounter* first = Goal(*game, "Ingredients", 0);
+  ASSERT_NE(first, nullptr);
+  field::FieldBoard* f = lm.field();
+  std::vector<blocks::Square*> bottom = f->GetBottomRow();
+  ASSERT_FALSE(bottom.empty());
+  const int col = bottom.front()->col, row = bottom.front()->row;
+  items::Item* ingredient = game->PlaceItem("Ingredient", col, row);
+  ASSERT_NE(ingredient, nullptr);
+  const int before = first->count;
+  const int score = LevelManager::Score.get();
+
+  ingredient->falling = true;
+  level::ReportBottom();
+  EXPECT_EQ(bottom.front()->item.get(), ingredient) << "a falling ingredient was taken";
+
+  ingredient->falling = false;
+  level::ReportBottom();
+  EXPECT_EQ(bottom.front()->item.get(), nullptr) << "the ingredient stayed on the field";
+  EXPECT_EQ(LevelManager::Score.get(), score) << "an ingredient leaves without score";
+  game->StepSeconds(3.0f);
+  EXPECT_EQ(first->count, before - 1);
+}
+
+// --- spread: the jelly of level 3 ---
+
+TEST(GoalCounting, AGroupTouchingJellyCoversItsEmptySquaresWithJelly) {
+  auto game = InPlay(3);
+  engine::World::Scope in(game->world());
+  LevelManager& lm = *game->levelManager();
+  targets::TargetCounter* jelly = Goal(*game, "JellyBlock");
+  ASSERT_NE(jelly, nullptr);
+  field::FieldBoard* f = lm.field();
+  blocks::Square* withJelly = nullptr;
+  std::vector<blocks::Square*> empty;
+  for (blocks::Square* sq : f->GetSquares()) {
+    if (sq->IsTypeExist(level::SquareTypes::JellyBlock)) {
+      if (!withJelly) withJelly = sq;
+    } else if (sq->type == level::SquareTypes::EmptySquare && empty.size() < 2) {
+      empty.push_back(sq);
+    }
+  }
+  ASSERT_NE(withJelly, nullptr);
+  ASSERT_EQ(empty.size(), 2u);
+  const int left = jelly->GetCountForSquares(false);
+
+  // A group away from jelly spreads nothing.
+  lm.levelData->GetTargetObject()->CheckSquares({empty[0], empty[1]});
+  EXPECT_EQ(jelly->GetCountForSquares(false), left);
+
+  lm.levelData->GetTargetObject()->CheckSquares({withJelly, empty[0], empty[1]});
+  EXPECT_TRUE(empty[0]->IsTypeExist(level::SquareTypes::JellyBlock));
+  EXPECT_TRUE(empty[1]->IsTypeExist(level::SquareTypes::JellyBlock));
+  EXPECT_EQ(jelly->GetCountForSquares(false), left - 2) << "two squares fewer to cover";
+}
+
+// --- the stars goal of level 5 ---
+
+TEST(GoalCounting, TheStarsGoalInPointsStandsAtTheThresholdMinusTheScoreNeverBelowZero) {
+  auto game = InPlay(5);
+  engine::World::Scope in(game->world());
+  LevelManager& lm = *game->levelManager();
+  targets::TargetCounter* stars = Goal(*game, "Stars");
+  ASSERT_NE(stars, nullptr);
+  ASSERT_TRUE(stars->showScores);
+  ASSERT_EQ(stars->Savecount, lm.levelData->star2) << "required star 2 in points";
+  struct Case {
+    int score, left;
+  };
+  const Case cases[] = {{0, lm.levelData->star2},
+                        {1200, lm.levelData->star2 - 1200},
+                        {lm.levelData->star2, 0},
+                        {lm.levelData->star2 + 900, 0}};
+  for (const Case& c : cases) {
+    LevelManager::Score = c.score;
+    // Any report makes the stars goal follow the score.
+    game->EmptyField();
+    items::Item* any = game->PlaceItem("Item", 1, 1, 3);
+    ASSERT_NE(any, nullptr);
+    stars->OnCheckTarget(any->gameObject(), nullptr);
+    EXPECT_EQ(stars->count, c.left) << "score " << c.score;
+  }
+}
+
+// --- changing fields: level 3 has two ---
+
+TEST(GoalCounting, AFieldWhoseGoalsAreMetLeadsToTheNextAndAGoalThatMaySwitchNeverHoldsItBack) {
+  auto game = InPlay(3);
+  LevelManager& lm = *game->levelManager();
+  ASSERT_EQ(lm.fieldBoards.size(), 2u);
+  {
+    engine::World::Scope in(game->world());
+    targets::TargetCounter* jelly = Goal(*game, "JellyBlock");
+    ASSERT_NE(jelly, nullptr);
+    lm.CheckWinLose();
+    EXPECT_EQ(game->state(), GameState::Playing) << "field 1 is not covered yet";
+    jelly->targetLevel.CanSwithSublevel = true;
+    lm.CheckWinLose();
+    EXPECT_EQ(game->state(), GameState::ChangeSubLevel);
+  }
+  ASSERT_TRUE(game->StepUntilState(GameState::Playing, 1200));
+  EXPECT_EQ(lm.currentSubLevel, 2);
+  // The last field has no next one: judging there leaves the level in play.
+  engine::World::Scope in(game->world());
+  lm.CheckWinLose();
+  EXPECT_EQ(game->state(), GameState::Playing);
+}
+
+}  // namespace
+}  // namespace gumdrop

@@ -10,6 +10,7 @@
 
 #include "gumdrop/engine/Math.h"
 #include "gumdrop/engine/Object.h"
+#include "items/IItemGroup.h"
 #include "level/Vocabulary.h"
 
 namespace gumdrop::items {
@@ -18,7 +19,8 @@ class Item;
 
 namespace gumdrop::matching {
 
-class Combine {
+// The items read a group through items::IItemGroup.
+class Combine : public items::IItemGroup {
  public:
   engine::Ref<items::Item> addingItem;
   std::vector<engine::Ref<items::Item>> items;
@@ -43,7 +45,9 @@ class Combine {
   items::Item* PreviousItem() const;
   bool Contains(const items::Item* item) const;
   /// The members that still exist.
-  std::vector<items::Item*> Items() const;
+  std::vector<items::Item*> Items() const override;
+  int Color() const override { return color; }
+  level::ItemsTypes NextType() const override { return nextType; }
 };
 
 using CombinePtr = std::shared_ptr<Combine>;

@@ -42,8 +42,7 @@ void ExplAround::SetItem(Item* package) {
     if (!it || !pushed.insert(it).second) continue;
     engine::SceneObject* part = it->itemAnimTransform.get();
     // An item without a picture child would be moved off its square: it is left alone.
-    if (!part || part == it->gameObject() || it->transform().IsChildOf(&package->transform()))
-      continue;
+    if (!part || part == it->gameObject()) continue;
     Vec2 d = it->transform().position().xy() - from;
     const float len = d.Length();
     if (len < 1e-4f) continue;

@@ -458,24 +458,55 @@ TEST_F(StripedPackageTest, JellyUnderAnEffectIsReportedWithTheWholeArea) {
   }
 }
 
-TEST_F(StripedPackageTest, AStripedCandyInAStripedLineGoesOffOneFrameLater) {
-  LayOut({{"HORIZONTAL_STRIPED", 1, 3}, {"VERTICAL_STRIPED", 5, 3}});
-  Item* second = At(5, 3);
-  Item* inItsColumn = At(5, 7);
-  Item* inNeither = At(3, 6);
-  At(1, 3)->DestroyItem(true, true, nullptr, false);
-  long secondHit = -1, columnHit = -1;
-  for (long frame = 0; frame < 30 && columnHit < 0; ++frame) {
-    game->Step();
-    if (secondHit < 0 && second->destroying) secondHit = frame;
-    if (columnHit < 0 && inItsColumn->destroying) columnHit = frame;
+TEST_F(StripedPackageTest, ABonusItemInALineOrBlastGoesOffInTurn) {
+  struct Case {
+    const char* what;
+    std::vector<Placed> bonus;  // the first is set off; the second is in its way
+    int col, row;               // a candy only the second one's effect reaches
+    int frames;                 // from the second one being hit to that candy being hit
+  };
+  const std::vector<Case> cases = {
+      {"a striped candy in a row: its column a frame later",
+       {{"HORIZONTAL_STRIPED", 1, 3}, {"VERTICAL_STRIPED", 5, 3}},
+       5,
+       7,
+       1},
+      {"a striped candy in a column: its row a frame later",
+       {{"VERTICAL_STRIPED", 2, 7}, {"HORIZONTAL_STRIPED", 2, 3}},
+       8,
+       3,
+       1},
+      {"a package in a row: its block after 0.35 s",
+       {{"HORIZONTAL_STRIPED", 1, 3}, {"PACKAGE", 5, 3}},
+       5,
+       4,
+       22},
+      {"a striped candy in a package's block: its row a frame later",
+       {{"PACKAGE", 2, 6}, {"HORIZONTAL_STRIPED", 3, 7}},
+       8,
+       7,
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LayOut(c.bonus);
+    Item* second = At(c.bonus[1].col, c.bonus[1].row);
+    Item* reached = At(c.col, c.row);
+    Item* inNeither = At(8, 0);
+    At(c.bonus[0].col, c.bonus[0].row)->DestroyItem(true, true, nullptr, false);
+    long secondHit = -1, reachedHit = -1;
+    for (long frame = 0; frame < 90 && reachedHit < 0; ++frame) {
+      game->Step();
+      if (secondHit < 0 && second->destroying) secondHit = frame;
+      if (reachedHit < 0 && reached->destroying) reachedHit = frame;
+    }
+    ASSERT_GE(secondHit, 0) << "the first effect reached the second bonus item";
+    ASSERT_GE(reachedHit, 0) << "and that one went off";
+    EXPECT_EQ(reachedHit, secondHit + c.frames) << "after its own destroy step";
+    EXPECT_FALSE(inNeither->destroying);
+    ASSERT_TRUE(game->StepUntilStill(600));
+    EXPECT_FALSE(lm->DragBlocked());
   }
-  ASSERT_GE(secondHit, 0) << "the row reached the second striped candy";
-  ASSERT_GE(columnHit, 0) << "and that one cleared its column";
-  EXPECT_EQ(columnHit, secondHit + 1) << "one frame later, after its own destroy step";
-  EXPECT_FALSE(inNeither->destroying);
-  ASSERT_TRUE(game->StepUntilStill(600));
-  EXPECT_FALSE(lm->DragBlocked());
 }
 
 TEST_F(StripedPackageTest, EveryPairingComesToRestWithTheDragFreeAgain) {

@@ -27,6 +27,10 @@ void ItemPackage::Destroy(Item* item1, Item*) {
   animation->DestroyPackage(item1);
 }
 
+void ItemPackage::SetOrder(int order) {
+  ItemStriped::OrderSprites(*this, order);
+}
+
 void ItemPackage::Check(Item* item1, Item* item2) {
   if (!item1 || !item2) return;
   // The partner's kind is read again after each hand-off: a pairing may have changed it.

@@ -35,6 +35,8 @@ class ItemPackage : public ItemKind {
   void Destroy(Item* item1, Item* item2) override;
   /// The pairing after a swap (this is item1).
   void Check(Item* item1, Item* item2) override;
+  /// The sprites, taken in their present drawing order, get the orders order, order + 1, ...
+  void SetOrder(int order) override;
 };
 
 }  // namespace gumdrop::items

@@ -6,6 +6,7 @@
 
 #include "blocks/Square.h"
 #include "gumdrop/engine/SceneObject.h"
+#include "gumdrop/engine/SpriteRenderer.h"
 #include "level/GoalReports.h"
 #include "level/LevelState.h"
 #include "system/SoundBase.h"
@@ -57,6 +58,19 @@ void HitArea(const std::vector<Square*>& area, Item* cause, bool markNext) {
 bool ItemStriped::IsStriped(const Item* item) {
   return item && (item->currentType == ItemsTypes::HORIZONTAL_STRIPED ||
                   item->currentType == ItemsTypes::VERTICAL_STRIPED);
+}
+
+void ItemStriped::OrderSprites(const Item& item, int order) {
+  std::vector<engine::SpriteRenderer*> renderers = item.GetSpriteRenderers();
+  std::stable_sort(renderers.begin(), renderers.end(),
+                   [](const engine::SpriteRenderer* a, const engine::SpriteRenderer* b) {
+                     return a->sortingOrder < b->sortingOrder;
+                   });
+  for (engine::SpriteRenderer* r : renderers) r->sortingOrder = order++;
+}
+
+void ItemStriped::SetOrder(int order) {
+  OrderSprites(*this, order);
 }
 
 std::vector<Item*> ItemStriped::GetList(const Square* sq) const {

@@ -39,7 +39,12 @@ class ItemStriped : public ItemKind {
   std::vector<blocks::Square*> GetSquaresInRow(const blocks::Square* square,
                                                level::ItemsTypes kind) const;
 
+  /// The sprites, taken in their present drawing order, get the orders order, order + 1, ...
+  void SetOrder(int order) override;
+
   static bool IsStriped(const Item* item);
+  /// SetOrder's rule, shared with the package.
+  static void OrderSprites(const Item& item, int order);
 
  private:
   engine::Task DestroyCor(engine::Ref<Item> item1, engine::Ref<Item> item2);

@@ -14,6 +14,7 @@
 #include "core/LevelManager.h"
 #include "field/FieldBoard.h"
 #include "gumdrop/engine/SceneObject.h"
+#include "gumdrop/engine/SpriteRenderer.h"
 #include "gumdrop/engine/World.h"
 #include "items/IItemInterface.h"
 #include "items/Item.h"
@@ -597,6 +598,30 @@ TEST_F(StripedPackageTest, EffectsShowAndSoundAsTheyGo) {
       << "the picture beside it is pushed away from it";
   EXPECT_FALSE(neighbour->canBePooled) << "and kept out of the pool meanwhile";
   ASSERT_TRUE(game->StepUntilStill());
+}
+
+TEST_F(StripedPackageTest, SetOrderNumbersTheSpritesInTheirDrawingOrder) {
+  for (const char* tag : {"HORIZONTAL_STRIPED", "VERTICAL_STRIPED", "PACKAGE"}) {
+    SCOPED_TRACE(tag);
+    LayOut({{tag, 4, 4}});
+    Item* bonus = At(4, 4);
+    engine::SpriteRenderer* own = bonus->GetSpriteRenderer();
+    ASSERT_NE(own, nullptr);
+    own->sortingOrder = 3;
+    // A glow drawn under the picture and a shine drawn over it.
+    engine::SceneObject* glow = game->world().CreateObject("glow", bonus->gameObject());
+    glow->AddComponent<engine::SpriteRenderer>()->sortingOrder = 1;
+    engine::SceneObject* shine = game->world().CreateObject("shine", bonus->gameObject());
+    shine->AddComponent<engine::SpriteRenderer>()->sortingOrder = 7;
+    bonus->SpriteRenderers.clear();  // the cache is filled again with the new pictures
+    bonus->gameObject()->GetComponent<items::IItemInterface>()->SetOrder(20);
+    EXPECT_EQ(glow->GetComponent<engine::SpriteRenderer>()->sortingOrder, 20);
+    EXPECT_EQ(own->sortingOrder, 21);
+    EXPECT_EQ(shine->GetComponent<engine::SpriteRenderer>()->sortingOrder, 22);
+    game->world().Destroy(glow);
+    game->world().Destroy(shine);
+    bonus->SpriteRenderers.clear();
+  }
 }
 
 }  // namespace

@@ -582,6 +582,8 @@ TEST_F(StripedPackageTest, EffectsShowAndSoundAsTheyGo) {
   }
   EXPECT_EQ(across, 1) << "one sweep along the row";
   EXPECT_EQ(upright, 1) << "and one up the column";
+  game->StepSeconds(1.0f);
+  EXPECT_TRUE(ActiveEffects("StripesEffect").empty()) << "each sweep lasts a second";
   ASSERT_TRUE(game->StepUntilStill());
 
   LayOut({{"PACKAGE", 4, 4}});

@@ -631,64 +631,6 @@ engine::Task LevelManager::DelayedCallTask(float seconds, std::function<void()> 
   if (callback) callback();
 }
 
-// --- field queries ---
-
-blocks::Square* LevelManager::GetSquare(int col, int row, bool safe) const {
-  field::FieldBoard* f = field();
-  return f ? f->GetSquare(col, row, safe) : nullptr;
-}
-
-namespace {
-// A striped candy's line stops at an undestroyable block when the settings say so.
-bool StripesStop(const system::AdditionalSettings* a) {
-  return a && a->StripedStopByUndestroyable;
-}
-}  // namespace
-
-std::vector<blocks::Square*> LevelManager::GetRowSquare(int row) const {
-  field::FieldBoard* f = field();
-  return f ? f->GetRowSquare(row, StripesStop(AdditionalSettings.get()))
-           : std::vector<blocks::Square*>{};
-}
-
-std::vector<blocks::Square*> LevelManager::GetColumnSquare(int col) const {
-  field::FieldBoard* f = field();
-  return f ? f->GetColumnSquare(col, StripesStop(AdditionalSettings.get()))
-           : std::vector<blocks::Square*>{};
-}
-
-std::vector<items::Item*> LevelManager::GetRow(const blocks::Square* square) const {
-  field::FieldBoard* f = field();
-  return f ? f->GetRow(square, StripesStop(AdditionalSettings.get())) : std::vector<items::Item*>{};
-}
-
-std::vector<items::Item*> LevelManager::GetColumn(const blocks::Square* square) const {
-  field::FieldBoard* f = field();
-  return f ? f->GetColumn(square, StripesStop(AdditionalSettings.get()))
-           : std::vector<items::Item*>{};
-}
-
-std::vector<items::Item*> LevelManager::GetColumn(int col) const {
-  field::FieldBoard* f = field();
-  return f ? f->GetColumn(col) : std::vector<items::Item*>{};
-}
-
-std::vector<blocks::Square*> LevelManager::GetSquaresAroundSquare(
-    const blocks::Square* square) const {
-  field::FieldBoard* f = field();
-  return f ? f->GetSquaresAroundSquare(square) : std::vector<blocks::Square*>{};
-}
-
-std::vector<items::Item*> LevelManager::GetItemsAround8(const blocks::Square* square) const {
-  field::FieldBoard* f = field();
-  return f ? f->GetItemsAround8(square) : std::vector<items::Item*>{};
-}
-
-std::vector<items::Item*> LevelManager::GetItemsAround9(const blocks::Square* square) const {
-  if (field::FieldBoard* f = field()) return f->GetItemsAround9(square);
-  return square ? std::vector<items::Item*>{square->item.get()} : std::vector<items::Item*>{};
-}
-
 matching::CombineManager& LevelManager::GetCombineManager() {
   if (!combineManager) combineManager = std::make_shared<matching::CombineManager>();
   return *combineManager;

@@ -12,8 +12,9 @@
 //
 // Its parts: LevelManager.cpp (life cycle, the state machine, loading and changing levels),
 // LevelManagerTurn.cpp (drag blocking, the idle hint, the resolution pass), LevelManagerBoosts.cpp
-// (the booster bar), LevelManagerInput.cpp (touches). Its forms of the field queries ask the
-// current FieldBoard; the chocolate spawners' registry is spawner::ChocoSpreadRegistry.
+// (the booster bar), LevelManagerInput.cpp (touches), LevelManagerServices.cpp (the field queries
+// and effects the items ask of it: they ask the current FieldBoard). The chocolate spawners'
+// registry is spawner::ChocoSpreadRegistry.
 #pragma once
 
 #include <functional>
@@ -191,16 +192,20 @@ class LevelManager : public level::LevelState, public spawner::ChocoSpreadRegist
   static std::string StarsKey(int level);
   static std::string ScoreKey(int level);
 
-  // --- field queries on the current field ---
+  // --- field queries on the current field (LevelManagerServices.cpp) ---
   blocks::Square* GetSquare(int col, int row, bool safe = false) const;
-  std::vector<blocks::Square*> GetRowSquare(int row) const;
-  std::vector<blocks::Square*> GetColumnSquare(int col) const;
-  std::vector<items::Item*> GetRow(const blocks::Square* square) const;
-  std::vector<items::Item*> GetColumn(const blocks::Square* square) const;
+  std::vector<blocks::Square*> GetRowSquare(int row) const override;
+  std::vector<blocks::Square*> GetColumnSquare(int col) const override;
+  std::vector<items::Item*> GetRow(const blocks::Square* square) const override;
+  std::vector<items::Item*> GetColumn(const blocks::Square* square) const override;
   std::vector<items::Item*> GetColumn(int col) const;
-  std::vector<blocks::Square*> GetSquaresAroundSquare(const blocks::Square* square) const;
+  std::vector<blocks::Square*> GetSquaresAroundSquare(const blocks::Square* square) const override;
   std::vector<items::Item*> GetItemsAround8(const blocks::Square* square) const;
-  std::vector<items::Item*> GetItemsAround9(const blocks::Square* square) const;
+  std::vector<items::Item*> GetItemsAround9(const blocks::Square* square) const override;
+  void DestroyItemsAround(blocks::Square* square, items::Item* cause) override;
+  /// The template of the striped candy's line effect (drawn across; turned for a column).
+  std::string stripesEffect = "Prefabs/Effects/StripesEffect";
+  void StripedShow(engine::SceneObject* obj, bool horizontal) override;
   matching::CombineManager& GetCombineManager() override;
 
   bool OnMessage(std::string_view method, const std::string& arg) override;

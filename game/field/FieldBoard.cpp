@@ -559,9 +559,11 @@ void FieldBoard::DestroyItemsAround(Square* square, Item* item1) {
   if (!square) return;
   // Items first (a blast takes what stands there, falling or not), then one layer off each
   // square; at the field's edge a square counted twice is hit twice.
+  // Only items still on the field: a package that has blown up and is leaving (its square no
+  // longer holds it) is not hit again by a blast beside it.
   std::vector<Ref<Item>> hit;
   for (Item* it : GetItemsAround9(square))
-    if (it) hit.emplace_back(it);
+    if (it && it->square && it->square->item == it) hit.emplace_back(it);
   std::vector<Ref<Square>> squares;
   for (Square* s : GetSquaresAroundSquare(square)) squares.emplace_back(s);
   for (const Ref<Item>& ref : hit)

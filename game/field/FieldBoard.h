@@ -133,9 +133,9 @@ class FieldBoard : public blocks::IFieldBoard {
   std::vector<items::Item*> GetItemsAround8(const blocks::Square* square) const;
   /// The same and then the centre square's own item.
   std::vector<items::Item*> GetItemsAround9(const blocks::Square* square) const;
-  /// A blast around `square` caused by `item1`: every item around it (GetItemsAround9) that
-  /// matches or can be set off is destroyed with score, `item1` as the cause; then every square
-  /// of the 3 x 3 block loses one layer.
+  /// A blast around `square` caused by `item1`: every item around it (GetItemsAround9) that is
+  /// still on the field and matches or can be set off is destroyed with score, `item1` as the
+  /// cause; then every square of the 3 x 3 block loses one layer.
   void DestroyItemsAround(blocks::Square* square, items::Item* item1);
 
   // --- placement and geometry ---

@@ -1,8 +1,10 @@
 #include "items/Register.h"
 
 #include "gumdrop/engine/Template.h"
+#include "items/ExplAround.h"
 #include "items/IColorableComponent.h"
 #include "items/Item.h"
+#include "items/ItemDestroyAnimation.h"
 #include "items/ItemIngredient.h"
 #include "items/ItemMarmalade.h"
 #include "items/ItemMulticolor.h"
@@ -31,6 +33,8 @@ void RegisterItemsTypes() {
   engine::ComponentFactory::Register<NestedColor>("NestedColor");
   engine::ComponentFactory::Register<PlusFiveBonus>("PlusFiveBonus");
   engine::ComponentFactory::Register<SortingOrderLink>("SortingOrderLink");
+  engine::ComponentFactory::Register<ItemDestroyAnimation>("ItemDestroyAnimation");
+  engine::ComponentFactory::Register<ExplAround>("ExplAround");
 }
 
 }  // namespace gumdrop::items

@@ -24,7 +24,11 @@
 namespace gumdrop::blocks {
 class AnimateItems;
 class IFieldBoard;
+class Square;
 }  // namespace gumdrop::blocks
+namespace gumdrop::engine {
+class SceneObject;
+}
 namespace gumdrop::items {
 class IItemGroup;
 class Item;
@@ -193,6 +197,32 @@ class LevelState : public engine::Component {
   virtual void UnLockBoosts() = 0;
   /// The pointer's movement this frame (previous minus current, world units) while it is held.
   virtual engine::Vec3 GetMouseDelta() const = 0;
+
+  // --- the field as the bonus items see it (the current field; cells clamped to it) ---
+  /// The squares of row `row` from column 0, holes left out; with the rule
+  /// StripedStopByUndestroyable the row ends before the first undestroyable block.
+  virtual std::vector<blocks::Square*> GetRowSquare(int row) const = 0;
+  /// The same for column `col`, from row 0.
+  virtual std::vector<blocks::Square*> GetColumnSquare(int col) const = 0;
+  /// The items of `square`'s row: from it to the last column, then from it back to column 0
+  /// (its own item twice), each run ending like GetRowSquare's; empty cells give nothing.
+  virtual std::vector<items::Item*> GetRow(const blocks::Square* square) const = 0;
+  /// The same for its column: from it to the last row, then back to row 0.
+  virtual std::vector<items::Item*> GetColumn(const blocks::Square* square) const = 0;
+  /// The nine cells of the 3 x 3 block centred on `square`, row by row; a cell outside the field
+  /// is replaced by the nearest one inside, so at an edge some squares come twice.
+  virtual std::vector<blocks::Square*> GetSquaresAroundSquare(
+      const blocks::Square* square) const = 0;
+  /// For each of those nine cells the item a line from the centre meets nearest the cell, then
+  /// the centre square's own item.
+  virtual std::vector<items::Item*> GetItemsAround9(const blocks::Square* square) const = 0;
+  /// A blast around `square` caused by `cause`, on the square's own field: every item around it
+  /// that matches or can be set off is destroyed with score, then each of the nine cells loses
+  /// one block layer.
+  virtual void DestroyItemsAround(blocks::Square* square, items::Item* cause) = 0;
+  /// The striped candy's line effect at `obj`, across (or, not `horizontal`, up and down), for
+  /// one second.
+  virtual void StripedShow(engine::SceneObject* obj, bool horizontal) = 0;
 
   // --- settings ---
   const system::DebugSettings* debugSettings() const { return DebugSettings.get(); }

@@ -19,6 +19,7 @@
 #include "items/IColorableComponent.h"
 #include "items/Item.h"
 #include "items/ItemKind.h"
+#include "items/ItemUse.h"
 #include "items/PlusFiveBonus.h"
 #include "level/LevelData.h"
 #include "pool/ObjectPooler.h"
@@ -293,17 +294,24 @@ TEST_F(ItemTest, AJustConvertedBonusSurvivesBeingDestroyedForHalfASecond) {
   ASSERT_NE(bonus, candy);
   EXPECT_FALSE(candy->gameObject()->activeSelf())
       << "not being destroyed: back to the pool at once";
-  const int before = core::LevelManager::Score;
+  // Its effect (the row) scores the row's candies as well.
+  int expected = core::LevelManager::Score + bonus->scoreForItem;
+  for (Square* s : lm->GetRowSquare(3))
+    if (s->item && s->item != bonus) expected += s->item->scoreForItem;
   bonus->DestroyItem(true, true, nullptr, false);
   Settle();
+  game->StepSeconds(0.25f);  // a striped candy stays 0.2 s after its line
   EXPECT_EQ(sq->item.get(), bonus) << "it played its effect but stays";
   EXPECT_FALSE(bonus->destroying);
-  EXPECT_EQ(core::LevelManager::Score, before + bonus->scoreForItem);
+  EXPECT_EQ(core::LevelManager::Score, expected);
   game->StepSeconds(1.0f);
   EXPECT_FALSE(bonus->dontDestroyForThisCombine) << "cleared within about a second";
+  const ItemUse thisBonus(bonus);
   bonus->DestroyItem(true, true, nullptr, false);
   Settle();
-  EXPECT_EQ(sq->item, nullptr);
+  game->StepSeconds(0.25f);
+  EXPECT_FALSE(thisBonus) << "now it leaves";
+  EXPECT_NE(sq->item.get(), bonus);
 }
 
 TEST_F(ItemTest, ColourlessItemsMatchNoOtherItem) {

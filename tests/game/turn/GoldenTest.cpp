@@ -6,6 +6,13 @@
 
 #include <cstdint>
 
+#include "blocks/Square.h"
+#include "core/LevelManager.h"
+#include "field/FieldBoard.h"
+#include "game/turn/HandLaidLevel.h"
+#include "gumdrop/engine/World.h"
+#include "items/Item.h"
+#include "support/GameHarness.h"
 #include "support/Replay.h"
 
 namespace gumdrop {
@@ -13,6 +20,58 @@ namespace {
 
 harness::ReplayOutcome Play(int level, int swaps) {
   return harness::Replay(level, swaps).Run();
+}
+
+// Level 1 laid out by hand (no line anywhere), then one swap of each pairing of striped
+// candies and packages, each placed on the field just before and let to settle: the hash sums
+// up the frames each turn took, the field at the end (every cell's kind and colour) and the score.
+harness::ReplayOutcome PlayPairings() {
+  harness::ReplayOutcome out;
+  harness::GameHarness game;
+  if (!game.PlayLevel(1) || !game.StepUntilStill()) return out;
+  engine::World::Scope in(game.world());
+  core::LevelManager* lm = game.levelManager();
+  lm->levelData->limit = 1000;
+  field::FieldBoard* f = lm->field();
+  game.EmptyField();
+  for (int row = 0; row < 9; ++row)
+    for (int col = 0; col < 9; ++col)
+      if (!f->GetSquare(col, row)->IsNone())
+        game.PlaceItem("Item", col, row, turn_tests::BaseColor(col, row));
+  game.Step();
+  struct Pairing {
+    const char *dragged, *partner;
+    int col1, row1, col2, row2;
+  };
+  const Pairing pairings[] = {{"HORIZONTAL_STRIPED", "HORIZONTAL_STRIPED", 2, 2, 3, 2},
+                              {"VERTICAL_STRIPED", "HORIZONTAL_STRIPED", 5, 5, 5, 6},
+                              {"HORIZONTAL_STRIPED", "PACKAGE", 3, 4, 4, 4},
+                              {"PACKAGE", "VERTICAL_STRIPED", 6, 3, 6, 2},
+                              {"PACKAGE", "PACKAGE", 2, 6, 3, 6}};
+  for (const Pairing& p : pairings) {
+    game.PlaceItem(p.dragged, p.col1, p.row1, 1);
+    game.PlaceItem(p.partner, p.col2, p.row2, 3);
+    game.Step();
+    if (!game.Swap(p.col1, p.row1, p.col2, p.row2)) return out;
+    ++out.swaps;
+    long frames = 0;
+    for (int still = 0; still < 2 && frames < 2400; ++frames) {
+      game.Step();
+      still = game.FieldStill() ? still + 1 : 0;
+    }
+    out.Mix(frames);
+    out.frames += frames;
+  }
+  out.score = core::LevelManager::Score;
+  for (int row = 0; row < 9; ++row)
+    for (int col = 0; col < 9; ++col) {
+      blocks::Square* sq = f->GetSquare(col, row);
+      items::Item* it = sq ? sq->item.get() : nullptr;
+      out.Mix(it ? static_cast<int>(it->currentType) : -1);
+      out.Mix(it && it->Combinable ? it->color() : -1);
+    }
+  out.Mix(out.score);
+  return out;
 }
 
 TEST(Golden, TheSameSeedAndSwapsGiveTheSameGame) {
@@ -30,6 +89,17 @@ TEST(Golden, TheSameSeedAndSwapsGiveTheSameGame) {
                               << a.hash << std::dec << " (score " << a.score << ", " << a.frames
                               << " frames)";
   }
+}
+
+// The pairings' timings are pinned: how long each takes to come to rest is part of the hash.
+TEST(Golden, OneSwapOfEachStripedAndPackagePairingGivesTheSameGame) {
+  const uint64_t golden = 0x9957fae55af012e5ull;
+  harness::ReplayOutcome a = PlayPairings();
+  EXPECT_EQ(a.swaps, 5);
+  harness::ReplayOutcome b = PlayPairings();
+  EXPECT_EQ(a.hash, b.hash) << "two runs differ";
+  EXPECT_EQ(a.hash, golden) << "golden hash changed to 0x" << std::hex << a.hash << std::dec
+                            << " (score " << a.score << ", " << a.frames << " frames)";
 }
 
 }  // namespace

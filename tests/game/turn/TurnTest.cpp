@@ -201,15 +201,16 @@ TEST_F(TurnTest, TwoTimeBombsSwapOnlyWithAMatch) {
 }
 
 TEST_F(TurnTest, AFallHoldThatIsNeverLiftedRunsOutAndFallingGoesOn) {
-  // Two bonus items swapped hold the field for their pair effect; with no effect to lift the
-  // hold, it must still end so play never stops for good.
-  Place("PACKAGE", 4, 4, 0);
-  Place("PACKAGE", 5, 4, 1);
-  ASSERT_TRUE(game->Swap(4, 4, 5, 4));
+  // A hold on an object that is never disabled (a pair effect that never ends, say) must still
+  // end, so play never stops for good.
+  engine::SceneObject* holder = game->world().CreateObject("holder");
+  holder->AddComponent<items::GameBlocker>();
+  At(4, 8)->DestroyItem(false, true, nullptr, false);
   game->StepSeconds(1.0f);
-  EXPECT_TRUE(lm->StopFall()) << "the pair holds the field";
-  game->StepSeconds(5.0f);
+  EXPECT_TRUE(lm->StopFall()) << "the hold keeps the field";
+  game->StepSeconds(4.5f);
   EXPECT_FALSE(lm->StopFall()) << "the hold ran out";
+  EXPECT_TRUE(holder->activeSelf()) << "while its object is still there";
   EXPECT_TRUE(game->StepUntilStill());
 }
 

@@ -1,6 +1,7 @@
 #include "items/Register.h"
 
 #include "gumdrop/engine/Template.h"
+#include "items/BombFailedAnimation.h"
 #include "items/IColorableComponent.h"
 #include "items/Item.h"
 #include "items/ItemIngredient.h"
@@ -10,6 +11,7 @@
 #include "items/ItemSimple.h"
 #include "items/ItemSpiral.h"
 #include "items/ItemStriped.h"
+#include "items/MarmaladeFly.h"
 #include "items/NestedColor.h"
 #include "items/PlusFiveBonus.h"
 #include "items/ScorePopup.h"
@@ -28,6 +30,8 @@ void RegisterItemsTypes() {
   engine::ComponentFactory::Register<ItemSpiral>("ItemSpiral");
   engine::ComponentFactory::Register<itemTimeBomb>("itemTimeBomb");
   engine::ComponentFactory::Register<ItemIngredient>("ItemIngredient");
+  engine::ComponentFactory::Register<MarmaladeFly>("MarmaladeFly");
+  engine::ComponentFactory::Register<BombFailedAnimation>("BombFailedAnimation");
   engine::ComponentFactory::Register<IColorableComponent>("IColorableComponent");
   engine::ComponentFactory::Register<NestedColor>("NestedColor");
   engine::ComponentFactory::Register<PlusFiveBonus>("PlusFiveBonus");

@@ -87,6 +87,9 @@ void ItemMulticolor::Check(Item* item1, Item* item2) {
       activated = true;
       break;
     default:
+      // No effect with this partner (a time bomb): the bomb stays on the field as it was, not
+      // left marked as being destroyed, which would keep the field from ever coming to rest.
+      destroying = false;
       break;
   }
 }

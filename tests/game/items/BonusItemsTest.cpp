@@ -542,5 +542,30 @@ TEST(IngredientReport,
   }
 }
 
+// Every swap of two bonus items is accepted and the field comes to rest afterwards.
+TEST_F(BonusItemsTest, EveryTwoBonusSwapResolvesToAStillField) {
+  const char* kinds[] = {"MULTICOLOR",       "MARMALADE",          "PACKAGE",
+                         "VERTICAL_STRIPED", "HORIZONTAL_STRIPED", "TimeBomb"};
+  for (const char* first : kinds)
+    for (const char* second : kinds) {
+      SCOPED_TRACE(std::string(first) + " dragged onto " + second);
+      TearDown();
+      SetUp();
+      Item* a = game->PlaceItem(first, 4, 4);
+      Item* b = game->PlaceItem(second, 5, 4);
+      ASSERT_TRUE(a && b);
+      const int moves = lm->moveID;
+      ASSERT_TRUE(game->Swap(4, 4, 5, 4));
+      EXPECT_TRUE(game->StepUntilStill(6000));
+      const bool twoBombs = std::string(first) == "TimeBomb" && std::string(second) == "TimeBomb";
+      EXPECT_EQ(lm->moveID, moves + (twoBombs ? 0 : 1)) << "the swap is accepted";
+      EXPECT_EQ(lm->gameStatus(), level::GameState::Playing);
+      if (std::string(first) == "MULTICOLOR" && std::string(second) == "TimeBomb") {
+        EXPECT_TRUE(Live(a) && !a->destroying) << "a colour bomb has no effect with a time bomb";
+        EXPECT_TRUE(Live(b));
+      }
+    }
+}
+
 }  // namespace
 }  // namespace gumdrop::items

@@ -4,6 +4,7 @@
 #include "gumdrop/engine/SceneObject.h"
 #include "items/ItemParts.h"
 #include "items/MarmaladeFly.h"
+#include "items/SpriteOrder.h"
 
 namespace gumdrop::items {
 
@@ -114,6 +115,10 @@ engine::Task ItemMarmalade::WaitForReachTarget() {
     return false;
   });
   DestroyBehaviour();
+}
+
+void ItemMarmalade::SetOrder(int order) {
+  OrderSpritesFrom(*this, order);
 }
 
 }  // namespace gumdrop::items

@@ -33,6 +33,7 @@ class ItemMarmalade : public ItemKind {
   void Check(Item* item1, Item* item2) override;
   void Destroy(Item* item1, Item* item2) override;
   void InitItem() override;
+  void SetOrder(int order) override;
   Item* GetParentItem() const override;
 
   /// Launches every piece; each turns its target into `kind` first (NONE: destroys it).

@@ -11,6 +11,7 @@
 #include "gumdrop/engine/World.h"
 #include "items/ItemMarmalade.h"
 #include "items/ItemParts.h"
+#include "items/SpriteOrder.h"
 #include "items/WaitWhileDestroyPipeline.h"
 #include "level/Delays.h"
 #include "level/TemplateFields.h"
@@ -274,6 +275,10 @@ engine::Status ItemMulticolor::Load(const nlohmann::json& json, engine::Template
     if (engine::Status st = engine::Resources::CheckPath(LightningTemplate); !st)
       f.Error("LightningTemplate", st.error());
   return f.Finish();
+}
+
+void ItemMulticolor::SetOrder(int order) {
+  OrderSpritesFrom(*this, order);
 }
 
 }  // namespace gumdrop::items

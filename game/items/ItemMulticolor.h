@@ -37,6 +37,7 @@ class ItemMulticolor : public ItemKind {
   void Check(Item* item1, Item* item2) override;
   void Destroy(Item* item1, Item* item2) override;
   void InitItem() override;
+  void SetOrder(int order) override;
 
   /// Sweeps colour `c`: every other item of it not being destroyed is hit with score; then a
   /// resolution pass and the fade-out.

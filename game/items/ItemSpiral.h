@@ -12,6 +12,7 @@ class ItemSpiral : public ItemKind {
   void Destroy(Item* item1, Item* item2) override;
   /// Not static while the game is being played; otherwise as the template says.
   bool IsStaticOnStart() const override;
+  void SetOrder(int order) override;
   Item* GetParentItem() const override { return const_cast<ItemSpiral*>(this); }
 };
 

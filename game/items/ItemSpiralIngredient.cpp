@@ -3,6 +3,7 @@
 #include "items/ItemIngredient.h"
 #include "items/ItemParts.h"
 #include "items/ItemSpiral.h"
+#include "items/SpriteOrder.h"
 #include "level/GoalReports.h"
 #include "level/LevelData.h"
 
@@ -32,6 +33,10 @@ void ItemIngredient::OnStopFall() {
   if (lm && lm->levelData &&
       lm->levelData->IsTargetByActionExist(level::CollectingTypes::ReachBottom))
     level::ReportBottom();
+}
+
+void ItemSpiral::SetOrder(int order) {
+  OrderSpritesFrom(*this, order);
 }
 
 }  // namespace gumdrop::items

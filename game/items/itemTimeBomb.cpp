@@ -7,12 +7,14 @@
 #include "gumdrop/engine/Animator.h"
 #include "gumdrop/engine/Resources.h"
 #include "gumdrop/engine/SceneObject.h"
+#include "gumdrop/engine/SpriteRenderer.h"
 #include "gumdrop/engine/Template.h"
 #include "gumdrop/engine/TextLabel.h"
 #include "gumdrop/engine/World.h"
 #include "gumdrop/engine/WorldLocal.h"
 #include "items/BombFailedAnimation.h"
 #include "items/ItemParts.h"
+#include "items/SpriteOrder.h"
 #include "level/TemplateFields.h"
 #include "system/SoundBase.h"
 
@@ -154,6 +156,21 @@ engine::Status itemTimeBomb::Load(const nlohmann::json& json, engine::TemplateLo
   if (r.Has("sprite")) ctx.RefObject(json["sprite"], sprite);
   if (r.Has("timerLabel")) ctx.RefComponent(json["timerLabel"], timerLabel);
   return f.Finish();
+}
+
+void itemTimeBomb::Update() {
+  ItemKind::Update();
+  engine::TextLabel* label = Label();
+  const engine::SceneObject* picture = sprite.get();
+  const auto* r = picture ? picture->GetComponent<engine::SpriteRenderer>() : nullptr;
+  if (!label || !r) return;
+  label->sortingLayerName = r->sortingLayerName;
+  label->sortingOrder = r->sortingOrder + 1;
+}
+
+void itemTimeBomb::SetOrder(int order) {
+  const int above = OrderSpritesFrom(*this, order);
+  if (engine::TextLabel* label = Label()) label->sortingOrder = above;
 }
 
 }  // namespace gumdrop::items

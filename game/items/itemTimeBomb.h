@@ -41,6 +41,8 @@ class itemTimeBomb : public ItemKind {
   std::function<void()> OnExlodeAnimationFinished;
 
   void InitItem() override;
+  /// The pictures from `order` on, the counter above them.
+  void SetOrder(int order) override;
   void Destroy(Item* item1, Item* item2) override;
   /// One turn has passed: one step down, not below 0.
   void OnTurnEnd();
@@ -60,6 +62,8 @@ class itemTimeBomb : public ItemKind {
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
+  /// Keeps the counter drawn just over the bomb's picture, whatever order the picture gets.
+  void Update() override;
 
  private:
   engine::Task WarningCor();

@@ -233,6 +233,34 @@ TEST_F(BonusItemsTest, MulticolorDestroyedWithoutACauseSweepsAColourBelowTheLast
   EXPECT_LT(swept[0], lm->levelData->colorLimit - 1);
 }
 
+TEST_F(BonusItemsTest, BeforeAWinAMulticolorHitByAnEffectAlsoSweepsTheFirstPlainCandysColour) {
+  HoldFalls();
+  Item* bomb = game->PlaceItem("MULTICOLOR", 4, 4);
+  ASSERT_NE(bomb, nullptr);
+  // The first square of the field's array holding a plain candy (the corners are holes).
+  Item* first = nullptr;
+  for (const engine::Ref<Square>& sq : field->squaresArray)
+    if (Item* it = sq ? sq->item.get() : nullptr; it && it->currentType == ItemsTypes::NONE) {
+      first = it;
+      break;
+    }
+  ASSERT_NE(first, nullptr);
+  std::vector<ItemUse> sameColour;
+  for (Square* sq : SquaresOfColor(first->color(), {first->square.get()}))
+    sameColour.emplace_back(sq->item.get());
+  const ItemUse firstUse(first);
+  const int sweeps = system::SoundBase::Count("colorBombExpl");
+  lm->SetGameStatus(level::GameState::PreWinAnimations);
+  bomb->DestroyItem(false, true, nullptr, false);
+  game->Step(2);
+  EXPECT_TRUE(!firstUse.get() || firstUse.get()->destroying)
+      << "the bomb took the first plain candy as its partner";
+  EXPECT_EQ(system::SoundBase::Count("colorBombExpl"), sweeps + 2)
+      << "that candy's colour and a colour of its own";
+  game->StepSeconds(3.0f);
+  for (const ItemUse& u : sameColour) EXPECT_FALSE(Live(u.get()));
+}
+
 // --- the marmalade ---
 
 TEST_F(BonusItemsTest, MarmaladePiecesTakeTheDesignersCellsInOrderEachOnce) {
@@ -241,7 +269,7 @@ TEST_F(BonusItemsTest, MarmaladePiecesTakeTheDesignersCellsInOrderEachOnce) {
   ASSERT_NE(m, nullptr);
   // (20, 20) is outside the field, (0, 8) is a hole without an item, (2, 2) appears twice.
   m->itemForEditor.TargetMarmaladePositions = {{20, 20}, {2, 2}, {2, 2}, {7, 1}, {0, 8}, {1, 7}};
-  const Item* expected[] = {At(2, 2), At(7, 1), At(1, 7)};
+  Item* expected[] = {At(2, 2), At(7, 1), At(1, 7)};
   m->DestroyItem(false, true, nullptr, false);
   game->Step(2);
   const std::vector<MarmaladeFly*> pieces = m->GetComponent<ItemMarmalade>()->marmalades();
@@ -251,8 +279,10 @@ TEST_F(BonusItemsTest, MarmaladePiecesTakeTheDesignersCellsInOrderEachOnce) {
     EXPECT_EQ(pieces[i]->TargetItem()->GetItem(), expected[i]) << "piece " << i;
     EXPECT_EQ(expected[i]->marmaladeTarget.get(), pieces[i]->gameObject());
   }
+  std::vector<ItemUse> uses;
+  for (Item* it : expected) uses.emplace_back(it);
   game->StepSeconds(5.0f);
-  for (const Item* it : expected) EXPECT_FALSE(Live(it) && !it->destroying);
+  for (const ItemUse& u : uses) EXPECT_TRUE(!u.get() || u.get()->destroying) << "each was hit";
   EXPECT_FALSE(Live(m)) << "the marmalade leaves once its pieces have landed";
 }
 

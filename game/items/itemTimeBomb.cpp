@@ -38,7 +38,7 @@ void itemTimeBomb::OnEnable() {
   const level::LevelState* lm = Controller();
   const int fieldTimer = lm ? lm->BonusFieldBombTimer() : -1;
   timer = startTimer = fieldTimer < 0 ? kNoField : std::max(fieldTimer, kMinStart);
-  if (lm && !turnEndToken_)
+  if (!turnEndToken_)
     turnEndToken_ = level::LevelState::OnTurnEnd.Subscribe([this] { OnTurnEnd(); });
   std::vector<itemTimeBomb*>& list = enabledBombs.get();
   if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);

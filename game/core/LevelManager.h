@@ -210,6 +210,20 @@ class LevelManager : public level::LevelState, public spawner::ChocoSpreadRegist
 
   bool OnMessage(std::string_view method, const std::string& arg) override;
 
+  // --- multicolour and marmalade (LevelManagerBonus.cpp) ---
+  std::vector<items::Item*> BonusItemsByColor(int color) const override;
+  std::vector<items::Item*> BonusColumnItems(int col) const override;
+  std::vector<blocks::Square*> BonusColumnSquares(int col) const override;
+  int BonusFieldColumns() const override;
+  std::vector<blocks::Square*> BonusFieldSquares() const override;
+  blocks::Square* BonusSquareAt(int col, int row) const override;
+  std::vector<items::Item*> BonusLonelyItems() const override;
+  std::vector<items::Item*> BonusLiveItems() const override;
+  engine::Vec2 BonusFieldPivot() const override;
+  MarmaladeGoal BonusMarmaladeGoal() const override;
+  bool BonusIsGoalPiece(const items::Item* item) const override;
+  int BonusFieldBombTimer() const override;
+
  protected:
   void Awake() override;
   void Start() override;

@@ -1,6 +1,7 @@
 #include "items/Register.h"
 
 #include "gumdrop/engine/Template.h"
+#include "items/BombFailedAnimation.h"
 #include "items/ExplAround.h"
 #include "items/IColorableComponent.h"
 #include "items/Item.h"
@@ -12,6 +13,7 @@
 #include "items/ItemSimple.h"
 #include "items/ItemSpiral.h"
 #include "items/ItemStriped.h"
+#include "items/MarmaladeFly.h"
 #include "items/NestedColor.h"
 #include "items/PlusFiveBonus.h"
 #include "items/SortingOrderLink.h"
@@ -29,6 +31,8 @@ void RegisterItemsTypes() {
   engine::ComponentFactory::Register<ItemSpiral>("ItemSpiral");
   engine::ComponentFactory::Register<itemTimeBomb>("itemTimeBomb");
   engine::ComponentFactory::Register<ItemIngredient>("ItemIngredient");
+  engine::ComponentFactory::Register<MarmaladeFly>("MarmaladeFly");
+  engine::ComponentFactory::Register<BombFailedAnimation>("BombFailedAnimation");
   engine::ComponentFactory::Register<IColorableComponent>("IColorableComponent");
   engine::ComponentFactory::Register<NestedColor>("NestedColor");
   engine::ComponentFactory::Register<PlusFiveBonus>("PlusFiveBonus");

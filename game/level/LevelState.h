@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -230,6 +231,40 @@ class LevelState : public engine::Component {
   bool enableMarmalade() const { return levelData && levelData->enableMarmalade; }
   /// The level's group finder, made on first use and kept for the level.
   virtual matching::CombineManager& GetCombineManager() = 0;
+
+  // --- multicolour and marmalade ---
+  // Field queries of the current field for the multicolour's sweeps and the marmalade's pieces
+  // (empty when there is no field).
+  /// Items of `color` not being destroyed, in the order of the field's square array.
+  virtual std::vector<items::Item*> BonusItemsByColor(int /*color*/) const { return {}; }
+  /// Every item of column `col`, rows from 0 (the top) down.
+  virtual std::vector<items::Item*> BonusColumnItems(int /*col*/) const { return {}; }
+  /// The squares of column `col` from the top, holes left out.
+  virtual std::vector<blocks::Square*> BonusColumnSquares(int /*col*/) const { return {}; }
+  /// The number of columns of the current field.
+  virtual int BonusFieldColumns() const { return 0; }
+  /// The field's square array (col + row * columns), holes included.
+  virtual std::vector<blocks::Square*> BonusFieldSquares() const { return {}; }
+  /// The square at (col, row), or null outside the field.
+  virtual blocks::Square* BonusSquareAt(int /*col*/, int /*row*/) const { return nullptr; }
+  /// Items standing alone or in a cage (the field's lonely items).
+  virtual std::vector<items::Item*> BonusLonelyItems() const { return {}; }
+  /// The field's items that are not being destroyed.
+  virtual std::vector<items::Item*> BonusLiveItems() const { return {}; }
+  /// The field's pivot in world units.
+  virtual engine::Vec2 BonusFieldPivot() const { return {}; }
+  /// The level's first goal that is neither the stars goal nor a spreading one, as a marmalade
+  /// piece needs it: whether there is one, whether it is about a block, and its kind's name.
+  struct MarmaladeGoal {
+    bool exists = false;
+    bool blockGoal = false;
+    std::string name;
+  };
+  virtual MarmaladeGoal BonusMarmaladeGoal() const { return {}; }
+  /// The item is a goal piece (it carries a goal component), such as an ingredient.
+  virtual bool BonusIsGoalPiece(const items::Item* /*item*/) const { return false; }
+  /// The current field's bomb timer, or -1 when there is no field.
+  virtual int BonusFieldBombTimer() const { return -1; }
 
  protected:
   level::GameState GameStatus = level::GameState::Map;

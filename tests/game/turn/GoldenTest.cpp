@@ -102,5 +102,49 @@ TEST(Golden, OneSwapOfEachStripedAndPackagePairingGivesTheSameGame) {
                             << " (score " << a.score << ", " << a.frames << " frames)";
 }
 
+// Level 1 once its first fill has settled: two bonus items of the given kinds are put side by
+// side in the middle of the field, the first is dragged onto the second, and the field settles.
+harness::ReplayOutcome PlayBonusPair(const char* first, const char* second) {
+  harness::ReplayOutcome out;
+  harness::GameHarness game;
+  if (!game.PlayLevel(1) || !game.StepUntilStill()) return out;
+  engine::World::Scope in(game.world());
+  const long start = static_cast<long>(game.world().clock.frameCount);
+  if (!game.PlaceItem(first, 4, 4) || !game.PlaceItem(second, 5, 4)) return out;
+  if (!game.Swap(4, 4, 5, 4)) return out;
+  out.swaps = 1;
+  if (!game.StepUntilStill(6000)) return out;
+  out.frames = static_cast<long>(game.world().clock.frameCount) - start;
+  out.score = core::LevelManager::Score;
+  const field::FieldBoard* f = game.levelManager()->field();
+  for (const engine::Ref<blocks::Square>& sq : f->squaresArray) {
+    const items::Item* it = sq ? sq->item.get() : nullptr;
+    out.Mix(it ? static_cast<int>(it->currentType) : -1);
+    out.Mix(it && it->Combinable ? it->color() : -1);
+  }
+  out.Mix(out.score);
+  out.Mix(out.frames);
+  return out;
+}
+
+TEST(Golden, ABonusPairSwapGivesTheSameGame) {
+  struct Case {
+    const char* first;
+    const char* second;
+    uint64_t hash;
+  };
+  const Case cases[] = {{"MULTICOLOR", "MULTICOLOR", 0x9b6e6d5dd8463855ull},
+                        {"MARMALADE", "MARMALADE", 0xae04b9a5f8ebd43eull}};
+  for (const Case& c : cases) {
+    harness::ReplayOutcome a = PlayBonusPair(c.first, c.second);
+    EXPECT_EQ(a.swaps, 1) << c.first << " + " << c.second;
+    harness::ReplayOutcome b = PlayBonusPair(c.first, c.second);
+    EXPECT_EQ(a.hash, b.hash) << c.first << " + " << c.second << ": two runs differ";
+    EXPECT_EQ(a.hash, c.hash) << c.first << " + " << c.second << ": golden hash changed to 0x"
+                              << std::hex << a.hash << std::dec << " (score " << a.score << ", "
+                              << a.frames << " frames)";
+  }
+}
+
 }  // namespace
 }  // namespace gumdrop

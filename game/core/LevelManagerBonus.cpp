@@ -10,8 +10,8 @@
 #include "gumdrop/engine/SceneObject.h"
 #include "items/Item.h"
 #include "level/LevelData.h"
-#include "targets/TargetComponent.h"
-#include "targets/TargetContainer.h"
+#include "level/TargetComponent.h"
+#include "level/TargetContainer.h"
 
 namespace gumdrop::core {
 

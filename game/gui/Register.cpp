@@ -7,6 +7,7 @@
 #include "gui/MenuReference.h"
 #include "gui/MovesLabel.h"
 #include "gui/Notice.h"
+#include "gui/TargetGUI.h"
 #include "gumdrop/engine/Template.h"
 
 namespace gumdrop::gui {
@@ -17,6 +18,7 @@ void RegisterGuiTypes() {
   engine::ComponentFactory::Register<Counter_>("Counter_");
   engine::ComponentFactory::Register<MovesLabel>("MovesLabel");
   engine::ComponentFactory::Register<Notice>("Notice");
+  engine::ComponentFactory::Register<TargetGUI>("TargetGUI");
   engine::ComponentFactory::Register<Menu>("Menu");
   engine::ComponentFactory::Register<MenuReference>("MenuReference");
 }

@@ -12,9 +12,9 @@
 #include "level/LevelJson.h"
 #include "level/LevelScriptable.h"
 #include "level/ResourceRef.h"
+#include "level/TargetJson.h"
+#include "level/TargetLevel.h"
 #include "targets/TargetFactory.h"
-#include "targets/TargetJson.h"
-#include "targets/TargetLevel.h"
 
 namespace fs = std::filesystem;
 

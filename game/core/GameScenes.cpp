@@ -159,6 +159,9 @@ void WireLevelScreen(SceneObject* levelCanvas, LevelManager& lm) {
       lm.gratzWords.emplace_back(o);
   }
   lm.NoMoreMatches = levelCanvas->Find("NoMoreMatches");
+  // The words over the field when the goals are met and when the limit runs out.
+  if (SceneObject* word = levelCanvas->Find("CompleteWord")) lm.CompleteWord = word;
+  if (SceneObject* word = levelCanvas->Find("FailedWord")) lm.FailedWord = word;
 }
 
 }  // namespace

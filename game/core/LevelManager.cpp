@@ -231,7 +231,12 @@ void LevelManager::EnterState(GameState state) {
       break;
     case GameState::PreFailed:
       engine::Tweens::DelayedCall(1.0f, [] {
-        if (THIS && THIS->FailedWord) THIS->FailedWord->SetActive(true);
+        if (!THIS || !THIS->FailedWord) return;
+        // The word says which limit ran out.
+        const bool timed = THIS->levelData && THIS->levelData->limitType == level::LIMIT::TIME;
+        if (auto* label = THIS->FailedWord->GetComponent<engine::TextLabel>())
+          label->text = timed ? "Out of time!" : "Out of moves!";
+        THIS->FailedWord->SetActive(true);
       });
       engine::Tweens::DelayedCall(3.0f, [] { gui::MenuReference::Show("PreFailed", "SetFailed"); });
       break;

@@ -8,6 +8,7 @@
 #include "gui/MovesLabel.h"
 #include "gui/Notice.h"
 #include "gui/Shops.h"
+#include "gui/TargetGUI.h"
 #include "gumdrop/engine/Template.h"
 
 namespace gumdrop::gui {
@@ -20,6 +21,7 @@ void RegisterGuiTypes() {
   engine::ComponentFactory::Register<Notice>("Notice");
   engine::ComponentFactory::Register<LifeShop>("LifeShop");
   engine::ComponentFactory::Register<PurseBar>("PurseBar");
+  engine::ComponentFactory::Register<TargetGUI>("TargetGUI");
   engine::ComponentFactory::Register<Menu>("Menu");
   engine::ComponentFactory::Register<MenuReference>("MenuReference");
 }

@@ -193,6 +193,14 @@ void TargetCounter::OnCheckTarget(engine::SceneObject* obj, const engine::Sprite
   }
 }
 
+int32_t TargetCounter::GetCount(bool game) {
+  if (IsTargetStars()) return count;
+  if (!game) return std::max(GetCountForSquares(false), 0);
+  // (The number of squares is the one the last count of the fields found.)
+  if (collectingAction == CollectingTypes::Spread) return std::max(countALlsquares - count, 0);
+  return count;
+}
+
 int32_t TargetCounter::GetCountForSquares(bool subLevel) {
   if (targetLevel.setCount != level::SetCount::FromLevel) return count;
   switch (targetLevel.collectAction) {

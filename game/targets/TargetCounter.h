@@ -76,6 +76,9 @@ class TargetCounter : public std::enable_shared_from_this<TargetCounter> {
   /// Ingredients resting in the bottom row of the current field count and leave (no score).
   void CheckBottom();
 
+  /// What is left: with `game` the number the goal panel shows (for a jelly goal the squares not
+  /// yet covered), without it never below 0.
+  int32_t GetCount(bool game);
   int32_t GetCountForSquares(bool subLevel);
   int32_t GetSquareTargetCount(bool subLevel) const;
   int32_t GetSquareSpreadCount(bool subLevel);

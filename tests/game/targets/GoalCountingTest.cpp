@@ -10,6 +10,8 @@
 #include "core/LevelManager.h"
 #include "core/ScriptedSwap.h"
 #include "field/FieldBoard.h"
+#include "gumdrop/engine/SpriteRenderer.h"
+#include "gumdrop/engine/TextLabel.h"
 #include "gumdrop/engine/World.h"
 #include "items/Item.h"
 #include "level/GoalReports.h"
@@ -208,6 +210,40 @@ TEST(GoalCounting, AFieldWhoseGoalsAreMetLeadsToTheNextAndAGoalThatMaySwitchNeve
   engine::World::Scope in(game->world());
   lm.CheckWinLose();
   EXPECT_EQ(game->state(), GameState::Playing);
+}
+
+}  // namespace
+}  // namespace gumdrop
+
+namespace gumdrop {
+namespace {
+
+// --- the goal panel of the level screen ---
+
+TEST(GoalPanel, EachEntryShowsItsGoalsPictureAndWhatIsLeftAndTheRestHide) {
+  auto game = InPlay(1);
+  engine::World& w = game->world();
+  engine::World::Scope in(w);
+  LevelManager& lm = *game->levelManager();
+  std::vector<targets::TargetCounter*> goals = lm.levelData->GetTargetContainersForUI();
+  ASSERT_EQ(goals.size(), 2u);
+  goals[0]->count = 7;
+  goals[1]->count = 0;
+  game->Step();
+  goals = lm.levelData->GetTargetContainersForUI();  // the panel's order after the change
+  auto entry = [&](const char* name) {
+    return w.Find(std::string("Level/LevelCanvas/Goals/") + name);
+  };
+  auto text = [&](const char* name) {
+    return entry(name)->Find("Count")->GetComponent<engine::TextLabel>()->text;
+  };
+  ASSERT_NE(entry("Goal1"), nullptr);
+  EXPECT_EQ(text("Goal1"), goals[0]->count ? "7" : "done");
+  EXPECT_EQ(text("Goal2"), goals[1]->count ? "7" : "done");
+  EXPECT_NE(text("Goal1"), text("Goal2"));
+  EXPECT_EQ(entry("Goal1")->GetComponent<engine::SpriteRenderer>()->sprite, goals[0]->extraObject);
+  EXPECT_EQ(text("Goal3"), "");
+  EXPECT_FALSE(entry("Goal3")->GetComponent<engine::SpriteRenderer>()->enabled());
 }
 
 }  // namespace

@@ -1,0 +1,51 @@
+#include "gui/TargetGUI.h"
+
+#include <string>
+#include <vector>
+
+#include "gumdrop/engine/SceneObject.h"
+#include "gumdrop/engine/SpriteRenderer.h"
+#include "gumdrop/engine/TextLabel.h"
+#include "level/LevelState.h"
+#include "level/TemplateFields.h"
+#include "targets/TargetCounter.h"
+
+namespace gumdrop::gui {
+
+void TargetGUI::Update() {
+  const level::LevelState* lm = level::LevelState::THIS;
+  std::vector<targets::TargetCounter*> goals = lm && lm->levelData
+                                                   ? lm->levelData->GetTargetContainersForUI()
+                                                   : std::vector<targets::TargetCounter*>{};
+  targets::TargetCounter* goal =
+      index < static_cast<int>(goals.size()) ? goals[static_cast<size_t>(index)] : nullptr;
+  auto* image = GetComponent<engine::SpriteRenderer>();
+  engine::SceneObject* countObj = gameObject()->Find("Count");
+  auto* text = countObj ? countObj->GetComponent<engine::TextLabel>() : nullptr;
+  if (image) {
+    image->SetEnabled(goal && goal->extraObject);
+    if (goal && goal->extraObject) image->sprite = goal->extraObject;
+  }
+  if (text) {
+    if (!goal) {
+      text->text.clear();
+    } else {
+      const int left = goal->GetCount(true);
+      text->text = left > 0 ? std::to_string(left) : "done";
+    }
+  }
+}
+
+engine::Status TargetGUI::Load(const nlohmann::json& json, engine::TemplateLoadContext&) {
+  level::TemplateFields f(json, {"index"});
+  int i = index;
+  if (f.r().Get("index", i)) {
+    if (i < 0)
+      f.Error("index", "a goal's place is 0 or more");
+    else
+      index = i;
+  }
+  return f.Finish();
+}
+
+}  // namespace gumdrop::gui

@@ -1,0 +1,22 @@
+// One entry of the goal panel on the level screen and the start menu: the picture of the goal
+// and what is left of it, refreshed every frame; the entry hides while the level has no goal at
+// its place. `index` is the goal's place among the level's goals as the panel orders them.
+#pragma once
+
+#include "gumdrop/engine/Component.h"
+
+namespace gumdrop::gui {
+
+class TargetGUI : public engine::Component {
+  GUMDROP_COMPONENT(TargetGUI)
+ public:
+  int index = 0;
+
+  /// Fields: "index" (0 or more).
+  engine::Status Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx) override;
+
+ protected:
+  void Update() override;
+};
+
+}  // namespace gumdrop::gui

@@ -9,6 +9,7 @@
 #include "gui/Menu.h"
 #include "gui/MenuReference.h"
 #include "gui/Shops.h"
+#include "gumdrop/engine/AudioMixer.h"
 #include "gumdrop/engine/Button.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/Settings.h"
@@ -242,12 +243,32 @@ TEST(Purse, TheMusicAndSoundSwitchesAndTheRatingAreStored) {
   EXPECT_EQ(game.GetInt("Music"), 1);
   InitScript::SetSound(false);
   EXPECT_EQ(game.GetInt("Sound"), -80);
+  float volume = 0;
+  ASSERT_TRUE(game.world().Service<engine::AudioMixer>().GetFloat("SoundVolume", volume));
+  EXPECT_EQ(volume, -80);
   InitScript::Instance->RateURL = "market://details?id=gumdrop";
   InitScript::Instance->GoRate();
   EXPECT_EQ(game.GetInt("Rated"), 1);
   EXPECT_EQ(InitScript::Instance->lastOpenedURL, "market://details?id=gumdrop");
   EXPECT_EQ(InitScript::GetLevelKey(7), "Level.007.StarsCount");
   EXPECT_EQ(InitScript::GetLevelKey(1234), "Level.1234.StarsCount");
+}
+
+TEST(Purse, TheSwitchesAsStoredAreSetOnStart) {
+  harness::GameHarness::Options o;
+  o.presetSettings = [] {
+    Settings::SetInt("Lauched", 1);
+    Settings::SetInt("Music", -80);
+    Settings::SetInt("Sound", 1);
+  };
+  harness::GameHarness game(o);
+  engine::World::Scope in(game.world());
+  float music = 0, sound = 0;
+  auto& mixer = game.world().Service<engine::AudioMixer>();
+  ASSERT_TRUE(mixer.GetFloat("MusicVolume", music));
+  ASSERT_TRUE(mixer.GetFloat("SoundVolume", sound));
+  EXPECT_EQ(music, -80);
+  EXPECT_EQ(sound, 1);
 }
 
 TEST(Purse, LeavingTheGameWritesLivesTheClockAndTheExitTime) {

@@ -15,6 +15,7 @@
 #include "gumdrop/engine/Settings.h"
 #include "gumdrop/engine/TextLabel.h"
 #include "gumdrop/engine/World.h"
+#include "level/CrosssceneData.h"
 #include "level/MapEvents.h"
 #include "purse/InitScript.h"
 #include "support/GameHarness.h"
@@ -182,6 +183,29 @@ TEST(Purse, ALevelClickWhileAShopIsOpenDoesNothing) {
   game.Step(2);
   EXPECT_TRUE(game.MenuShowing("MenuPlay"));
   EXPECT_EQ(game.GetInt("OpenLevel"), 3);
+}
+
+// After a win the map's marker reaches the next level and its start menu opens; only then, and
+// only for a level that exists.
+TEST(Purse, ReachingANewLevelOnTheMapOpensItsStartMenuAfterAWin) {
+  struct Case {
+    bool afterWin;
+    int level;
+    bool opens;
+  };
+  for (const Case c : {Case{true, 2, true}, Case{false, 2, false}, Case{true, 999, false}}) {
+    SCOPED_TRACE(c.level);
+    harness::GameHarness game;
+    engine::World::Scope in(game.world());
+    Settings::SetInt("OpenLevel", c.level);
+    level::CrosssceneData::openNextLevel = c.afterWin;
+    level::MapEvents::OnLevelReached.Raise(c.level);
+    game.Step(2);
+    EXPECT_EQ(game.MenuShowing("MenuPlay"), c.opens);
+    if (c.opens) {
+      EXPECT_FALSE(level::CrosssceneData::openNextLevel) << "once";
+    }
+  }
 }
 
 TEST(Purse, RewardedAdvertsPayOnlyWhenWatchedToTheEnd) {

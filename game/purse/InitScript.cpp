@@ -59,6 +59,10 @@ void InitScript::Awake() {
     Settings::SetInt("Lauched", 1);
     Settings::SaveOrWarn("the first launch's lives, gems and sound switches");
   }
+  // The music and the sounds as the player switched them.
+  auto& mixer = gameObject()->world()->Service<engine::AudioMixer>();
+  mixer.SetFloat("MusicVolume", static_cast<float>(Settings::GetInt("Music", 0)));
+  mixer.SetFloat("SoundVolume", static_cast<float>(Settings::GetInt("Sound", 0)));
   if (level::CrosssceneData::totalLevels == 0)
     level::CrosssceneData::totalLevels = level::LoadingManager::GetLastLevelNum();
   currentReward = level::RewardsType::NONE;

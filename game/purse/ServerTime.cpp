@@ -29,6 +29,7 @@ DateTime ServerTime::Now() {
 }
 
 std::string ServerTime::ServiceAddress() {
+  if (const std::optional<std::string>& a = address.get()) return *a;
   if (const char* env = std::getenv(kAddressVariable); env && *env) return env;
   if (auto s = engine::Resources::Load<TimeServiceSettings>(kAddressAsset)) return s->address;
   return "";
@@ -87,7 +88,8 @@ engine::Task ServerTime::AbortAfterSeconds(std::shared_ptr<engine::HttpRequest> 
 }
 
 engine::Task ServerTime::getTime() {
-  if (engine::Network::Reachability() == engine::NetworkReachability::NotReachable) {
+  const std::optional<engine::NetworkReachability>& own = reachability.get();
+  if ((own ? *own : engine::Network::Reachability()) == engine::NetworkReachability::NotReachable) {
     serverTime = DeviceNow();
     lastSource = "no network";
     noConnection = true;

@@ -12,9 +12,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "gumdrop/engine/Component.h"
+#include "gumdrop/engine/Network.h"
 #include "gumdrop/engine/Task.h"
 #include "gumdrop/engine/WorldLocal.h"
 #include "level/EventList.h"
@@ -43,6 +45,10 @@ class ServerTime : public engine::Component {
   static inline level::WorldEvents<> OnDateReceived;
   /// The device's clock (UTC); tests put their own here.
   static inline engine::WorldLocal<std::function<DateTime()>> deviceClock;
+  /// For tests, per game: the network as this game sees it, and the service's address (they
+  /// win over the device's network and over the asset and the environment variable).
+  static inline engine::WorldLocal<std::optional<engine::NetworkReachability>> reachability;
+  static inline engine::WorldLocal<std::optional<std::string>> address;
   /// Where the last time came from ("service" or why the device clock stood in), for logs and
   /// tests.
   static inline engine::WorldLocal<std::string> lastSource;

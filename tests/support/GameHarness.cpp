@@ -14,7 +14,6 @@
 #include "gumdrop/engine/Camera.h"
 #include "gumdrop/engine/Input.h"
 #include "gumdrop/engine/MemorySettingsBackend.h"
-#include "gumdrop/engine/Network.h"
 #include "gumdrop/engine/Random.h"
 #include "gumdrop/engine/Resources.h"
 #include "gumdrop/engine/Settings.h"
@@ -48,7 +47,7 @@ GameHarness::GameHarness(Options options) {
   if (options.presetSettings) options.presetSettings();
   // A game under test never reaches the network: its time source falls back to the device clock,
   // which stands still at a fixed date unless the test moves it.
-  engine::Network::SetOverride(engine::NetworkReachability::NotReachable);
+  purse::ServerTime::reachability = engine::NetworkReachability::NotReachable;
   if (options.deviceTime) deviceTime_ = *options.deviceTime;
   purse::ServerTime::deviceClock = [this] { return deviceTime_; };
   core::RegisterGameTypes();

@@ -24,19 +24,13 @@ using namespace std::chrono;
 
 const DateTime kDevice = DateTime{sys_days{year{2026} / 5 / 1}} + hours{8};
 
-// The service's address and the network as a test sets them, put back afterwards.
-struct ServiceAt {
-  explicit ServiceAt(const std::string& url, bool reachable = true) {
-    setenv(ServerTime::kAddressVariable, url.c_str(), 1);
-    engine::Network::SetOverride(reachable
-                                     ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
-                                     : engine::NetworkReachability::NotReachable);
-  }
-  ~ServiceAt() {
-    unsetenv(ServerTime::kAddressVariable);
-    engine::Network::SetOverride(engine::NetworkReachability::NotReachable);
-  }
-};
+// The service's address and the network as the game under test sees them.
+void ServiceAt(harness::GameHarness& game, const std::string& url, bool reachable = true) {
+  engine::World::Scope in(game.world());
+  ServerTime::address = url;
+  ServerTime::reachability = reachable ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
+                                       : engine::NetworkReachability::NotReachable;
+}
 
 harness::GameHarness::Options AtDeviceTime() {
   harness::GameHarness::Options o;
@@ -104,7 +98,7 @@ TEST(ServerTime, TheServicesTimeIsTakenAndEveryFailureFallsBackToTheDeviceClock)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     harness::GameHarness game(AtDeviceTime());
-    ServiceAt service(server.Url(c.path));
+    ServiceAt(game, server.Url(c.path));
     ASSERT_TRUE(AskTime(game));
     engine::World::Scope in(game.world());
     const DateTime expect = c.expect.value_or(kDevice);
@@ -119,7 +113,7 @@ TEST(ServerTime, TheServicesTimeIsTakenAndEveryFailureFallsBackToTheDeviceClock)
 TEST(ServerTime, NoReachabilityOrNoServerMeansTheDeviceClock) {
   {
     harness::GameHarness game(AtDeviceTime());
-    ServiceAt service("http://127.0.0.1:9/api/timezone/Etc/UTC", false);
+    ServiceAt(game, "http://127.0.0.1:9/api/timezone/Etc/UTC", false);
     engine::World::Scope in(game.world());
     ServerTime::THIS->GetServerTime();
     game.Step(2);
@@ -130,7 +124,7 @@ TEST(ServerTime, NoReachabilityOrNoServerMeansTheDeviceClock) {
   {
     // A port nothing listens on: the connection is refused.
     harness::GameHarness game(AtDeviceTime());
-    ServiceAt service("http://127.0.0.1:1/api/timezone/Etc/UTC");
+    ServiceAt(game, "http://127.0.0.1:1/api/timezone/Etc/UTC");
     ASSERT_TRUE(AskTime(game));
     engine::World::Scope in(game.world());
     EXPECT_FALSE(ServerTime::noConnection);
@@ -140,7 +134,7 @@ TEST(ServerTime, NoReachabilityOrNoServerMeansTheDeviceClock) {
   {
     // An address the client does not take: the device clock.
     harness::GameHarness game(AtDeviceTime());
-    ServiceAt service("ftp://127.0.0.1/time");
+    ServiceAt(game, "ftp://127.0.0.1/time");
     ASSERT_TRUE(AskTime(game));
     engine::World::Scope in(game.world());
     EXPECT_NE(ServerTime::lastSource.get().find("device clock"), std::string::npos);
@@ -151,7 +145,7 @@ TEST(ServerTime, ARequestWithoutAnAnswerIsGivenUpAfterFiveSecondsOfGameTime) {
   TimeServiceServer server({});
   ASSERT_TRUE(server.ok());
   harness::GameHarness game(AtDeviceTime());
-  ServiceAt service(server.Url("/hang"));
+  ServiceAt(game, server.Url("/hang"));
   engine::World::Scope in(game.world());
   ServerTime::dateReceived = false;
   ServerTime::THIS->GetServerTime();
@@ -161,6 +155,16 @@ TEST(ServerTime, ARequestWithoutAnAnswerIsGivenUpAfterFiveSecondsOfGameTime) {
   EXPECT_TRUE(ServerTime::dateReceived) << "given up after 5 s";
   EXPECT_NE(ServerTime::lastSource.get().find("aborted"), std::string::npos)
       << ServerTime::lastSource.get();
+}
+
+TEST(ServerTime, TheAddressComesFromTheAssetUnlessTheEnvironmentNamesAnother) {
+  harness::GameHarness game;
+  engine::World::Scope in(game.world());
+  ServerTime::address = std::nullopt;
+  EXPECT_EQ(ServerTime::ServiceAddress().rfind("https://", 0), 0u) << ServerTime::ServiceAddress();
+  setenv(ServerTime::kAddressVariable, "http://127.0.0.1:8/time", 1);
+  EXPECT_EQ(ServerTime::ServiceAddress(), "http://127.0.0.1:8/time");
+  unsetenv(ServerTime::kAddressVariable);
 }
 
 TEST(DateText, StoredDatesReadBackAndAnythingElseIsNever) {

@@ -9,11 +9,13 @@
 #include "gui/Menu.h"
 #include "gui/MenuReference.h"
 #include "gui/Shops.h"
+#include "gumdrop/engine/AudioMixer.h"
 #include "gumdrop/engine/Button.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/Settings.h"
 #include "gumdrop/engine/TextLabel.h"
 #include "gumdrop/engine/World.h"
+#include "level/CrosssceneData.h"
 #include "level/MapEvents.h"
 #include "purse/InitScript.h"
 #include "support/GameHarness.h"
@@ -183,6 +185,29 @@ TEST(Purse, ALevelClickWhileAShopIsOpenDoesNothing) {
   EXPECT_EQ(game.GetInt("OpenLevel"), 3);
 }
 
+// After a win the map's marker reaches the next level and its start menu opens; only then, and
+// only for a level that exists.
+TEST(Purse, ReachingANewLevelOnTheMapOpensItsStartMenuAfterAWin) {
+  struct Case {
+    bool afterWin;
+    int level;
+    bool opens;
+  };
+  for (const Case c : {Case{true, 2, true}, Case{false, 2, false}, Case{true, 999, false}}) {
+    SCOPED_TRACE(c.level);
+    harness::GameHarness game;
+    engine::World::Scope in(game.world());
+    Settings::SetInt("OpenLevel", c.level);
+    level::CrosssceneData::openNextLevel = c.afterWin;
+    level::MapEvents::OnLevelReached.Raise(c.level);
+    game.Step(2);
+    EXPECT_EQ(game.MenuShowing("MenuPlay"), c.opens);
+    if (c.opens) {
+      EXPECT_FALSE(level::CrosssceneData::openNextLevel) << "once";
+    }
+  }
+}
+
 TEST(Purse, RewardedAdvertsPayOnlyWhenWatchedToTheEnd) {
   harness::GameHarness game;
   engine::World::Scope in(game.world());
@@ -242,12 +267,32 @@ TEST(Purse, TheMusicAndSoundSwitchesAndTheRatingAreStored) {
   EXPECT_EQ(game.GetInt("Music"), 1);
   InitScript::SetSound(false);
   EXPECT_EQ(game.GetInt("Sound"), -80);
+  float volume = 0;
+  ASSERT_TRUE(game.world().Service<engine::AudioMixer>().GetFloat("SoundVolume", volume));
+  EXPECT_EQ(volume, -80);
   InitScript::Instance->RateURL = "market://details?id=gumdrop";
   InitScript::Instance->GoRate();
   EXPECT_EQ(game.GetInt("Rated"), 1);
   EXPECT_EQ(InitScript::Instance->lastOpenedURL, "market://details?id=gumdrop");
   EXPECT_EQ(InitScript::GetLevelKey(7), "Level.007.StarsCount");
   EXPECT_EQ(InitScript::GetLevelKey(1234), "Level.1234.StarsCount");
+}
+
+TEST(Purse, TheSwitchesAsStoredAreSetOnStart) {
+  harness::GameHarness::Options o;
+  o.presetSettings = [] {
+    Settings::SetInt("Lauched", 1);
+    Settings::SetInt("Music", -80);
+    Settings::SetInt("Sound", 1);
+  };
+  harness::GameHarness game(o);
+  engine::World::Scope in(game.world());
+  float music = 0, sound = 0;
+  auto& mixer = game.world().Service<engine::AudioMixer>();
+  ASSERT_TRUE(mixer.GetFloat("MusicVolume", music));
+  ASSERT_TRUE(mixer.GetFloat("SoundVolume", sound));
+  EXPECT_EQ(music, -80);
+  EXPECT_EQ(sound, 1);
 }
 
 TEST(Purse, LeavingTheGameWritesLivesTheClockAndTheExitTime) {

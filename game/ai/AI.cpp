@@ -319,8 +319,12 @@ bool AI::FindMove(const field::FieldBoard& f) {
 }
 
 engine::Task AI::CheckPossibleCombines() {
+  // One search at a time: the latest one started (by the controller, by a hint, by itself) is
+  // the one that goes on; an older one ends at its next wait.
+  const int generation = ++searchGeneration;
   if (!itemSprites) InitSprites();
   co_await engine::Seconds(1.0f);
+  if (generation != searchGeneration) co_return;
   allowShowTip = true;
   gotTip = false;
   co_await engine::While([] {
@@ -328,18 +332,20 @@ engine::Task AI::CheckPossibleCombines() {
     return !lm ||
            (lm->gameStatus() != GameState::Playing && lm->gameStatus() != GameState::Tutorial);
   });
+  if (generation != searchGeneration) co_return;
   level::LevelState* lm = level::LevelState::THIS;
   if (!lm) co_return;
   if (lm->DragBlocked()) {
     // A move is resolving: this search is out of date. The controller starts a new one when the
     // move has been resolved, but not every end of a block goes through that (a block lifted by
-    // its time-out does not), so wait for it here and start over; a second search running
-    // beside the controller's dies at its hint (one hint at a time).
+    // its time-out does not), so wait for it here and start over, unless a newer search has
+    // begun meanwhile.
     co_await engine::While([] {
       level::LevelState* s = level::LevelState::THIS;
       return s && s->DragBlocked();
     });
-    if (level::LevelState::THIS) StartTask(CheckPossibleCombines());
+    if (generation == searchGeneration && level::LevelState::THIS)
+      StartTask(CheckPossibleCombines());
     co_return;
   }
   field::FieldBoard* f = lm->field();
@@ -363,7 +369,7 @@ engine::Task AI::CheckPossibleCombines() {
   co_await engine::NextFrame{};
   lm = level::LevelState::THIS;
   if (lm && lm->DragBlocked()) co_await engine::Seconds(2.0f);
-  if (!fieldRef) co_return;
+  if (!fieldRef || generation != searchGeneration) co_return;
   StartTask(CheckPossibleCombines());
 }
 

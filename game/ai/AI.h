@@ -144,6 +144,7 @@ class AI : public engine::Component, public matching::HintTarget {
   bool MulticolorFallback(const field::FieldBoard& field);
 
   engine::Ref<items::Item> tipItem;
+  int searchGeneration = 0;  // the latest search started
 };
 
 }  // namespace gumdrop::ai

@@ -115,9 +115,8 @@ TEST(Hint, AfterTheIdleTimeTheHintsItemsNudge) {
   ASSERT_NE(ai, nullptr);
   const int before = ai->hintsShown;
   ASSERT_TRUE(p.game.StepUntil([&] { return ai->hintsShown > before; }, 600));
-  // The search begun while the level was prepared has waited its second already; the hint task
-  // waits one more.
-  EXPECT_GE(p.Now() - p.playingAt, 0.95) << "no hint while the player may still be looking";
+  // One second of the search, one of the hint task.
+  EXPECT_GE(p.Now() - p.playingAt, 1.95) << "no hint while the player may still be looking";
   EXPECT_LE(p.Now() - p.playingAt, 2.1);
   p.game.Step();
   std::vector<Item*> hint = ai->GetCombine();

@@ -1,7 +1,8 @@
-// One move-finder search on level 1's full 9 × 9 field, headless: microseconds per search and
-// heap allocations per search. Two fields: the one the level deals (a move is found part way
-// through the list of patterns) and the same field coloured so that it holds no move at all (every
-// pattern of every colour on every square is tried, then the multicolour fallback).
+// One move-finder search on level 1's full 9 × 9 field, headless: microseconds per search (the
+// time column: one iteration is one search) and heap allocations per search. Two fields: the one
+// the level deals (a move is found part way through the list of patterns) and the same field
+// coloured so that it holds no move at all (every pattern of every colour on every square is tried,
+// then the multicolour fallback).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -88,6 +89,9 @@ void Search(benchmark::State& state, bool withoutMove) {
     state.SkipWithError("no field or no move finder");
     return;
   }
+  // The search runs inside the game's frame in play; here it is called between frames, so the
+  // game's World is made current by hand.
+  engine::World::Scope scope(g.world);
   if (withoutMove) LayNoMoveField(*f);
   ai->FindMove(*f);  // the first search reads the colour count once
   long searches = 0, found = 0;
@@ -99,9 +103,6 @@ void Search(benchmark::State& state, bool withoutMove) {
     ++searches;
   }
   const long allocs = gumdrop::bench::AllocationCount() - allocsBefore;
-  state.counters["us_per_search"] =
-      benchmark::Counter(static_cast<double>(searches) * 1e-6,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["allocs_per_search"] = searches ? static_cast<double>(allocs) / searches : 0;
   state.counters["found_a_move"] = searches ? static_cast<double>(found) / searches : 0;
   state.counters["cols"] = f->fieldData.maxCols;

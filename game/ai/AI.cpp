@@ -257,7 +257,10 @@ bool AI::BonusPair(const Square* t) {
   if (!it || !IsBonus(it) || !it->Combinable || !it->CombinableWithBonus || it->destroying)
     return false;
   if (!t->CanGoInto() || !CanGoOut(t)) return false;
-  for (Square* n : t->GetAllNeghborsCross()) {
+  // The cross neighbours in the order GetAllNeghborsCross gives them, without making a list.
+  for (Square* n :
+       {t->GetNeighborBottom(), t->GetNeighborTop(), t->GetNeighborLeft(), t->GetNeighborRight()}) {
+    if (!n || n->IsNone()) continue;
     Item* other = n->item.get();
     if (!other || other->currentType == ItemsTypes::NONE || !other->CombinableWithBonus) continue;
     if (!other->Combinable || other->destroying || !CanGoOut(n)) return false;
@@ -272,8 +275,12 @@ bool AI::BonusPair(const Square* t) {
 }
 
 bool AI::MulticolorFallback(const field::FieldBoard& f) {
-  for (Item* it : f.GetItems(false, {}, true)) {
-    if (it->currentType != ItemsTypes::MULTICOLOR) continue;
+  // The field's items in the order of its squares (as FieldBoard::GetItems lists them), read in
+  // place: the fallback runs at the end of every search that found nothing.
+  for (const auto& ref : f.squaresArray) {
+    const Square* cell = ref.get();
+    Item* it = cell ? cell->item.get() : nullptr;
+    if (!it || it->destroying || it->currentType != ItemsTypes::MULTICOLOR) continue;
     const Square* sq = it->square.get();
     if (!sq || !CanGoOut(sq)) continue;
     for (Square* n : sq->GetAllNeghborsCross()) {

@@ -173,6 +173,22 @@ TEST(Hint, AFieldWithoutAMoveIsReportedOncePerSearchAndNotToTheAutomaticPlayer) 
   }
 }
 
+TEST(Hint, NoReportWhileAnItemIsStillBeingDestroyed) {
+  InPlay p;
+  ASSERT_TRUE(p.ok);
+  AI* ai = AI::THIS;
+  ASSERT_TRUE(p.game.StepUntil([&] { return ai->corCount == 0 && ai->hintsShown > 0; }, 600));
+  LayNoMoveField(*p.field);
+  Item* going = At(*p.field, 4, 4);
+  going->destroying = true;  // as if its destruction had not ended yet
+  const int reports = ai->noMoveReports;
+  p.game.StepSeconds(3.0f);
+  EXPECT_EQ(ai->noMoveReports, reports) << "reported while the field was not at rest";
+  EXPECT_EQ(p.lm->gameStatus(), GameState::Playing);
+  going->destroying = false;
+  EXPECT_TRUE(p.game.StepUntil([&] { return ai->noMoveReports > reports; }, 240));
+}
+
 TEST(Hint, TheAutomaticPlayerGetsAReshuffleWhenItsSearchesKeepFindingNothing) {
   InPlay p;
   ASSERT_TRUE(p.ok);

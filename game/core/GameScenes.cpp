@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ai/AI.h"
+#include "ai/FieldMatches.h"
 #include "ai/Register.h"
 #include "blocks/ChocoSpawner.h"
 #include "blocks/LayeredBlock.h"
@@ -176,6 +177,7 @@ void BuildGameScene(World& world) {
   world.CreateObject("ServerTime")->AddComponent<purse::ServerTime>();
   SceneObject* ai = world.CreateObject("AI");
   ai->AddComponent<ai::AI>();
+  ai->AddComponent<ai::FieldMatches>();
   // Items and effects of the level come from here.
   SceneObject* pooler = world.CreateObject("ObjectPooler");
   pooler->AddComponent<pool::ObjectPooler>();

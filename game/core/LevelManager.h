@@ -125,7 +125,12 @@ class LevelManager : public level::LevelState, public spawner::ChocoSpreadRegist
   engine::Task FindMatchDelay();
   void CheckBigBlocksCleared();
   /// No move is left on the field: reshuffle it, or (on a field that never reshuffles) judge.
-  void NoMatches();
+  void NoMatches() override;
+  bool PlayHintMove(items::Item* item, engine::Vec3 direction) override;
+  void NoMoveForAutomaticPlayer() override;
+  /// Searches in a row that found no move for the automatic player.
+  int automaticNoMoveSearches = 0;
+  static constexpr int kAutomaticNoMoveSearches = 3;
   void ReGenLevel();
   engine::Task RegenMatches(bool onlyFalling);
   /// Every plain item of the field goes, quietly (`withoutEffects`: it only plays "disappear").

@@ -1,7 +1,9 @@
 #include "core/ScriptedSwap.h"
 
+#include <cmath>
 #include <cstdlib>
 
+#include "ai/AI.h"
 #include "blocks/Square.h"
 #include "core/LevelManager.h"
 #include "field/FieldBoard.h"
@@ -77,6 +79,20 @@ bool FindSimpleSwap(const field::FieldBoard& f, CellSwap& out) {
       }
     }
   return false;
+}
+
+bool FindHintSwap(const field::FieldBoard& f, CellSwap& out) {
+  ai::AI* ai = ai::AI::THIS;
+  if (!ai || !ai->FindMove(f)) return false;
+  const items::Item* tip = ai->TipItem();
+  const blocks::Square* from = tip ? tip->square.get() : nullptr;
+  if (!from) return false;
+  // The hint's direction is in screen axes (y up); rows grow downwards.
+  const int dc = static_cast<int>(std::lround(ai->vDirection.x));
+  const int dr = -static_cast<int>(std::lround(ai->vDirection.y));
+  if (std::abs(dc) + std::abs(dr) != 1) return false;
+  out = {from->col, from->row, from->col + dc, from->row + dr};
+  return true;
 }
 
 }  // namespace gumdrop::core

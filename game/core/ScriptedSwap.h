@@ -24,4 +24,9 @@ bool ScriptedSwap(LevelManager& lm, const CellSwap& swap);
 /// when the field has none (it then needs a reshuffle).
 bool FindSimpleSwap(const field::FieldBoard& field, CellSwap& out);
 
+/// The move finder's move on `field` (the one its hint shows and the automatic player makes):
+/// the hinted item's cell and the cell it is dragged to. False when it finds none or the game
+/// has no move finder.
+bool FindHintSwap(const field::FieldBoard& field, CellSwap& out);
+
 }  // namespace gumdrop::core

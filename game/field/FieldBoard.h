@@ -166,7 +166,6 @@ class FieldBoard : public blocks::IFieldBoard {
   /// shows the items, waits for falls to end and reports the field ready (WaitForPopup).
   engine::Task DeleteMatches(bool excludeTutorialItems);
   /// Gives every item of the groups a new colour, pre-placed items excepted.
-  void ChangeFoundCombines(const std::vector<std::shared_ptr<matching::Combine>>& combines);
   void ChangeFoundCombines(const std::vector<std::vector<items::Item*>>& combines);
   /// Turns one random plain candy (not a pre-placed one) into a marmalade.
   void CreateMarmalade();

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ai/AI.h"
+#include "field/FieldMatchFinder.h"
 #include "gumdrop/engine/Collider2D.h"
 #include "gumdrop/engine/JsonRead.h"
 #include "gumdrop/engine/Layers.h"
@@ -23,7 +23,6 @@
 #include "gumdrop/engine/World.h"
 #include "items/IColorableComponent.h"
 #include "level/LevelState.h"
-#include "matching/CombineManager.h"
 #include "pool/ObjectPooler.h"
 
 namespace gumdrop::field {
@@ -78,16 +77,6 @@ void FieldBoard::GenerateNewItems(bool falling) {
   }
 }
 
-void FieldBoard::ChangeFoundCombines(
-    const std::vector<std::shared_ptr<matching::Combine>>& combines) {
-  for (const auto& c : combines)
-    if (c)
-      for (Item* it : c->Items())
-        if (!it->tutorialItem)
-          if (items::IColorableComponent* cc = it->colorableComponent.get())
-            cc->RandomizeColor(colorGenerator);
-}
-
 void FieldBoard::ChangeFoundCombines(const std::vector<std::vector<Item*>>& combines) {
   for (const auto& list : combines)
     for (Item* it : list)
@@ -97,38 +86,33 @@ void FieldBoard::ChangeFoundCombines(const std::vector<std::vector<Item*>>& comb
 }
 
 engine::Task FieldBoard::DeleteMatches(bool excludeTutorialItems) {
-  level::LevelState* lm = level::LevelState::THIS;
-  // The level's group finder when there is a level; a field built on its own brings its own.
-  std::unique_ptr<matching::CombineManager> own;
-  matching::CombineManager* manager = nullptr;
-  if (lm) {
-    manager = &lm->GetCombineManager();
-  } else {
-    own = std::make_unique<matching::CombineManager>();
-    manager = own.get();
-  }
   deleteMatchesRounds = 0;
   itemsReady = false;
-  while (true) {
+  FieldMatchFinder* finder = FieldMatchFinder::THIS;
+  if (!finder && !GetItems().empty())
+    engine::Log::Warning("Items", "field " + gameObject()->name +
+                                      ": no group finder in this game; ready-made lines stay");
+  while (finder) {
     ++deleteMatchesRounds;
-    std::vector<matching::CombinePtr>* all = nullptr;
-    std::vector<matching::CombinePtr> combs = manager->GetCombines(*this, all, ItemsTypes::NONE);
-    ChangeFoundCombines(combs);
-    ChangeFoundCombines(std::vector<matching::CombinePtr>(*all));
-    combs = manager->GetCombines(*this, all, ItemsTypes::NONE);
-    matching::CombinePtr bonus = ai::AI::GetMarmaladeCombines(*this);
-    if (bonus) ChangeFoundCombines(std::vector<matching::CombinePtr>{bonus});
+    FieldMatchFinder::Groups lines, others;
+    finder->FindLines(*this, lines, others);
+    ChangeFoundCombines(lines);
+    ChangeFoundCombines(others);
+    finder->FindLines(*this, lines, others);
+    std::vector<Item*> block = finder->FindSquareBlock(*this);
+    if (!block.empty()) ChangeFoundCombines(FieldMatchFinder::Groups{block});
     if (excludeTutorialItems &&
-        std::all_of(combs.begin(), combs.end(), [](const matching::CombinePtr& c) {
-          std::vector<Item*> members = c->Items();
+        std::all_of(lines.begin(), lines.end(), [](const std::vector<Item*>& members) {
           return std::all_of(members.begin(), members.end(),
                              [](const Item* it) { return it->tutorialItem; });
         }))
       break;
     co_await engine::EndOfFrame{};
-    bool anyLeft = std::any_of(all->begin(), all->end(),
-                               [](const matching::CombinePtr& c) { return !c->Items().empty(); });
-    if (combs.empty() && !anyLeft && !bonus) break;
+    // The clean-up may outlive the game's finder (a level closing in the middle of it).
+    finder = FieldMatchFinder::THIS;
+    bool anyLeft = std::any_of(others.begin(), others.end(),
+                               [](const std::vector<Item*>& g) { return !g.empty(); });
+    if (lines.empty() && !anyLeft && block.empty()) break;
     if (deleteMatchesRounds >= kMaxDeleteMatchesRounds) {
       engine::Log::Warning("Items", "field " + gameObject()->name + " still has matches after " +
                                         std::to_string(deleteMatchesRounds) +

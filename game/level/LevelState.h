@@ -168,6 +168,14 @@ class LevelState : public engine::Component {
   /// The accepted groups formed by the region around `item` (the group finder's), counted into
   /// the combo.
   virtual std::vector<std::shared_ptr<items::IItemGroup>> MatchesAround(items::Item& item) = 0;
+  /// The field holds no possible move: reshuffle it (or, on a field that never reshuffles,
+  /// judge the level).
+  virtual void NoMatches() = 0;
+  /// The automatic player's move: `item` is dragged one square along `direction` (screen axes,
+  /// y up), through the same touch path as a finger. False when the move could not be made.
+  virtual bool PlayHintMove(items::Item* item, engine::Vec3 direction) = 0;
+  /// The move finder found nothing while the automatic player plays.
+  virtual void NoMoveForAutomaticPlayer() = 0;
   /// Fly-to-goal pictures in flight; the pass waits for them before judging.
   std::vector<engine::Ref<blocks::AnimateItems>> animateItems;
   /// Sounds asked for by the turn ("wrongMatch", "drop", "no match"): counted here; no clip

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "ai/AI.h"
 #include "blocks/Square.h"
 #include "field/FieldBoard.h"
 #include "gumdrop/engine/SceneObject.h"
@@ -11,6 +10,7 @@
 #include "level/LevelState.h"
 #include "matching/Combine.h"
 #include "matching/CombineManager.h"
+#include "matching/HintTarget.h"
 
 namespace gumdrop::matching {
 
@@ -86,10 +86,9 @@ std::vector<Item*> BonusItemPrediction::PridictCombines(field::FieldBoard& field
     if (!hit) continue;
     // The item whose own colour completes the group is the one to drag.
     const bool moveFirst = first->color() == hit->color;
-    if (ai::AI* ai = ai::AI::THIS) {
-      ai->SetTipItem(moveFirst ? first : second);
-      ai->vDirection = moveFirst ? Towards(first, second) : Towards(second, first);
-    }
+    if (HintTarget* tip = HintTarget::THIS)
+      tip->SetTip(moveFirst ? first : second,
+                  moveFirst ? Towards(first, second) : Towards(second, first));
     hit->items.emplace_back(first);
     hit->items.emplace_back(second);
     return hit->Items();

@@ -70,7 +70,7 @@ int Replay::Apply(int frame) {
     core::LevelManager* lm = core::LevelManager::THIS;
     core::CellSwap swap{s.col1, s.row1, s.col2, s.row2};
     bool ok = lm && lm->field();
-    if (ok && s.automatic) ok = core::FindSimpleSwap(*lm->field(), swap);
+    if (ok && s.automatic) ok = core::FindHintSwap(*lm->field(), swap);
     ok = ok && core::ScriptedSwap(*lm, swap);
     std::string what = std::to_string(swap.col1) + "," + std::to_string(swap.row1) + " with " +
                        std::to_string(swap.col2) + "," + std::to_string(swap.row2);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "ai/FieldMatches.h"
 #include "game/level/FieldFixture.h"
 #include "gumdrop/engine/Random.h"
 #include "items/Item.h"
@@ -19,7 +20,11 @@ class GenerationFixture {
   /// `withPool` false builds fields the way tools do: no pool, so no items.
   explicit GenerationFixture(bool withPool = true, uint32_t seed = 1234) {
     engine::Random::Shared().Seed(seed);
-    if (withPool) f.world().CreateObject("Pool")->AddComponent<pool::ObjectPooler>();
+    if (withPool) {
+      f.world().CreateObject("Pool")->AddComponent<pool::ObjectPooler>();
+      // The clean-up of a fresh fill finds its lines and blocks through the game's finder.
+      f.world().CreateObject("FieldMatches")->AddComponent<ai::FieldMatches>();
+    }
   }
   ~GenerationFixture() {
     if (level::LevelData::THIS == levelData.get()) level::LevelData::THIS = nullptr;

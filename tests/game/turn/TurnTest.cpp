@@ -232,6 +232,9 @@ TEST_F(TurnTest, AFreeMoveAcceptsAMatchlessSwapAndSpendsNothing) {
 }
 
 TEST_F(TurnTest, NothingFallsWhileAGameBlockerLives) {
+  // The laid field holds no possible move; the move finder would have it reshuffled during the
+  // second the blocker stands.
+  field->fieldData.noRegenLevel = true;
   Item* above = At(4, 7);
   const Vec3 before = above->transform().position();
   engine::SceneObject* blocker = game->world().CreateObject("blocker");

@@ -2,7 +2,7 @@
 //
 //   # comments and blank lines are skipped
 //   120 swap 3 4 4 4     at frame 120, swap the items on (col 3, row 4) and (col 4, row 4)
-//   400 auto             at frame 400, the first swap that lines up three (any field)
+//   400 auto             at frame 400, the move finder's move (the one its hint shows)
 //
 // Frames count from the start of the run. A swap the game does not take then (not playing,
 // a turn still resolving, not neighbours) is logged and skipped. The game decides everything

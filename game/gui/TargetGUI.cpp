@@ -8,9 +8,18 @@
 #include "gumdrop/engine/TextLabel.h"
 #include "level/LevelState.h"
 #include "level/TemplateFields.h"
+#include "targets/FieldGoalCounter.h"
 #include "targets/TargetCounter.h"
 
 namespace gumdrop::gui {
+
+namespace {
+// Goals whose amount is what the fields show (blocks to clear, squares to cover).
+bool CountedOnTheField(const targets::TargetCounter& goal) {
+  return goal.targetLevel.setCount == level::SetCount::FromLevel && !goal.IsTargetStars() &&
+         goal.collectingAction != level::CollectingTypes::ReachBottom;
+}
+}  // namespace
 
 void TargetGUI::Update() {
   const level::LevelState* lm = level::LevelState::THIS;
@@ -28,6 +37,10 @@ void TargetGUI::Update() {
   }
   if (text) {
     if (!goal) {
+      text->text.clear();
+    } else if (CountedOnTheField(*goal) && !targets::FieldGoalCounter::Current()) {
+      // Before the fields are built (the start menu) what such a goal asks for is not known
+      // yet: its picture shows without an amount rather than as met.
       text->text.clear();
     } else {
       const int left = goal->GetCount(true);

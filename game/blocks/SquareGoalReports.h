@@ -8,8 +8,8 @@
 #include <vector>
 #include "gumdrop/engine/WorldLocal.h"
 
-namespace gumdrop::targets {
-class TargetCounter;
+namespace gumdrop::level {
+class IGoalCounter;
 }
 
 namespace gumdrop::blocks {
@@ -21,7 +21,7 @@ class SquareGoalReports {
   /// A layer was removed by a hit (the level's goal object hears CheckSquare with it).
   static inline engine::WorldLocal<std::function<void(const std::vector<Square*>&)>> CheckSquare;
   /// A cell of a cleared picture, reported to one counter of a Clear goal.
-  static inline engine::WorldLocal<std::function<void(targets::TargetCounter&, Square*)>>
+  static inline engine::WorldLocal<std::function<void(level::IGoalCounter&, Square*)>>
       CheckClearTarget;
 };
 

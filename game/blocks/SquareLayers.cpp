@@ -332,10 +332,10 @@ engine::Task Square::CheckClearTarget() {
   co_await engine::Seconds(1.5f);
   if (GetSubSquare()->IsCleared()) {
     level::LevelData* ld = CurrentLevelData();
-    std::vector<targets::TargetCounter*> counters =
+    std::vector<level::IGoalCounter*> counters =
         ld ? ld->GetTargetsByAction(level::CollectingTypes::Clear)
-           : std::vector<targets::TargetCounter*>{};
-    for (targets::TargetCounter* c : counters) {
+           : std::vector<level::IGoalCounter*>{};
+    for (level::IGoalCounter* c : counters) {
       if (!c || !c->extraObject || c->extraObject != GetSprite()) continue;
       if (SquareGoalReports::CheckClearTarget) SquareGoalReports::CheckClearTarget(*c, this);
       GetSubSquare()->SetEnabled(false);

@@ -35,21 +35,21 @@ using namespace square_parts;
 namespace {
 
 // The open goals about bringing ingredients down.
-std::vector<targets::TargetCounter*> OpenIngredientGoals(level::LevelData* ld) {
-  std::vector<targets::TargetCounter*> out;
+std::vector<level::IGoalCounter*> OpenIngredientGoals(level::LevelData* ld) {
+  std::vector<level::IGoalCounter*> out;
   if (!ld) return out;
-  for (targets::TargetCounter* c : ld->GetTargetsByAction(level::CollectingTypes::ReachBottom))
+  for (level::IGoalCounter* c : ld->GetTargetsByAction(level::CollectingTypes::ReachBottom))
     if (c && !c->IsTotalTargetReached()) out.push_back(c);
   return out;
 }
 
-bool ShowsGoalPicture(SquareItem* it, const targets::TargetCounter& c) {
+bool ShowsGoalPicture(SquareItem* it, const level::IGoalCounter& c) {
   const engine::Sprite* s = it ? it->GetSprite() : nullptr;
   return s && std::find(c.extraObjects.begin(), c.extraObjects.end(), s) != c.extraObjects.end();
 }
 
 // Ingredients of a goal on the field (not being destroyed) or flying to its goal counter.
-int IngredientsPresent(const IFieldBoard* f, const targets::TargetCounter& c) {
+int IngredientsPresent(const IFieldBoard* f, const level::IGoalCounter& c) {
   int n = 0;
   // Every item on the field once, leaving out those being destroyed.
   std::vector<const SquareItem*> seen;
@@ -167,7 +167,7 @@ SquareItem* Square::MakeItem(bool falling, level::ItemsTypes itemType, int color
   if (ld) {
     SpriteRenderer* main = it->GetSpriteRenderer();
     const engine::Sprite* shown = main ? main->sprite : nullptr;
-    for (targets::TargetCounter* c : ld->GetTargetCounters()) {
+    for (level::IGoalCounter* c : ld->GetTargetCounters()) {
       if (!c || (c->collectingAction != level::CollectingTypes::Destroy &&
                  c->collectingAction != level::CollectingTypes::ReachBottom))
         continue;
@@ -301,11 +301,10 @@ level::Spawners Square::getSpawnersProbability(const level::SingleSpawn& singleS
 
 SceneObject* Square::GetIngredientItem() {
   level::LevelData* ld = CurrentLevelData();
-  std::vector<targets::TargetCounter*> goals = OpenIngredientGoals(ld);
+  std::vector<level::IGoalCounter*> goals = OpenIngredientGoals(ld);
   if (goals.empty()) return nullptr;
   engine::Random& rnd = engine::Random::Shared();
-  targets::TargetCounter* c =
-      goals[static_cast<size_t>(rnd.Range(0, static_cast<int>(goals.size())))];
+  level::IGoalCounter* c = goals[static_cast<size_t>(rnd.Range(0, static_cast<int>(goals.size())))];
   const int need = c->count;
   const int present = IngredientsPresent(BoardOf(field), *c);
   int cap = 0;
@@ -326,11 +325,11 @@ SceneObject* Square::GetIngredientItem() {
 
 items::Item* Square::GenIngredientOneByOne(level::IngredientType ingredientType) {
   level::LevelData* ld = CurrentLevelData();
-  std::vector<targets::TargetCounter*> goals = OpenIngredientGoals(ld);
+  std::vector<level::IGoalCounter*> goals = OpenIngredientGoals(ld);
   if (goals.empty()) return GenItem(true);
   const std::string_view wanted = level::EnumName(ingredientType);
-  targets::TargetCounter* c = nullptr;
-  for (targets::TargetCounter* g : goals)
+  level::IGoalCounter* c = nullptr;
+  for (level::IGoalCounter* g : goals)
     if (SpriteName(g->extraObject) == wanted) {
       c = g;
       break;
@@ -349,9 +348,9 @@ items::Item* Square::GenIngredientOneByOne(level::IngredientType ingredientType)
 }
 
 items::Item* Square::GenIngredientOneByOne() {
-  std::vector<targets::TargetCounter*> goals = OpenIngredientGoals(CurrentLevelData());
+  std::vector<level::IGoalCounter*> goals = OpenIngredientGoals(CurrentLevelData());
   if (goals.empty()) return GenItem(true);
-  targets::TargetCounter* c =
+  level::IGoalCounter* c =
       goals[static_cast<size_t>(engine::Random::Shared().Range(0, static_cast<int>(goals.size())))];
   CurrentIngredientType =
       SpriteName(c->extraObject) == level::EnumName(level::IngredientType::ingredient_02)

@@ -42,6 +42,7 @@
 #include "system/AdditionalSettings.h"
 #include "system/DebugSettings.h"
 #include "system/SoundBase.h"
+#include "targets/GoalMaker.h"
 #include "targets/Target.h"
 
 namespace gumdrop::core {
@@ -87,6 +88,8 @@ void LevelManager::Awake() {
   THIS = this;
   LevelState::THIS = this;
   testByPlay = false;
+  // This World's level records build their goals from the goal classes.
+  targets::ConnectGoalMaking();
   // Destroyed items count for the goals of the level in play.
   level::GoalReports::CheckItems = [](const std::vector<items::Item*>& items) {
     level::LevelState* lm = level::LevelState::THIS;
@@ -451,7 +454,7 @@ void LevelManager::GenerateLevel(items::ColorGenerator* colorGenerator) {
   if (levelData) {
     auto& goals = levelData->TargetCounters;
     goals.erase(std::remove_if(goals.begin(), goals.end(),
-                               [](const std::shared_ptr<targets::TargetCounter>& g) {
+                               [](const std::shared_ptr<level::IGoalCounter>& g) {
                                  return g &&
                                         g->targetLevel.setCount == level::SetCount::FromLevel &&
                                         g->GetCountForSquares(false) == 0;

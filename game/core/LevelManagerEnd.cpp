@@ -76,14 +76,13 @@ void LevelManager::ConnectGoals() {
   level::GoalReports::CheckSquares = squares;
   blocks::SquareGoalReports::CheckSquare = squares;
   items::DestroyingPipeline::checkSquares = squares;
-  blocks::SquareGoalReports::CheckClearTarget = [](targets::TargetCounter& c,
-                                                   blocks::Square* cell) {
+  blocks::SquareGoalReports::CheckClearTarget = [](level::IGoalCounter& c, blocks::Square* cell) {
     c.CheckTarget(std::vector<blocks::Square*>{cell}, false);
   };
   level::GoalReports::CheckBottom = [] {
     level::LevelState* lm = level::LevelState::THIS;
     if (!lm || !lm->levelData) return;
-    for (targets::TargetCounter* c :
+    for (level::IGoalCounter* c :
          lm->levelData->GetTargetsByAction(level::CollectingTypes::ReachBottom))
       if (c) c->CheckBottom();
   };

@@ -117,7 +117,7 @@ void Counter_::UpdateText() {
   if (name == "FailedPrice" && lm) label->text = std::to_string(lm->FailedCost);
   if (name == "FailedDescription" && level::LevelData::THIS) {
     // The first goal still open says why the level was lost.
-    for (targets::TargetCounter* goal : level::LevelData::THIS->GetTargetCounters()) {
+    for (level::IGoalCounter* goal : level::LevelData::THIS->GetTargetCounters()) {
       if (goal && !goal->IsTotalTargetReached()) {
         label->text = goal->targetLevel.localization.failed.text;
         break;

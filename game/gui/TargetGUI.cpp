@@ -23,10 +23,10 @@ bool CountedOnTheField(const targets::TargetCounter& goal) {
 
 void TargetGUI::Update() {
   const level::LevelState* lm = level::LevelState::THIS;
-  std::vector<targets::TargetCounter*> goals = lm && lm->levelData
-                                                   ? lm->levelData->GetTargetContainersForUI()
-                                                   : std::vector<targets::TargetCounter*>{};
-  targets::TargetCounter* goal =
+  std::vector<level::IGoalCounter*> goals = lm && lm->levelData
+                                                ? lm->levelData->GetTargetContainersForUI()
+                                                : std::vector<level::IGoalCounter*>{};
+  level::IGoalCounter* goal =
       index < static_cast<int>(goals.size()) ? goals[static_cast<size_t>(index)] : nullptr;
   auto* image = GetComponent<engine::SpriteRenderer>();
   engine::SceneObject* countObj = gameObject()->Find("Count");

@@ -8,12 +8,22 @@
 #include "level/LevelAssets.h"
 #include "level/TargetComponent.h"
 #include "level/TargetLevel.h"
-#include "targets/TargetFactory.h"
 
 namespace gumdrop::level {
 
 using targets::TargetContainer;
-using targets::TargetCounter;
+
+namespace {
+
+// The goal object of the kind named `kindName`, made by this World's goal maker.
+std::shared_ptr<targets::Target> MakeGoalObject(const std::string& kindName) {
+  if (const IGoalMaker* maker = GoalMaking::Maker) return maker->MakeGoalObject(kindName);
+  engine::Log::Error("Targets",
+                     "no goal maker is connected: the goal object " + kindName + " can't be made");
+  return nullptr;
+}
+
+}  // namespace
 
 engine::WorldLocal<LevelData*> LevelData::THIS{nullptr};
 
@@ -121,9 +131,14 @@ std::shared_ptr<LevelData> LevelData::DeepCopy(int32_t level) {
   } else if (target) {
     copy->target = target->DeepCopy();
   }
-  if (targetObject) copy->targetObject = targetObject->DeepCopy();
+  if (targetObject) {
+    const IGoalMaker* maker = GoalMaking::Maker;
+    copy->targetObject = maker ? maker->CopyGoalObject(*targetObject) : nullptr;
+    if (!maker)
+      engine::Log::Error("Targets", "no goal maker is connected: the goal object can't be copied");
+  }
   copy->subTargetsContainers = subTargetsContainers;
-  if (target) copy->targetObject = targets::TargetFactory::CreateByKind(target->name);
+  if (target) copy->targetObject = MakeGoalObject(target->name);
   return copy;
 }
 
@@ -143,7 +158,11 @@ engine::Status LevelData::InitTargetObjects(bool forPlay) {
       return engine::Status::Fail(problems.empty() ? path + ".json: (root): can't be loaded"
                                                    : problems.front());
     }
-    std::vector<std::shared_ptr<TargetCounter>> counters;
+    const IGoalMaker* maker = GoalMaking::Maker;
+    if (!maker)
+      return engine::Status::Fail(
+          path + ".json: the live goals can't be built: no goal maker is connected");
+    std::vector<std::shared_ptr<IGoalCounter>> counters;
     for (size_t i = 0; i < goals->targets.size(); ++i) {
       const targets::TargetObject& goal = goals->targets[i];
       const TargetContainer* kind = goal.targetType.GetTarget();
@@ -154,20 +173,17 @@ engine::Status LevelData::InitTargetObjects(bool forPlay) {
       std::vector<const engine::Sprite*> extra;
       for (const targets::SpriteObject& s : goal.sprites)
         if (const engine::Sprite* sp = s.Icon()) extra.push_back(sp);
-      counters.push_back(std::make_shared<TargetCounter>(
-          kind->FirstTemplate(), goal.CountDrawer.count, std::move(extra), -1, *kind,
-          goal.NotFinishUntilMoveOut, goal, this));
+      counters.push_back(maker->MakeCounter(goal, *kind, std::move(extra), *this));
     }
     // A goal counted by hand that asks for nothing would be met before play starts.
-    std::erase_if(counters, [](const std::shared_ptr<TargetCounter>& c) {
+    std::erase_if(counters, [](const std::shared_ptr<IGoalCounter>& c) {
       return c->targetLevel.setCount == SetCount::Manually && c->count == 0;
     });
     TargetCounters = std::move(counters);
   }
-  if (targetObject) targetObject->subTargetContainers = subTargetsContainers;
-  if (!subTargetsContainers.empty()) {
-    if (targetObject) targetObject->InitTarget(*this);
-  } else if (target) {
+  if (targetObject)
+    if (const IGoalMaker* maker = GoalMaking::Maker) maker->InitGoalObject(*targetObject, *this);
+  if (subTargetsContainers.empty() && target) {
     engine::Log::Error("Targets", "set " + target->name + " more than 0");
   }
   return engine::Status::Ok();
@@ -213,14 +229,14 @@ bool LevelData::WaitForMoveOut() const {
                      [](const auto& c) { return c->NotFinishUntilMoveOut; });
 }
 
-std::vector<TargetCounter*> LevelData::GetTargetCounters() const {
-  std::vector<TargetCounter*> out;
+std::vector<IGoalCounter*> LevelData::GetTargetCounters() const {
+  std::vector<IGoalCounter*> out;
   for (const auto& c : TargetCounters) out.push_back(c.get());
   return out;
 }
 
-std::vector<TargetCounter*> LevelData::GetTargetsByAction(CollectingTypes action) const {
-  std::vector<TargetCounter*> out;
+std::vector<IGoalCounter*> LevelData::GetTargetsByAction(CollectingTypes action) const {
+  std::vector<IGoalCounter*> out;
   for (const auto& c : TargetCounters)
     if (c->collectingAction == action) out.push_back(c.get());
   return out;
@@ -236,15 +252,15 @@ bool LevelData::IsTargetByNameExist(std::string_view name) const {
                      [name](const auto& c) { return c->targetLevel.name == name; });
 }
 
-std::vector<TargetCounter*> LevelData::GetTargetContainersForUI() const {
-  std::vector<TargetCounter*> out;
+std::vector<IGoalCounter*> LevelData::GetTargetContainersForUI() const {
+  std::vector<IGoalCounter*> out;
   if (TargetCounters.size() >= 2) {
     for (const auto& c : TargetCounters)
       if (!c->IsTargetStars()) out.push_back(c.get());
   } else {
     out = GetTargetCounters();
   }
-  std::stable_sort(out.begin(), out.end(), [](const TargetCounter* a, const TargetCounter* b) {
+  std::stable_sort(out.begin(), out.end(), [](const IGoalCounter* a, const IGoalCounter* b) {
     return a->count < b->count;
   });
   return out;
@@ -252,7 +268,7 @@ std::vector<TargetCounter*> LevelData::GetTargetContainersForUI() const {
 
 std::vector<const engine::Sprite*> LevelData::GetTargetSprites() const {
   std::vector<const engine::Sprite*> out;
-  for (const TargetCounter* c : GetTargetContainersForUI())
+  for (const IGoalCounter* c : GetTargetContainersForUI())
     if (c->extraObject) out.push_back(c->extraObject);
   return out;
 }
@@ -323,8 +339,11 @@ void LevelData::SetTarget(int32_t index) {
   }
   target = targetEditorArray[static_cast<size_t>(index)];
   targetIndex = index;
-  targetObject = targets::TargetFactory::CreateByKind(target->name);
-  engine::Log::Debug("Targets", "create target " + (targetObject ? targetObject->ToString() : ""));
+  targetObject = MakeGoalObject(target->name);
+  const IGoalMaker* maker = GoalMaking::Maker;
+  engine::Log::Debug("Targets", "create target " + (targetObject && maker
+                                                        ? maker->DescribeGoalObject(*targetObject)
+                                                        : std::string()));
   std::vector<std::string> templates = GetSubTargetTemplates();
   if (templates.size() >= 2) {
     for (const std::string& t : templates) subTargetsContainers.emplace_back(t, 0, "");

@@ -19,12 +19,13 @@
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/WorldLocal.h"
 #include "level/FieldData.h"
+#include "level/GoalMaking.h"
+#include "level/IGoalCounter.h"
 #include "level/SubTargetContainer.h"
 #include "level/TargetContainer.h"
 #include "level/TargetEditorScriptable.h"
 #include "level/Vector2Int.h"
 #include "level/Vocabulary.h"
-#include "targets/TargetCounter.h"
 
 namespace gumdrop::targets {
 class TargetComponent;
@@ -68,7 +69,7 @@ class LevelData {
   std::shared_ptr<const targets::TargetEditorScriptable> targetEditorObject;
   std::vector<targets::TargetContainer> targetEditorArray;
   std::vector<targets::SubTargetContainer> subTargetsContainers;
-  std::vector<std::shared_ptr<targets::TargetCounter>> TargetCounters;
+  std::vector<std::shared_ptr<IGoalCounter>> TargetCounters;
   bool generateIngredientOnlyFromSpawner = false;
 
   static std::string DefaultName(int32_t level) { return "Level " + std::to_string(level); }
@@ -116,11 +117,11 @@ class LevelData {
   bool IsTotalTargetReached();
   bool IsTargetReachedSublevel();
   bool WaitForMoveOut() const;
-  std::vector<targets::TargetCounter*> GetTargetCounters() const;
-  std::vector<targets::TargetCounter*> GetTargetsByAction(CollectingTypes action) const;
+  std::vector<IGoalCounter*> GetTargetCounters() const;
+  std::vector<IGoalCounter*> GetTargetsByAction(CollectingTypes action) const;
   bool IsTargetByActionExist(CollectingTypes action) const;
   bool IsTargetByNameExist(std::string_view name) const;
-  std::vector<targets::TargetCounter*> GetTargetContainersForUI() const;
+  std::vector<IGoalCounter*> GetTargetContainersForUI() const;
   std::vector<const engine::Sprite*> GetTargetSprites() const;
   const targets::TargetContainer* GetFirstTarget(bool skipStars) const;
   std::vector<std::string> GetTargetsNames() const;

@@ -22,12 +22,12 @@ using level::CollectingTypes;
 TargetCounter::TargetCounter(std::string targetTemplate_, int32_t count_,
                              std::vector<const engine::Sprite*> extra, int32_t color_,
                              TargetContainer goalKind, bool notFinishUntilMoveOut,
-                             TargetObject targetObject_, const level::LevelData* levelData)
-    : targetTemplate(std::move(targetTemplate_)),
-      count(count_),
-      color(color_),
-      targetLevel(std::move(goalKind)),
-      targetObject(std::move(targetObject_)) {
+                             TargetObject targetObject_, const level::LevelData* levelData) {
+  targetTemplate = std::move(targetTemplate_);
+  count = count_;
+  color = color_;
+  targetLevel = std::move(goalKind);
+  targetObject = std::move(targetObject_);
   if (IsTargetStars() && targetObject.ShowTheScoreForStar.ShowTheScore) {
     showScores = true;
     if (levelData) {
@@ -58,11 +58,6 @@ TargetCounter::TargetCounter(std::string targetTemplate_, int32_t count_,
   count = Savecount = preCount = GetCountForSquares(false);
   NotFinishUntilMoveOut = notFinishUntilMoveOut;
   collectingAction = targetLevel.collectAction;
-}
-
-std::string TargetCounter::TemplateName() const {
-  size_t slash = targetTemplate.rfind('/');
-  return slash == std::string::npos ? targetTemplate : targetTemplate.substr(slash + 1);
 }
 
 void TargetCounter::changeCount(int32_t i) {

@@ -413,7 +413,7 @@ TEST(Square, AClearGoalPictureUnderAnotherLayerIsCountedOnceUncovered) {
   ClearGoalLevel goal("Sprites/Targets/sugar");
   ASSERT_NE(goal.picture, nullptr);
   std::vector<Square*> reported;
-  blocks::SquareGoalReports::CheckClearTarget = [&](targets::TargetCounter&, Square* cell) {
+  blocks::SquareGoalReports::CheckClearTarget = [&](level::IGoalCounter&, Square* cell) {
     reported.push_back(cell);
   };
   // Sugar (the goal picture) under a solid block; beside it, sugar on top from the start.

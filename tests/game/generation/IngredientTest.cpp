@@ -81,8 +81,8 @@ TEST_F(IngredientTest, ASpawnerThrowsOneOnlyWhileNoneOfItsGoalIsOnTheField) {
            [&] { return upper->GenIngredientOneByOne(level::IngredientType::ingredient_01); }),
       ItemsTypes::INGREDIENT);
   // It shows its goal's picture, by which the goal (and the spawner) know it.
-  targets::TargetCounter* goal = nullptr;
-  for (targets::TargetCounter* c :
+  level::IGoalCounter* goal = nullptr;
+  for (level::IGoalCounter* c :
        game->levelManager()->levelData->GetTargetsByAction(level::CollectingTypes::ReachBottom))
     if (c->extraObject && c->extraObject->path.find("ingredient_01") != std::string::npos) goal = c;
   ASSERT_NE(goal, nullptr);
@@ -105,8 +105,8 @@ TEST_F(IngredientTest, ASpawnerThrowsOneOnlyWhileNoneOfItsGoalIsOnTheField) {
 }
 
 TEST_F(IngredientTest, OneFlyingToItsGoalCountsAsPresent) {
-  targets::TargetCounter* goal = nullptr;
-  for (targets::TargetCounter* c :
+  level::IGoalCounter* goal = nullptr;
+  for (level::IGoalCounter* c :
        game->levelManager()->levelData->GetTargetsByAction(level::CollectingTypes::ReachBottom))
     if (c->extraObject && c->extraObject->path.find("ingredient_02") != std::string::npos) goal = c;
   ASSERT_NE(goal, nullptr);
@@ -125,7 +125,7 @@ TEST_F(IngredientTest, OneFlyingToItsGoalCountsAsPresent) {
 }
 
 TEST_F(IngredientTest, OnceTheGoalsAreReachedOnlyPlainCandiesCome) {
-  for (targets::TargetCounter* c : game->levelManager()->levelData->GetTargetCounters())
+  for (level::IGoalCounter* c : game->levelManager()->levelData->GetTargetCounters())
     c->changeCount(-c->count);
   ASSERT_TRUE(game->levelManager()->levelData->IsTotalTargetReached());
   for (int i = 0; i < 50; ++i)

@@ -375,7 +375,7 @@ TEST(Counter, TheFailedDescriptionNamesTheFirstGoalStillOpen) {
   GameHarness game;
   ASSERT_TRUE(game.PlayLevel(1));
   ASSERT_NE(level::LevelData::THIS, nullptr);
-  std::vector<targets::TargetCounter*> goals = level::LevelData::THIS->GetTargetCounters();
+  std::vector<level::IGoalCounter*> goals = level::LevelData::THIS->GetTargetCounters();
   ASSERT_EQ(goals.size(), 2u);
   // Both goals are of one kind; the second is told apart by its own text.
   goals[1]->targetLevel.localization.failed.text = "The blue ones are missing";

@@ -63,10 +63,10 @@ class ItemTest : public ::testing::Test {
 
   // Level 1's goals: red and blue candies, each counter knowing the candy by its picture.
   static constexpr int kRed = 0, kGreen = 1, kBlue = 2;
-  targets::TargetCounter* Goal(int colour) const {
+  level::IGoalCounter* Goal(int colour) const {
     const engine::Sprite* look =
         engine::Resources::LoadSprite("Sprites/Items/candy_" + std::to_string(colour)).get();
-    for (targets::TargetCounter* c : lm->levelData->GetTargetCounters())
+    for (level::IGoalCounter* c : lm->levelData->GetTargetCounters())
       if (std::find(c->extraObjects.begin(), c->extraObjects.end(), look) != c->extraObjects.end())
         return c;
     return nullptr;
@@ -541,8 +541,8 @@ TEST_F(ItemTest, ThePreviewFillPutsAPooledCandyOnEveryFreeSquare) {
 // Each destroyed candy is reported to the level's goals; a goal that knows the candy's picture
 // counts it once the picture has flown to the goal panel.
 TEST_F(ItemTest, ADestroyedCandyCountsForTheGoalOfItsPictureWhenThePictureLands) {
-  targets::TargetCounter* red = Goal(kRed);
-  targets::TargetCounter* blue = Goal(kBlue);
+  level::IGoalCounter* red = Goal(kRed);
+  level::IGoalCounter* blue = Goal(kBlue);
   const int blueAtStart = blue->count;
   Place("Item", 3, 3, kRed)->DestroyItem(true, true, nullptr, false);
   EXPECT_EQ(FlyingToGoals(), 1) << "the red candy's picture leaves for the goal";

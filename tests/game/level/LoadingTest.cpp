@@ -2,10 +2,12 @@
 
 #include "gumdrop/engine/Log.h"
 #include "gumdrop/engine/Resources.h"
+#include "level/GoalMaking.h"
 #include "level/LevelContainer.h"
 #include "level/LoadingManager.h"
 #include "support/TempDataRoot.h"
 #include "targets/CollectItems.h"
+#include "targets/GoalMaker.h"
 #include "targets/SolidBlock.h"
 
 using namespace gumdrop;
@@ -17,15 +19,24 @@ namespace {
 const char* kTwoCells = R"({"levelData": {"star2": 777, "fields": [
   {"maxRows": 1, "maxCols": 2, "levelSquares": [{"block": 1}, {"block": 4, "obstacle": 4}]}]}})";
 
+// Level records build their goals with the goal classes, as in the game.
+class Loading : public ::testing::Test {
+ protected:
+  void SetUp() override { targets::ConnectGoalMaking(); }
+};
+
 class LoadingFixture : public ::testing::Test {
  protected:
-  void SetUp() override { data.CopyFromGameData("Levels/TargetEditorScriptable.json"); }
+  void SetUp() override {
+    targets::ConnectGoalMaking();
+    data.CopyFromGameData("Levels/TargetEditorScriptable.json");
+  }
   support::TempDataRoot data;
 };
 
 }  // namespace
 
-TEST(Loading, EveryShippedLevelLoadsForPlay) {
+TEST_F(Loading, EveryShippedLevelLoadsForPlay) {
   engine::Resources::SetDataRoot(GUMDROP_TEST_DATA_DIR);
   ASSERT_EQ(LoadingManager::GetLastLevelNum(), 5);
   for (int n = 1; n <= 5; ++n) {
@@ -49,7 +60,7 @@ TEST(Loading, EveryShippedLevelLoadsForPlay) {
   }
 }
 
-TEST(Loading, PlayCopyLeavesTheAssetAlone) {
+TEST_F(Loading, PlayCopyLeavesTheAssetAlone) {
   engine::Resources::SetDataRoot(GUMDROP_TEST_DATA_DIR);
   auto first = LoadingManager::LoadForPlay(2);
   ASSERT_NE(first, nullptr);
@@ -68,7 +79,7 @@ TEST(Loading, PlayCopyLeavesTheAssetAlone) {
   EXPECT_EQ(LevelData::THIS, nullptr) << "THIS never dangles";
 }
 
-TEST(Loading, ShippedGoalsBecomeCounters) {
+TEST_F(Loading, ShippedGoalsBecomeCounters) {
   engine::Resources::SetDataRoot(GUMDROP_TEST_DATA_DIR);
   auto level2 = LoadingManager::LoadForPlay(2);
   ASSERT_NE(level2, nullptr);
@@ -232,6 +243,22 @@ TEST_F(LoadingFixture, BrokenOrMissingAssetsRefuseTheLevelWithOneLine) {
   }
 }
 
+TEST_F(LoadingFixture, WithoutTheGoalClassesConnectedNoLevelIsOpened) {
+  // A World where nothing makes the live goals can't play a level: it is refused with a line
+  // naming the goal file, rather than played without its goals.
+  level::GoalMaking::Maker = nullptr;
+  data.Write("Levels/Level_1.json", kTwoCells);
+  data.Write("Levels/Targets/TargetLevel1.json", R"({"targets": []})");
+  LogCapture log;
+  std::string why;
+  EXPECT_EQ(LoadingManager::LoadForPlay(1, &why), nullptr);
+  EXPECT_NE(why.find("Levels/Targets/TargetLevel1.json"), std::string::npos) << why;
+  EXPECT_NE(why.find("no goal maker is connected"), std::string::npos) << why;
+  EXPECT_EQ(LevelData::THIS, nullptr);
+  targets::ConnectGoalMaking();
+  EXPECT_NE(LoadingManager::LoadForPlay(1, &why), nullptr) << why;
+}
+
 TEST_F(LoadingFixture, FieldWithoutCellsKeepsItsDefaultCells) {
   // Every field of a level may be left out; a 9 x 9 field's cells then are the 81 it starts with.
   data.Write("Levels/Level_1.json", R"({"levelData": {"fields": [{"maxRows": 9, "maxCols": 9}]}})");
@@ -242,7 +269,7 @@ TEST_F(LoadingFixture, FieldWithoutCellsKeepsItsDefaultCells) {
   EXPECT_EQ(level->fields[0].levelSquares.size(), 81u);
 }
 
-TEST(Loading, MissingCatalogueRefusesTheLevel) {
+TEST_F(Loading, MissingCatalogueRefusesTheLevel) {
   support::TempDataRoot root;
   root.Write("Levels/Level_1.json", kTwoCells);
   root.Write("Levels/Targets/TargetLevel1.json", R"({"targets": []})");

@@ -34,7 +34,7 @@ std::unique_ptr<GameHarness> InPlay(int level) {
   return game;
 }
 
-targets::TargetCounter* Goal(GameHarness& game, const char* name, size_t nth = 0) {
+level::IGoalCounter* Goal(GameHarness& game, const char* name, size_t nth = 0) {
   for (const auto& c : game.levelManager()->levelData->TargetCounters)
     if (c->GetTargetName() == name && nth-- == 0) return c.get();
   return nullptr;
@@ -87,7 +87,7 @@ TEST(GoalCounting, DestroyedCandiesShowingTheGoalPictureCountDownAndWinTheLevel)
 TEST(GoalCounting, AnItemReportedTwiceCountsTwice) {
   auto game = InPlay(1);
   engine::World::Scope in(game->world());
-  targets::TargetCounter* red = Goal(*game, "CollectItems", 0);
+  level::IGoalCounter* red = Goal(*game, "CollectItems", 0);
   ASSERT_NE(red, nullptr);
   game->EmptyField();
   items::Item* candy = game->PlaceItem("Item", 2, 2, 0);
@@ -105,7 +105,7 @@ TEST(GoalCounting, AnIngredientRestingInTheBottomRowCountsAndLeavesWithoutScore)
   auto game = InPlay(4);
   engine::World::Scope in(game->world());
   LevelManager& lm = *game->levelManager();
-  targets::TargetCounter* first = Goal(*game, "Ingredients", 0);
+  level::IGoalCounter* first = Goal(*game, "Ingredients", 0);
   ASSERT_NE(first, nullptr);
   field::FieldBoard* f = lm.field();
   std::vector<blocks::Square*> bottom = f->GetBottomRow();
@@ -134,7 +134,7 @@ TEST(GoalCounting, AGroupTouchingJellyCoversItsEmptySquaresWithJelly) {
   auto game = InPlay(3);
   engine::World::Scope in(game->world());
   LevelManager& lm = *game->levelManager();
-  targets::TargetCounter* jelly = Goal(*game, "JellyBlock");
+  level::IGoalCounter* jelly = Goal(*game, "JellyBlock");
   ASSERT_NE(jelly, nullptr);
   field::FieldBoard* f = lm.field();
   blocks::Square* withJelly = nullptr;
@@ -166,7 +166,7 @@ TEST(GoalCounting, TheStarsGoalInPointsStandsAtTheThresholdMinusTheScoreNeverBel
   auto game = InPlay(5);
   engine::World::Scope in(game->world());
   LevelManager& lm = *game->levelManager();
-  targets::TargetCounter* stars = Goal(*game, "Stars");
+  level::IGoalCounter* stars = Goal(*game, "Stars");
   ASSERT_NE(stars, nullptr);
   ASSERT_TRUE(stars->showScores);
   ASSERT_EQ(stars->Savecount, lm.levelData->star2) << "required star 2 in points";
@@ -196,7 +196,7 @@ TEST(GoalCounting, AFieldWhoseGoalsAreMetLeadsToTheNextAndAGoalThatMaySwitchNeve
   ASSERT_EQ(lm.fieldBoards.size(), 2u);
   {
     engine::World::Scope in(game->world());
-    targets::TargetCounter* jelly = Goal(*game, "JellyBlock");
+    level::IGoalCounter* jelly = Goal(*game, "JellyBlock");
     ASSERT_NE(jelly, nullptr);
     lm.CheckWinLose();
     EXPECT_EQ(game->state(), GameState::Playing) << "field 1 is not covered yet";
@@ -225,7 +225,7 @@ TEST(GoalPanel, EachEntryShowsItsGoalsPictureAndWhatIsLeftAndTheRestHide) {
   engine::World& w = game->world();
   engine::World::Scope in(w);
   LevelManager& lm = *game->levelManager();
-  std::vector<targets::TargetCounter*> goals = lm.levelData->GetTargetContainersForUI();
+  std::vector<level::IGoalCounter*> goals = lm.levelData->GetTargetContainersForUI();
   ASSERT_EQ(goals.size(), 2u);
   goals[0]->count = 7;
   goals[1]->count = 0;

@@ -191,7 +191,8 @@ class LevelManager : public level::LevelState, public spawner::ChocoSpreadRegist
   /// The continue offer answered yes (paid): the limit grows when it had run out
   /// (`limitRanOut`), every time bomb gets five more turns, and play goes on.
   void ContinueAfterOffer(bool limitRanOut) override;
-  /// The continue offer declined: the level is lost.
+  /// The continue offer declined: the level is lost. Bombs that went off burst first (one of
+  /// them, drawn at random, ends the game when its burst is over); with none it is lost at once.
   void GiveUpOffer() override;
   /// Settings-store keys of a level's stars ("Level.007.StarsCount") and best score ("Score7").
   static std::string StarsKey(int level);
@@ -264,6 +265,8 @@ class LevelManager : public level::LevelState, public spawner::ChocoSpreadRegist
   std::unique_ptr<items::ColorGenerator> _colorGenerator;
   std::unique_ptr<field::FieldGoals> fieldGoals_;
   std::vector<engine::Ref<engine::SceneObject>> trails_;
+  /// The bombs' failure bursts have begun: a second "give up" starts no more of them.
+  bool bombsBursting_ = false;
   std::shared_ptr<matching::CombineManager> combineManager;
   bool dragBlocked = false;
   float blockTime = 0;

@@ -276,19 +276,47 @@ void LevelManager::SaveProgress() {
 
 void LevelManager::ContinueAfterOffer(bool limitRanOut) {
   if (GameStatus != GameState::PreFailed && GameStatus != GameState::BombFailed) return;
+  if (bombsBursting_) return;  // given up already: the bombs are bursting
   if (limitRanOut && levelData)
     levelData->limit +=
         levelData->limitType == level::LIMIT::MOVES ? ExtraFailedMoves : ExtraFailedSecs;
-  // Every bomb of the game gets five more turns.
+  // Every bomb of the game gets five more turns and is drawn afresh (its counter no longer red).
   for (items::itemTimeBomb* bomb : items::itemTimeBomb::Active())
-    if (bomb) bomb->timer += 5;
+    if (bomb) {
+      bomb->timer += 5;
+      bomb->InitItem();
+    }
   if (FailedWord) FailedWord->SetActive(false);
   SetGameStatus(GameState::Playing);
 }
 
 void LevelManager::GiveUpOffer() {
   if (GameStatus != GameState::PreFailed && GameStatus != GameState::BombFailed) return;
-  SetGameStatus(GameState::GameOver);
+  if (bombsBursting_) return;
+  std::vector<engine::Ref<items::itemTimeBomb>> spent;
+  for (items::itemTimeBomb* bomb : items::itemTimeBomb::Active())
+    if (bomb && bomb->timer < 1) spent.emplace_back(bomb);
+  if (spent.empty()) {
+    SetGameStatus(GameState::GameOver);
+    return;
+  }
+  // Every spent bomb bursts; the game is over when the burst of one of them has finished.
+  bombsBursting_ = true;
+  const int last = static_cast<int>(spent.size());
+  items::itemTimeBomb* ender =
+      spent[static_cast<size_t>(engine::Random::Shared().Range(0, last))].get();
+  engine::Ref<LevelManager> self(this);
+  std::function<void()> before = ender->OnExlodeAnimationFinished;
+  ender->OnExlodeAnimationFinished = [self, before] {
+    if (before) before();
+    LevelManager* lm = self.get();
+    if (!lm) return;
+    lm->bombsBursting_ = false;
+    if ((lm->GameStatus == GameState::PreFailed || lm->GameStatus == GameState::BombFailed))
+      lm->SetGameStatus(GameState::GameOver);
+  };
+  for (size_t i = 0; i < spent.size(); ++i)
+    if (items::itemTimeBomb* bomb = spent[i].get()) bomb->ExlodeAnimation(i > 0, nullptr);
 }
 
 }  // namespace gumdrop::core

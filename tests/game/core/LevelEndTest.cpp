@@ -16,7 +16,9 @@
 #include "gumdrop/engine/Random.h"
 #include "gumdrop/engine/Settings.h"
 #include "gumdrop/engine/SettingsStore.h"
+#include "gumdrop/engine/TextLabel.h"
 #include "gumdrop/engine/World.h"
+#include "items/BombFailedAnimation.h"
 #include "items/Item.h"
 #include "items/itemTimeBomb.h"
 #include "level/LevelData.h"
@@ -261,17 +263,39 @@ TEST(LevelEnd, TooFewGemsOpenTheShopAndKeepTheOffer) {
   EXPECT_EQ(core::InitScript::GetGems(), 3);
 }
 
+// A bomb of level 1's field that has gone off: its counter at 0, red and pulsing.
+items::itemTimeBomb* SpentBomb(GameHarness& game, int col, int row) {
+  items::Item* item = game.PlaceItem("TimeBomb", col, row);
+  if (!item) return nullptr;
+  auto* bomb = item->GetComponent<items::itemTimeBomb>();
+  if (!bomb) return nullptr;
+  bomb->timer = 0;
+  bomb->UpdateTimer();
+  bomb->Warning();
+  return bomb;
+}
+
+engine::TextLabel* BombCounter(items::itemTimeBomb& bomb) {
+  return bomb.gameObject()->GetComponentInChildren<engine::TextLabel>(true);
+}
+
 TEST(LevelEnd, ContinuingAfterABombGivesEveryBombFiveTurnsButNoMoves) {
   auto game = InPlay();
   core::InitScript::SetGems(50);
   items::itemTimeBomb* bomb = nullptr;
+  engine::Color calm{};
   {
     engine::World::Scope in(game->world());
     items::Item* item = game->PlaceItem("TimeBomb", 3, 3);
     ASSERT_NE(item, nullptr);
     bomb = item->GetComponent<items::itemTimeBomb>();
     ASSERT_NE(bomb, nullptr);
+    ASSERT_NE(BombCounter(*bomb), nullptr);
+    calm = BombCounter(*bomb)->color;
     bomb->timer = 0;
+    bomb->UpdateTimer();
+    bomb->Warning();
+    ASSERT_NE(BombCounter(*bomb)->color, calm);
     game->levelManager()->levelData->limit = 7;
     game->levelManager()->CheckWinLose();
   }
@@ -281,6 +305,120 @@ TEST(LevelEnd, ContinuingAfterABombGivesEveryBombFiveTurnsButNoMoves) {
   EXPECT_EQ(game->state(), GameState::Playing);
   EXPECT_EQ(bomb->timer, 5);
   EXPECT_EQ(game->levelManager()->levelData->limit, 7);
+  // The bomb is drawn afresh: its counter shows the new turns and is no longer red.
+  engine::World::Scope in(game->world());
+  engine::TextLabel* counter = BombCounter(*bomb);
+  EXPECT_EQ(counter->text, "5");
+  EXPECT_EQ(counter->color, calm);
+  EXPECT_TRUE(counter->enabled());
+}
+
+TEST(LevelEnd, GivingUpOnABombOfferBurstsEverySpentBombBeforeTheGameIsOver) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> spent;  // squares of the bombs at 0
+    bool oneStillTicking;                    // and a bomb with turns left at (6, 6)
+  };
+  const Case cases[] = {
+      {"one bomb", {{3, 3}}, false},
+      {"two bombs, and one with turns left that does not burst", {{2, 2}, {5, 3}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto game = InPlay();
+    std::vector<items::itemTimeBomb*> spent;
+    items::itemTimeBomb* ticking = nullptr;
+    {
+      engine::World::Scope in(game->world());
+      for (auto [col, row] : c.spent) {
+        spent.push_back(SpentBomb(*game, col, row));
+        ASSERT_NE(spent.back(), nullptr);
+      }
+      if (c.oneStillTicking) {
+        items::Item* item = game->PlaceItem("TimeBomb", 6, 6);
+        ASSERT_NE(item, nullptr);
+        ticking = item->GetComponent<items::itemTimeBomb>();
+        ticking->timer = 4;
+      }
+      game->levelManager()->levelData->limit = 7;
+      game->levelManager()->CheckWinLose();
+    }
+    ASSERT_EQ(game->state(), GameState::BombFailed);
+    ASSERT_TRUE(game->StepUntil([&] { return game->MenuShowing("PreFailed"); }, 400));
+    game->ClearEventLog();
+    ASSERT_TRUE(game->PressClose("PreFailed"));
+    // The bombs burst first: the game is not over yet, the limit is spent.
+    EXPECT_EQ(game->state(), GameState::BombFailed);
+    EXPECT_EQ(game->levelManager()->levelData->limit, 0);
+    for (items::itemTimeBomb* bomb : spent) {
+      EXPECT_FALSE(BombCounter(*bomb)->enabled()) << "a spent bomb does not burst";
+    }
+    if (ticking) {
+      EXPECT_TRUE(BombCounter(*ticking)->enabled()) << "a bomb with turns left bursts";
+    }
+    // The game is over once a burst is over: that bomb is gone from the field.
+    auto burst = [&] {
+      engine::World::Scope in(game->world());
+      return static_cast<int>(std::count_if(spent.begin(), spent.end(), [](auto* b) {
+        return b->template GetComponent<items::Item>()->square.get() == nullptr;
+      }));
+    };
+    ASSERT_TRUE(game->StepUntil([&] { return game->state() != GameState::BombFailed; }, 600));
+    EXPECT_EQ(game->state(), GameState::GameOver);
+    EXPECT_GE(burst(), 1);
+    EXPECT_TRUE(game->MenuShowing("MenuFailed"));
+    if (ticking) {
+      engine::World::Scope in(game->world());
+      EXPECT_NE(ticking->GetComponent<items::Item>()->square.get(), nullptr);
+    }
+    const std::vector<GameState>& states = game->StateLog();
+    EXPECT_EQ(std::count(states.begin(), states.end(), GameState::GameOver), 1);
+  }
+}
+
+TEST(LevelEnd, GivingUpWhenTheLimitRanOutEndsTheGameAtOnce) {
+  auto game = InPlay();
+  {
+    engine::World::Scope in(game->world());
+    game->levelManager()->levelData->limit = 0;
+    game->levelManager()->CheckWinLose();
+  }
+  ASSERT_EQ(game->state(), GameState::PreFailed);
+  ASSERT_TRUE(game->StepUntil([&] { return game->MenuShowing("PreFailed"); }, 400));
+  ASSERT_TRUE(game->PressClose("PreFailed"));
+  EXPECT_EQ(game->state(), GameState::GameOver);
+}
+
+// --- a life back ---
+
+TEST(LevelEnd, AWonLevelGivesOneLifeBackBelowTheCapUnlessLivesGoEveryGame) {
+  struct Case {
+    const char* what;
+    int livesAtTheWin;
+    bool losingLifeEveryGame;
+    int expected;
+  };
+  const Case cases[] = {
+      {"below the cap", 2, false, 3},
+      {"one below the cap", 4, false, 5},
+      {"at the cap", 5, false, 5},
+      {"lives are lost every game", 2, true, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto game = InPlay();
+    {
+      engine::World::Scope in(game->world());
+      ASSERT_NE(core::InitScript::Instance, nullptr);
+      ASSERT_EQ(core::InitScript::Instance->CapOfLife, 5);
+      core::InitScript::Instance->losingLifeEveryGame = c.losingLifeEveryGame;
+    }
+    game->SetLives(c.livesAtTheWin);
+    MeetGoals(*game);
+    ASSERT_TRUE(game->StepUntilState(GameState::Win, 6000));
+    game->StepSeconds(2.0f);
+    EXPECT_EQ(game->Lives(), c.expected);
+  }
 }
 
 // --- end to end ---

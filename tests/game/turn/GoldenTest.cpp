@@ -79,7 +79,7 @@ TEST(Golden, TheSameSeedAndSwapsGiveTheSameGame) {
     int level;
     uint64_t hash;
   };
-  const Case cases[] = {{1, 0x7391285948323eeeull}, {2, 0x235043036142c028ull}};
+  const Case cases[] = {{1, 0xa95ceeb3b58b2438ull}, {2, 0x4f45e9d08eee84bbull}};
   for (const Case& c : cases) {
     harness::ReplayOutcome a = Play(c.level, 3);
     EXPECT_EQ(a.swaps, 3) << "level " << c.level;

@@ -15,7 +15,7 @@ namespace gumdrop::gui {
 
 namespace {
 // Goals whose amount is what the fields show (blocks to clear, squares to cover).
-bool CountedOnTheField(const targets::TargetCounter& goal) {
+bool CountedOnTheField(const level::IGoalCounter& goal) {
   return goal.targetLevel.setCount == level::SetCount::FromLevel && !goal.IsTargetStars() &&
          goal.collectingAction != level::CollectingTypes::ReachBottom;
 }

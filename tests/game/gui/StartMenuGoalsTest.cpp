@@ -11,9 +11,9 @@
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/SpriteRenderer.h"
 #include "gumdrop/engine/TextLabel.h"
+#include "level/IGoalCounter.h"
 #include "level/LevelData.h"
 #include "support/GameHarness.h"
-#include "targets/TargetCounter.h"
 
 namespace gumdrop {
 namespace {
@@ -30,7 +30,7 @@ TEST(StartMenuGoals, EveryShippedLevelsStartMenuShowsEachGoalWithItsPictureAndAm
     ASSERT_TRUE(game.MenuShowing("MenuPlay"));
     core::LevelManager* lm = game.levelManager();
     ASSERT_TRUE(lm && lm->levelData);
-    std::vector<targets::TargetCounter*> goals = lm->levelData->GetTargetContainersForUI();
+    std::vector<level::IGoalCounter*> goals = lm->levelData->GetTargetContainersForUI();
     ASSERT_FALSE(goals.empty()) << "a shipped level asks for something";
     gui::Menu* menu = gui::MenuReference::Find("MenuPlay");
     ASSERT_NE(menu, nullptr);

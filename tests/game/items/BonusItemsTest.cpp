@@ -26,6 +26,7 @@
 #include "pool/ObjectPooler.h"
 #include "support/GameHarness.h"
 #include "system/SoundBase.h"
+#include "targets/TargetCounter.h"
 
 namespace gumdrop::items {
 namespace {
@@ -40,6 +41,17 @@ bool Live(const Item* it) {
 
 class BonusItemsTest : public turn_tests::HandLaidLevel {
  protected:
+  // The laid field has no move, so the move finder would reshuffle it a second into a case; and
+  // the big bonus pairings clear enough candies to meet level 1's goals. Neither is what these
+  // cases look at: the field stays as laid and the goals stay out of reach.
+  void SetUp() override {
+    HandLaidLevel::SetUp();
+    if (HasFatalFailure()) return;
+    field->fieldData.noRegenLevel = true;
+    for (targets::TargetCounter* goal : lm->levelData->GetTargetCounters())
+      goal->count = goal->Savecount = goal->preCount = 100000;
+  }
+
   double Now() const { return game->world().clock.time; }
 
   // Squares whose hand-laid candy has colour `c`, except the ones listed.

@@ -485,7 +485,11 @@ engine::Task Item::FallingCor(std::vector<Waypoint> waypoints, bool animate,
         for (int h = 0; h < n; ++h) {
           engine::Collider2D* c = hits[static_cast<size_t>(h)].collider;
           const Item* hit = c ? c->gameObject()->GetComponent<Item>() : nullptr;
-          if (hit && hit != this) {
+          // The ray starts half a square back, so it can also touch the item right behind
+          // us: only one lying ahead along the fall counts (else two close items would each
+          // wait for the other for ever).
+          if (hit && hit != this &&
+              Vec2::Dot(hit->transform().position().xy() - transform().position().xy(), d) > 0) {
             ahead = hit;
             break;
           }

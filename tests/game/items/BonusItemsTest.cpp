@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
@@ -26,6 +28,7 @@
 #include "pool/ObjectPooler.h"
 #include "support/GameHarness.h"
 #include "system/SoundBase.h"
+#include "targets/TargetCounter.h"
 
 namespace gumdrop::items {
 namespace {
@@ -40,6 +43,17 @@ bool Live(const Item* it) {
 
 class BonusItemsTest : public turn_tests::HandLaidLevel {
  protected:
+  // The laid field has no move, so the move finder would reshuffle it a second into a case; and
+  // the big bonus pairings clear enough candies to meet level 1's goals. Neither is what these
+  // cases look at: the field stays as laid and the goals stay out of reach.
+  void SetUp() override {
+    HandLaidLevel::SetUp();
+    if (HasFatalFailure()) return;
+    field->fieldData.noRegenLevel = true;
+    for (targets::TargetCounter* goal : lm->levelData->GetTargetCounters())
+      goal->count = goal->Savecount = goal->preCount = 100000;
+  }
+
   double Now() const { return game->world().clock.time; }
 
   // Squares whose hand-laid candy has colour `c`, except the ones listed.
@@ -120,14 +134,21 @@ TEST_F(BonusItemsTest, MulticolorWithACandySweepsItsColourTwoItemsPerStep) {
 }
 
 TEST_F(BonusItemsTest, MulticolorWithABonusTurnsTheColourIntoThePartnersKindAndSetsThemOff) {
+  // The partner ends on (4, 4) and goes off as the walk starts: the candies its own blast takes
+  // (a striped candy's column, a package's 3 x 3 block) are gone before the walk reaches them.
   struct Case {
     const char* partner;
     std::set<ItemsTypes> kinds;
+    std::function<bool(const Square*)> inPartnersBlast;
   };
   const Case cases[] = {
-      {"VERTICAL_STRIPED", {ItemsTypes::VERTICAL_STRIPED, ItemsTypes::HORIZONTAL_STRIPED}},
-      {"PACKAGE", {ItemsTypes::PACKAGE}},
-      {"MARMALADE", {ItemsTypes::MARMALADE}},
+      {"VERTICAL_STRIPED",
+       {ItemsTypes::VERTICAL_STRIPED, ItemsTypes::HORIZONTAL_STRIPED},
+       [](const Square* sq) { return sq->col == 4; }},
+      {"PACKAGE",
+       {ItemsTypes::PACKAGE},
+       [](const Square* sq) { return std::abs(sq->col - 4) <= 1 && std::abs(sq->row - 4) <= 1; }},
+      {"MARMALADE", {ItemsTypes::MARMALADE}, [](const Square*) { return false; }},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.partner);
@@ -138,7 +159,9 @@ TEST_F(BonusItemsTest, MulticolorWithABonusTurnsTheColourIntoThePartnersKindAndS
     Item* partner = game->PlaceItem(k.partner, 5, 4, c);
     ASSERT_NE(bomb, nullptr);
     ASSERT_NE(partner, nullptr);
-    const std::vector<Square*> targets = SquaresOfColor(c);
+    std::vector<Square*> targets;
+    for (Square* sq : SquaresOfColor(c))
+      if (!k.inPartnersBlast(sq)) targets.push_back(sq);
     ASSERT_GE(targets.size(), 4u);
     std::map<Square*, std::set<ItemsTypes>> seen;
     std::set<const MarmaladeFly*> launched;

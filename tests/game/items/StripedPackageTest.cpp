@@ -108,6 +108,8 @@ class StripedPackageTest : public ::testing::Test {
     lm = game->levelManager();
     field = lm->field();
     ASSERT_NE(field, nullptr);
+    // The laid field has no move: the move finder would reshuffle it a second into a case.
+    field->fieldData.noRegenLevel = true;
     ASSERT_EQ(field->GetSquare(6, 4)->type, SquareTypes::UndestrBlock);
     ASSERT_EQ(field->GetSquare(2, 1)->type, SquareTypes::JellyBlock);
     ASSERT_EQ(field->GetSquare(4, 6)->type, SquareTypes::WireBlock);

@@ -14,6 +14,7 @@
 #include "items/Item.h"
 #include "support/GameHarness.h"
 #include "support/Replay.h"
+#include "targets/TargetCounter.h"
 
 namespace gumdrop {
 namespace {
@@ -25,6 +26,11 @@ harness::ReplayOutcome Play(int level, int swaps) {
 // Level 1 laid out by hand (no line anywhere), then one swap of each pairing of striped
 // candies and packages, each placed on the field just before and let to settle: the hash sums
 // up the frames each turn took, the field at the end (every cell's kind and colour) and the score.
+void KeepGoalsOpen(core::LevelManager& lm) {
+  for (targets::TargetCounter* goal : lm.levelData->GetTargetCounters())
+    goal->count = goal->Savecount = goal->preCount = 100000;
+}
+
 harness::ReplayOutcome PlayPairings() {
   harness::ReplayOutcome out;
   harness::GameHarness game;
@@ -33,6 +39,10 @@ harness::ReplayOutcome PlayPairings() {
   core::LevelManager* lm = game.levelManager();
   lm->levelData->limit = 1000;
   field::FieldBoard* f = lm->field();
+  // The laid field has no move (the move finder would reshuffle it) and the pairings clear
+  // enough candies to meet level 1's goals: the field stays as laid and the level goes on.
+  f->fieldData.noRegenLevel = true;
+  KeepGoalsOpen(*lm);
   game.EmptyField();
   for (int row = 0; row < 9; ++row)
     for (int col = 0; col < 9; ++col)
@@ -109,6 +119,8 @@ harness::ReplayOutcome PlayBonusPair(const char* first, const char* second) {
   harness::GameHarness game;
   if (!game.PlayLevel(1) || !game.StepUntilStill()) return out;
   engine::World::Scope in(game.world());
+  // Two colour bombs clear enough to meet level 1's goals; the level goes on.
+  KeepGoalsOpen(*game.levelManager());
   const long start = static_cast<long>(game.world().clock.frameCount);
   if (!game.PlaceItem(first, 4, 4) || !game.PlaceItem(second, 5, 4)) return out;
   if (!game.Swap(4, 4, 5, 4)) return out;

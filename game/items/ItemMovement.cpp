@@ -495,12 +495,7 @@ engine::Task Item::FallingCor(std::vector<Waypoint> waypoints, bool animate,
           }
         }
         const Square* aheadSq = ahead ? ahead->square.get() : nullptr;
-        // Only an item further along the flow sets the pace: the ray starts behind this item, so
-        // it may touch the one following it, and two items holding each other never land.
-        const bool inFront =
-            ahead &&
-            Vec2::Dot((ahead->transform().position() - transform().position()).xy(), d) > 0;
-        if (inFront && ahead->falling && aheadSq &&
+        if (ahead && ahead->falling && aheadSq &&
             Square::SameDirection(d, Normalized((own->transform().position() - startPos).xy())) &&
             Square::SameDirection(d, own->direction) &&
             Dist2D(aheadSq->transform().position(), transform().position()) >

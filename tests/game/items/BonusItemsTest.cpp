@@ -50,7 +50,7 @@ class BonusItemsTest : public turn_tests::HandLaidLevel {
     HandLaidLevel::SetUp();
     if (HasFatalFailure()) return;
     field->fieldData.noRegenLevel = true;
-    for (targets::TargetCounter* goal : lm->levelData->GetTargetCounters())
+    for (level::IGoalCounter* goal : lm->levelData->GetTargetCounters())
       goal->count = goal->Savecount = goal->preCount = 100000;
   }
 

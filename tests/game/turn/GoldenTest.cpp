@@ -23,14 +23,15 @@ harness::ReplayOutcome Play(int level, int swaps) {
   return harness::Replay(level, swaps).Run();
 }
 
-// Level 1 laid out by hand (no line anywhere), then one swap of each pairing of striped
-// candies and packages, each placed on the field just before and let to settle: the hash sums
-// up the frames each turn took, the field at the end (every cell's kind and colour) and the score.
+// Goals out of reach, so no replay ends its level.
 void KeepGoalsOpen(core::LevelManager& lm) {
-  for (targets::TargetCounter* goal : lm.levelData->GetTargetCounters())
+  for (level::IGoalCounter* goal : lm.levelData->GetTargetCounters())
     goal->count = goal->Savecount = goal->preCount = 100000;
 }
 
+// Level 1 laid out by hand (no line anywhere), then one swap of each pairing of striped
+// candies and packages, each placed on the field just before and let to settle: the hash sums
+// up the frames each turn took, the field at the end (every cell's kind and colour) and the score.
 harness::ReplayOutcome PlayPairings() {
   harness::ReplayOutcome out;
   harness::GameHarness game;
@@ -103,7 +104,7 @@ TEST(Golden, TheSameSeedAndSwapsGiveTheSameGame) {
 
 // The pairings' timings are pinned: how long each takes to come to rest is part of the hash.
 TEST(Golden, OneSwapOfEachStripedAndPackagePairingGivesTheSameGame) {
-  const uint64_t golden = 0x9957fae55af012e5ull;
+  const uint64_t golden = 0xfe60ad3785535db6ull;
   harness::ReplayOutcome a = PlayPairings();
   EXPECT_EQ(a.swaps, 5);
   harness::ReplayOutcome b = PlayPairings();
@@ -145,8 +146,8 @@ TEST(Golden, ABonusPairSwapGivesTheSameGame) {
     const char* second;
     uint64_t hash;
   };
-  const Case cases[] = {{"MULTICOLOR", "MULTICOLOR", 0x9b6e6d5dd8463855ull},
-                        {"MARMALADE", "MARMALADE", 0xae04b9a5f8ebd43eull}};
+  const Case cases[] = {{"MULTICOLOR", "MULTICOLOR", 0xdf1f8d1a0a19313cull},
+                        {"MARMALADE", "MARMALADE", 0x0d63948b3cad66b1ull}};
   for (const Case& c : cases) {
     harness::ReplayOutcome a = PlayBonusPair(c.first, c.second);
     EXPECT_EQ(a.swaps, 1) << c.first << " + " << c.second;

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "blocks/AnimateItems.h"
+#include "blocks/IField.h"
 #include "blocks/ISquareItemCommon.h"
 #include "blocks/Square.h"
 #include "gumdrop/engine/SceneObject.h"
@@ -226,6 +227,17 @@ int32_t TargetCounter::GetSquareSpreadCount(bool subLevel) {
 
 bool TargetCounter::IsTargetReachedSublevel() {
   if (targetLevel.CanSwithSublevel) return true;
+  // Ingredients the designer put on the field (rather than dropped in from the entries): that
+  // field's ingredient goal is met once none of them is left on it.
+  if (collectingAction == CollectingTypes::ReachBottom)
+    if (const level::LevelState* lm = level::LevelState::THIS)
+      if (const blocks::IFieldBoard* field = lm->fieldBoard();
+          field && field->IngredientsPlacedByEditor()) {
+        const std::vector<items::Item*> left = field->GetItems(false, {}, true);
+        return std::none_of(left.begin(), left.end(), [](const items::Item* it) {
+          return it->currentType == level::ItemsTypes::INGREDIENT;
+        });
+      }
   return GetCountForSquares(true) < 1;
 }
 

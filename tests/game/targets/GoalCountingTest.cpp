@@ -128,6 +128,29 @@ TEST(GoalCounting, AnIngredientRestingInTheBottomRowCountsAndLeavesWithoutScore)
   EXPECT_EQ(first->count, before - 1);
 }
 
+TEST(GoalCounting, OnAFieldWhoseIngredientsTheDesignerPlacedTheGoalIsMetOnceNoneIsLeft) {
+  auto game = InPlay(4);
+  engine::World::Scope in(game->world());
+  LevelManager& lm = *game->levelManager();
+  level::IGoalCounter* goal = Goal(*game, "Ingredients", 0);
+  ASSERT_NE(goal, nullptr);
+  field::FieldBoard* f = lm.field();
+  goal->count = goal->preCount = 5;  // still wanted by count: only the field decides here
+  for (items::Item* it : f->GetItems())
+    if (it->currentType == level::ItemsTypes::INGREDIENT)
+      game->PlaceItem("Item", it->square->col, it->square->row);
+  f->IngredientsByEditor = false;
+  EXPECT_FALSE(goal->IsTargetReachedSublevel()) << "dropped-in ingredients count by number";
+  f->IngredientsByEditor = true;
+  EXPECT_TRUE(goal->IsTargetReachedSublevel()) << "no ingredient is left on this field";
+  items::Item* ingredient = game->PlaceItem("Ingredient", 3, 2);
+  ASSERT_NE(ingredient, nullptr);
+  EXPECT_FALSE(goal->IsTargetReachedSublevel()) << "one is still on the field";
+  ingredient->destroying = true;
+  EXPECT_TRUE(goal->IsTargetReachedSublevel()) << "one that is leaving does not count";
+  ingredient->destroying = false;
+}
+
 // --- spread: the jelly of level 3 ---
 
 TEST(GoalCounting, AGroupTouchingJellyCoversItsEmptySquaresWithJelly) {

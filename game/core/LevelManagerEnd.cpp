@@ -6,8 +6,6 @@
 #include <cstdio>
 
 #include "blocks/SquareGoalReports.h"
-#include "core/CrosssceneData.h"
-#include "core/InitScript.h"
 #include "core/LevelManager.h"
 #include "field/FieldBoard.h"
 #include "field/FieldGoals.h"
@@ -20,7 +18,9 @@
 #include "items/DestroyingPipeline.h"
 #include "items/Item.h"
 #include "items/itemTimeBomb.h"
+#include "level/CrosssceneData.h"
 #include "level/GoalReports.h"
+#include "purse/InitScript.h"
 #include "system/DebugSettings.h"
 #include "targets/Target.h"
 #include "targets/TargetCounter.h"
@@ -149,9 +149,9 @@ engine::Task LevelManager::PreWinAnimationsCor() {
   SaveProgress();
   if (engine::SceneObject* root = world.Find("CanvasGlobal"))
     tapToSkip = world.CreateObject("TapToSkip", root);
-  InitScript* purse = InitScript::Instance;
-  if (purse && !purse->losingLifeEveryGame && InitScript::GetLife() < purse->CapOfLife)
-    purse->AddLife(1);
+  purse::InitScript* wallet = purse::InitScript::Instance;
+  if (wallet && !wallet->losingLifeEveryGame && purse::InitScript::GetLife() < wallet->CapOfLife)
+    wallet->AddLife(1);
   if (CompleteWord) CompleteWord->SetActive(true);
   const int bonusMoves = std::clamp(levelData ? levelData->limit : 0, 0, kMaxBonusMoves);
   if (!skipWin) co_await PreWinLoop(bonusMoves);
@@ -166,7 +166,7 @@ engine::Task LevelManager::PreWinAnimationsCor() {
   }
   if (tapToSkip) world.Destroy(tapToSkip.get());
   SaveProgress();
-  CrosssceneData::win = true;
+  level::CrosssceneData::win = true;
   SetGameStatus(GameState::Win);
 }
 

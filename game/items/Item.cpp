@@ -456,3 +456,12 @@ bool Item::OnMessage(std::string_view method, const std::string&) {
 }
 
 }  // namespace gumdrop::items
+
+namespace gumdrop::items::item_parts {
+
+bool OnJelly(const Item* item) {
+  const blocks::Square* sq = item ? item->square.get() : nullptr;
+  return sq && sq->type == level::SquareTypes::JellyBlock;
+}
+
+}  // namespace gumdrop::items::item_parts

@@ -13,13 +13,6 @@ using level::ItemsTypes;
 using level::SquareTypes;
 using namespace item_parts;
 
-namespace {
-bool OnJelly(const Item* item) {
-  const blocks::Square* sq = item ? item->square.get() : nullptr;
-  return sq && sq->type == SquareTypes::JellyBlock;
-}
-}  // namespace
-
 std::vector<MarmaladeFly*> ItemMarmalade::marmalades() const {
   return gameObject()->GetComponentsInChildren<MarmaladeFly>(true);
 }

@@ -27,11 +27,6 @@ using namespace item_parts;
 
 namespace {
 
-bool OnJelly(const Item* item) {
-  const blocks::Square* sq = item ? item->square.get() : nullptr;
-  return sq && sq->type == SquareTypes::JellyBlock;
-}
-
 bool Live(const Item* item) {
   return item && item->gameObject() && item->gameObject()->activeInHierarchy();
 }

@@ -4,6 +4,10 @@
 #include "level/LevelState.h"
 #include "level/Vocabulary.h"
 
+namespace gumdrop::items {
+class Item;
+}
+
 namespace gumdrop::items::item_parts {
 
 using level::GameState;
@@ -27,5 +31,8 @@ inline void CheckStars() {
 inline void FindMatches() {
   if (level::LevelState* lm = Controller()) lm->FindMatches();
 }
+
+// Whether the item stands on a jelly square (its effects then spread jelly).
+bool OnJelly(const Item* item);
 
 }  // namespace gumdrop::items::item_parts

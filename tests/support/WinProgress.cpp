@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/CrosssceneData.h"
 #include "gumdrop/engine/Settings.h"
+#include "level/CrosssceneData.h"
 #include "map/SettingsMapProgressManager.h"
 
 namespace gumdrop::harness {
@@ -16,7 +16,7 @@ void WriteWinProgress(int level, int stars, int score) {
   if (Settings::GetInt(scoreKey, 0) < score) Settings::SetInt(scoreKey, score);
   if (level >= Settings::GetInt("ReachedLevel", 0)) Settings::SetInt("ReachedLevel", level + 1);
   Settings::SaveOrWarn("the progress of a won level");
-  core::CrosssceneData::win = true;
+  level::CrosssceneData::win = true;
 }
 
 }  // namespace gumdrop::harness

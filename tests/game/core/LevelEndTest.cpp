@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "core/CrosssceneData.h"
-#include "core/InitScript.h"
 #include "core/LevelManager.h"
 #include "core/ScriptedSwap.h"
 #include "field/FieldBoard.h"
@@ -21,7 +19,9 @@
 #include "items/BombFailedAnimation.h"
 #include "items/Item.h"
 #include "items/itemTimeBomb.h"
+#include "level/CrosssceneData.h"
 #include "level/LevelData.h"
+#include "purse/InitScript.h"
 #include "support/GameHarness.h"
 #include "targets/TargetCounter.h"
 
@@ -230,7 +230,7 @@ TEST(LevelEnd, StoredStarsAndScoreAreOnlyRaisedAndTheReachedLevelOnlyFromTheTop)
 
 TEST(LevelEnd, PayingForTheOfferAddsFiveMovesAndPlayGoesOn) {
   auto game = InPlay();
-  core::InitScript::SetGems(10);
+  purse::InitScript::SetGems(10);
   {
     engine::World::Scope in(game->world());
     game->levelManager()->FailedCost = 10;
@@ -242,13 +242,13 @@ TEST(LevelEnd, PayingForTheOfferAddsFiveMovesAndPlayGoesOn) {
   ASSERT_TRUE(game->PressPlay("PreFailed"));
   EXPECT_EQ(game->state(), GameState::Playing);
   EXPECT_EQ(game->levelManager()->levelData->limit, 5);
-  EXPECT_EQ(core::InitScript::GetGems(), 0);
+  EXPECT_EQ(purse::InitScript::GetGems(), 0);
   EXPECT_FALSE(game->MenuShowing("PreFailed"));
 }
 
 TEST(LevelEnd, TooFewGemsOpenTheShopAndKeepTheOffer) {
   auto game = InPlay();
-  core::InitScript::SetGems(3);
+  purse::InitScript::SetGems(3);
   {
     engine::World::Scope in(game->world());
     game->levelManager()->FailedCost = 10;
@@ -260,7 +260,7 @@ TEST(LevelEnd, TooFewGemsOpenTheShopAndKeepTheOffer) {
   EXPECT_EQ(game->state(), GameState::PreFailed);
   EXPECT_TRUE(game->MenuShowing("GemsShop"));
   EXPECT_TRUE(game->MenuShowing("PreFailed"));
-  EXPECT_EQ(core::InitScript::GetGems(), 3);
+  EXPECT_EQ(purse::InitScript::GetGems(), 3);
 }
 
 // A bomb of level 1's field that has gone off: its counter at 0, red and pulsing.
@@ -281,7 +281,7 @@ engine::TextLabel* BombCounter(items::itemTimeBomb& bomb) {
 
 TEST(LevelEnd, ContinuingAfterABombGivesEveryBombFiveTurnsButNoMoves) {
   auto game = InPlay();
-  core::InitScript::SetGems(50);
+  purse::InitScript::SetGems(50);
   items::itemTimeBomb* bomb = nullptr;
   engine::Color calm{};
   {
@@ -409,9 +409,9 @@ TEST(LevelEnd, AWonLevelGivesOneLifeBackBelowTheCapUnlessLivesGoEveryGame) {
     auto game = InPlay();
     {
       engine::World::Scope in(game->world());
-      ASSERT_NE(core::InitScript::Instance, nullptr);
-      ASSERT_EQ(core::InitScript::Instance->CapOfLife, 5);
-      core::InitScript::Instance->losingLifeEveryGame = c.losingLifeEveryGame;
+      ASSERT_NE(purse::InitScript::Instance, nullptr);
+      ASSERT_EQ(purse::InitScript::Instance->CapOfLife, 5);
+      purse::InitScript::Instance->losingLifeEveryGame = c.losingLifeEveryGame;
     }
     game->SetLives(c.livesAtTheWin);
     MeetGoals(*game);
@@ -456,7 +456,7 @@ TEST(LevelEnd, Level1WonByPlayEndsInTheCompletionWindowAndKeepsItsStarsWhenKille
   PlaySwaps(*game, 30);
   ASSERT_TRUE(game->StepUntilState(GameState::Win, 6000));
   EXPECT_TRUE(game->MenuShowing("MenuComplete"));
-  EXPECT_TRUE(core::CrosssceneData::win.get());
+  EXPECT_TRUE(level::CrosssceneData::win.get());
   const int stars = game->levelManager()->stars;
   EXPECT_GE(stars, 1);
   // Killed now: only what reached the disk counts.

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "core/CrosssceneData.h"
 #include "gumdrop/engine/Camera.h"
 #include "gumdrop/engine/Log.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/Screen.h"
 #include "gumdrop/engine/Settings.h"
 #include "gumdrop/engine/World.h"
+#include "level/CrosssceneData.h"
 #include "level/LoadingManager.h"
 #include "level/MapEvents.h"
 #include "map/LevelsMap.h"
@@ -163,7 +163,7 @@ TEST_P(MarkerAfterAWin, WalksFromTheLevelBeforeTheNewestOpenOneOntoItAndSaysSoOn
   const WalkCase& c = GetParam();
   SCOPED_TRACE(c.what);
   harness::GameHarness game(WithStars(c.stars));
-  core::CrosssceneData::win = true;
+  level::CrosssceneData::win = true;
   Heard heard;
   engine::Ref<LevelsMap> before = LevelsMap::_instance.get();
   game.world().LoadScene("game");

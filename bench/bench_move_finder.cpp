@@ -11,7 +11,6 @@
 #include "ai/AI.h"
 #include "blocks/Square.h"
 #include "core/GameScenes.h"
-#include "core/InitScript.h"
 #include "core/LevelManager.h"
 #include "field/FieldBoard.h"
 #include "gui/Menu.h"
@@ -23,7 +22,9 @@
 #include "gumdrop/engine/Settings.h"
 #include "gumdrop/engine/World.h"
 #include "items/Item.h"
+#include "purse/InitScript.h"
 
+#include "BenchGame.h"
 #include "CountingAllocator.h"
 
 namespace {
@@ -31,44 +32,13 @@ namespace {
 using namespace gumdrop;
 using level::GameState;
 
-struct Game {
-  engine::World world;
-  core::LevelManager* lm() const { return core::LevelManager::THIS; }
-  void Step() { world.Step(1.0f / 60.0f); }
-  bool StepUntil(auto done, int maxFrames) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (done()) return true;
-      Step();
-    }
-    return done();
-  }
-  // Level 1 in play, its field dealt and at rest; false (with the reason) when it does not get
-  // there.
-  bool Start(benchmark::State& state) {
-    if (engine::Status st = engine::Settings::SetStore(std::make_unique<engine::SettingsStore>(
-            std::make_unique<engine::MemorySettingsBackend>()));
-        !st) {
-      state.SkipWithError(("settings store: " + st.error()).c_str());
-      return false;
-    }
-    engine::Random::Shared().Seed(2026);
-    core::RegisterGameTypes();
-    core::RegisterGameScenes(world);
-    world.LoadSceneImmediate("main");
-    StepUntil(
-        [&] { return lm() && world.ActiveSceneName() == "game" && world.clock.frameCount >= 3; },
-        60);
-    core::InitScript::SetLife(5);
-    core::InitScript::Instance->OpenMenuPlay(1);
-    gui::MenuReference::Find("MenuPlay")->PressPlay();
-    if (!StepUntil([&] { return lm()->gameStatus() == GameState::Playing; }, 1200)) {
-      state.SkipWithError("level 1 did not reach play");
-      return false;
-    }
-    StepUntil([&] { return !lm()->findMatchesStarted && !lm()->DragBlocked(); }, 600);
-    return true;
-  }
-};
+// Level 1 in play, its field dealt and at rest; false (with the reason) when it does not get
+// there.
+bool Start(bench::Game& g, benchmark::State& state) {
+  if (!g.PlayLevel1(state)) return false;
+  g.StepUntil([&] { return !g.lm()->findMatchesStarted && !g.lm()->DragBlocked(); }, 600);
+  return true;
+}
 
 // Along a row the colours go 0 1 2 3 4 0 ..., each row three further on: no line, no move.
 void LayNoMoveField(field::FieldBoard& f) {
@@ -81,8 +51,8 @@ void LayNoMoveField(field::FieldBoard& f) {
 void Search(benchmark::State& state, bool withoutMove) {
   engine::Log::SetConsoleLevel(engine::LogLevel::Error);
   if (!std::getenv("GUMDROP_DATA")) engine::Resources::SetDataRoot(GUMDROP_BENCH_DATA_DIR);
-  Game g;
-  if (!g.Start(state)) return;
+  bench::Game g;
+  if (!Start(g, state)) return;
   field::FieldBoard* f = g.lm()->field();
   ai::AI* ai = ai::AI::THIS;
   if (!f || !ai) {

@@ -29,6 +29,7 @@
 #include "items/Item.h"
 #include "purse/InitScript.h"
 
+#include "BenchGame.h"
 #include "CountingAllocator.h"
 
 namespace {
@@ -36,56 +37,14 @@ namespace {
 using namespace gumdrop;
 using level::GameState;
 
-struct Game {
-  engine::World world;
-  core::LevelManager* lm() const { return core::LevelManager::THIS; }
-  void Step() { world.Step(1.0f / 60.0f); }
-  bool StepUntil(auto done, int maxFrames) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (done()) return true;
-      Step();
-    }
-    return done();
-  }
-  bool Still() {
-    core::LevelManager* m = lm();
-    if (!m || m->findMatchesStarted || m->DragBlocked()) return false;
-    if (items::DestroyingPipeline* p = items::DestroyingPipeline::THIS; p && p->Pending() > 0)
-      return false;
-    for (const items::Item* it : m->field()->GetItems())
-      if (it->falling || it->needFall || it->destroying || it->destroyNext || it->fallingID != 0)
-        return false;
-    return true;
-  }
-};
+using bench::Game;
 
 void BM_Resolve200Swaps(benchmark::State& state) {
   engine::Log::SetConsoleLevel(engine::LogLevel::Error);
   if (!std::getenv("GUMDROP_DATA")) engine::Resources::SetDataRoot(GUMDROP_BENCH_DATA_DIR);
   for (auto _ : state) {
-    Game g;  // made first: the store and the seed below are its own
-    if (engine::Status st = engine::Settings::SetStore(std::make_unique<engine::SettingsStore>(
-            std::make_unique<engine::MemorySettingsBackend>()));
-        !st) {
-      state.SkipWithError(("settings store: " + st.error()).c_str());
-      return;
-    }
-    engine::Random::Shared().Seed(2026);
-    core::RegisterGameTypes();
-    core::RegisterGameScenes(g.world);
-    g.world.LoadSceneImmediate("main");
-    g.StepUntil(
-        [&] {
-          return g.lm() && g.world.ActiveSceneName() == "game" && g.world.clock.frameCount >= 3;
-        },
-        60);
-    purse::InitScript::SetLife(5);
-    purse::InitScript::Instance->OpenMenuPlay(1);
-    gui::MenuReference::Find("MenuPlay")->PressPlay();
-    if (!g.StepUntil([&] { return g.lm()->gameStatus() == GameState::Playing; }, 1200)) {
-      state.SkipWithError("level 1 did not reach play");
-      return;
-    }
+    Game g;  // made first: the store and the seed it opens the level with are its own
+    if (!g.PlayLevel1(state)) return;
     g.lm()->levelData->limit = 1000000;  // the benchmark is about turns, not about the level's end
     long turns = 0, frames = 0, stuck = 0, reshuffles = 0;
     long allocsBefore = gumdrop::bench::AllocationCount();

@@ -1,5 +1,6 @@
 // One headless game for the benchmarks: its World stepped at the fixed 1/60 s frame, and level 1
-// opened from the map as a player does (an in-memory settings store, a fixed seed).
+// opened from the map as a player does (an in-memory settings store, a fixed seed); level 1
+// unless a benchmark asks for another.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -45,11 +46,14 @@ struct Game {
   }
   // Level 1 in play (the state Playing); false, with the reason given to `state`, when it does
   // not get there.
-  bool PlayLevel1(benchmark::State& state) {
+  bool PlayLevel1(benchmark::State& state) { return PlayLevel(1, state); }
+  // Level `n` in play, opened from the map as a player does; false, with the reason in `error`,
+  // when it does not get there.
+  bool PlayLevel(int n, std::string& error) {
     if (engine::Status st = engine::Settings::SetStore(std::make_unique<engine::SettingsStore>(
             std::make_unique<engine::MemorySettingsBackend>()));
         !st) {
-      state.SkipWithError(("settings store: " + st.error()).c_str());
+      error = "settings store: " + st.error();
       return false;
     }
     engine::Random::Shared().Seed(2026);
@@ -60,13 +64,19 @@ struct Game {
         [&] { return lm() && world.ActiveSceneName() == "game" && world.clock.frameCount >= 3; },
         60);
     purse::InitScript::SetLife(5);
-    purse::InitScript::Instance->OpenMenuPlay(1);
+    purse::InitScript::Instance->OpenMenuPlay(n);
     gui::MenuReference::Find("MenuPlay")->PressPlay();
     if (!StepUntil([&] { return lm()->gameStatus() == level::GameState::Playing; }, 1200)) {
-      state.SkipWithError("level 1 did not reach play");
+      error = "level " + std::to_string(n) + " did not reach play";
       return false;
     }
     return true;
+  }
+  bool PlayLevel(int n, benchmark::State& state) {
+    std::string error;
+    if (PlayLevel(n, error)) return true;
+    state.SkipWithError(error.c_str());
+    return false;
   }
 };
 

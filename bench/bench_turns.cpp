@@ -1,33 +1,30 @@
-// Turns headless: 200 swaps on level 1 (a 9 × 9 field) at the fixed 1/60 s frame, each resolved
-// with its cascades and refills until the field is still. Reports turns per second, frames per
-// turn and heap allocations per frame while turns resolve.
+// Turns headless, each a real turn: the swap with its slide, destruction, falls, refills and
+// cascades, until the field is still and the next swap can be made (the scripted turns of
+// support/ScriptedTurns.h, one frame of 1/60 s at a time).
 //
-// The swaps are scripted from the field itself: each turn takes the first swap, in reading
-// order, that lines up three plain candies of one colour (a reshuffle when there is none). The
-// run is seeded, so it replays.
+// BM_Turns: 200 turns on level 1. Turns per second, frames per turn, microseconds of game per
+// frame (p50, p99, max) and heap allocations per frame.
+// BM_CascadeFrames: levels 1, 4 and 5; after 20 turns that warm the pools and buffers up, every
+// frame of the next 100 turns is measured: its time and its heap allocations (p50, p99, max,
+// the mean, and how many frames allocated at all).
+//
+// `bench_turns --check-results[=N]` plays N turns (1,000 by default) on levels 1, 4 and 5 and
+// compares score, frames and final-field hash with the values pinned below; it prints them and
+// exits 1 on any difference. A change that only makes the game faster must pass it.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
+#include <algorithm>
 #include <chrono>
+#include <cinttypes>
+#include <cstdio>
 #include <cstdlib>
-#include <new>
+#include <cstring>
+#include <string>
+#include <vector>
 
-#include "blocks/Square.h"
-#include "core/GameScenes.h"
-#include "core/LevelManager.h"
-#include "core/ScriptedSwap.h"
-#include "field/FieldBoard.h"
-#include "gui/Menu.h"
-#include "gui/MenuReference.h"
 #include "gumdrop/engine/Log.h"
-#include "gumdrop/engine/MemorySettingsBackend.h"
-#include "gumdrop/engine/Random.h"
 #include "gumdrop/engine/Resources.h"
-#include "gumdrop/engine/Settings.h"
-#include "gumdrop/engine/World.h"
-#include "items/DestroyingPipeline.h"
-#include "items/Item.h"
-#include "purse/InitScript.h"
+#include "support/ScriptedTurns.h"
 
 #include "BenchGame.h"
 #include "CountingAllocator.h"
@@ -35,59 +32,183 @@
 namespace {
 
 using namespace gumdrop;
-using level::GameState;
+using Clock = std::chrono::steady_clock;
 
-using bench::Game;
+struct Run {
+  harness::TurnRunOutcome outcome;
+  double seconds = 0;           // wall time of the whole run of turns
+  std::vector<double> frameUs;  // per measured frame
+  std::vector<long> frameAllocs;
+  long allocs = 0;  // over the measured frames
+};
 
-void BM_Resolve200Swaps(benchmark::State& state) {
+void Setup() {
   engine::Log::SetConsoleLevel(engine::LogLevel::Error);
   if (!std::getenv("GUMDROP_DATA")) engine::Resources::SetDataRoot(GUMDROP_BENCH_DATA_DIR);
-  for (auto _ : state) {
-    Game g;  // made first: the store and the seed it opens the level with are its own
-    if (!g.PlayLevel1(state)) return;
-    g.lm()->levelData->limit = 1000000;  // the benchmark is about turns, not about the level's end
-    long turns = 0, frames = 0, stuck = 0, reshuffles = 0;
-    long allocsBefore = gumdrop::bench::AllocationCount();
-    auto start = std::chrono::steady_clock::now();
-    for (int n = 0; n < 200; ++n) {
-      core::CellSwap swap;
-      if (!core::FindSimpleSwap(*g.lm()->field(), swap)) {
-        // No move left: the field is reshuffled, as play does when the move finder finds none.
-        if (reshuffles++ > 20) break;
-        g.lm()->NoMatches();
-        int used = 0;
-        for (int still = 0; used < 2400 && still < 2; ++used) {
-          g.Step();
-          still = g.lm()->gameStatus() == GameState::Playing && g.Still() ? still + 1 : 0;
-        }
-        frames += used;
-        --n;
-        continue;
-      }
-      core::ScriptedSwap(*g.lm(), swap);
-      int still = 0, used = 0;
-      for (; used < 1200 && still < 2; ++used) {
-        g.Step();
-        still = g.Still() ? still + 1 : 0;
-      }
-      if (still < 2) ++stuck;
-      frames += used;
-      ++turns;
+}
+
+// `warmup` turns first, then `turns` turns measured frame by frame. The outcome is that of the
+// whole game, warm-up included.
+bool PlayTurns(bench::Game& g, int level, int warmup, int turns, Run& run, std::string& error) {
+  if (!g.PlayLevel(level, error)) return false;
+  if (warmup > 0) {
+    harness::TurnRunOutcome w = harness::PlayScriptedTurns(warmup, [&] { g.Step(); });
+    if (!w.error.empty()) {
+      error = "warm-up: " + w.error;
+      return false;
     }
-    double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    long allocs = gumdrop::bench::AllocationCount() - allocsBefore;
-    state.counters["turns"] = static_cast<double>(turns);
-    state.counters["turns_per_s"] = seconds > 0 ? turns / seconds : 0;
-    state.counters["frames_per_turn"] = turns ? static_cast<double>(frames) / turns : 0;
-    state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / frames : 0;
-    state.counters["score"] = core::LevelManager::Score.get();
-    state.counters["stuck_turns"] = static_cast<double>(stuck);
-    state.counters["reshuffles"] = static_cast<double>(reshuffles);
+  }
+  run.frameUs.reserve(static_cast<size_t>(turns) * 120);
+  run.frameAllocs.reserve(static_cast<size_t>(turns) * 120);
+  const auto start = Clock::now();
+  run.outcome = harness::PlayScriptedTurns(turns, [&] {
+    const long a = bench::AllocationCount();
+    const auto t = Clock::now();
+    g.Step();
+    const auto e = Clock::now();
+    run.frameAllocs.push_back(bench::AllocationCount() - a);
+    run.frameUs.push_back(std::chrono::duration<double, std::micro>(e - t).count());
+  });
+  run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  // The two lists' own growth is not the game's: count only what the frames allocated.
+  for (long a : run.frameAllocs) run.allocs += a;
+  if (!run.outcome.error.empty()) {
+    error = run.outcome.error;
+    return false;
+  }
+  return true;
+}
+
+template <class T>
+double Percentile(std::vector<T> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())));
+  return static_cast<double>(v[i]);
+}
+
+void FrameCounters(benchmark::State& state, const Run& run) {
+  const double frames = static_cast<double>(run.frameUs.size());
+  state.counters["us_frame_p50"] = Percentile(run.frameUs, 0.50);
+  state.counters["us_frame_p99"] = Percentile(run.frameUs, 0.99);
+  state.counters["us_frame_max"] = Percentile(run.frameUs, 1.0);
+  state.counters["allocs_per_frame"] = frames > 0 ? static_cast<double>(run.allocs) / frames : 0;
+}
+
+void BM_Turns(benchmark::State& state) {
+  Setup();
+  const int level = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    bench::Game g;  // made first: the store and the seed it opens the level with are its own
+    Run run;
+    std::string error;
+    if (!PlayTurns(g, level, 0, 200, run, error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    const harness::TurnRunOutcome& o = run.outcome;
+    state.counters["turns"] = static_cast<double>(o.turns);
+    state.counters["turns_per_s"] =
+        run.seconds > 0 ? static_cast<double>(o.turns) / run.seconds : 0;
+    state.counters["frames_per_turn"] =
+        o.turns ? static_cast<double>(o.frames) / static_cast<double>(o.turns) : 0;
+    FrameCounters(state, run);
+    state.counters["score"] = o.score;
+    state.counters["reshuffles"] = static_cast<double>(o.reshuffles);
   }
 }
-BENCHMARK(BM_Resolve200Swaps)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Turns)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_CascadeFrames(benchmark::State& state) {
+  Setup();
+  const int level = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    bench::Game g;
+    Run run;
+    std::string error;
+    if (!PlayTurns(g, level, 20, 100, run, error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    FrameCounters(state, run);
+    long allocating = 0;
+    for (long a : run.frameAllocs) allocating += a > 0 ? 1 : 0;
+    state.counters["frames"] = static_cast<double>(run.frameUs.size());
+    state.counters["frames_allocating"] = static_cast<double>(allocating);
+    state.counters["allocs_p50"] = Percentile(run.frameAllocs, 0.50);
+    state.counters["allocs_p99"] = Percentile(run.frameAllocs, 0.99);
+    state.counters["allocs_max"] = Percentile(run.frameAllocs, 1.0);
+  }
+}
+BENCHMARK(BM_CascadeFrames)->Arg(1)->Arg(4)->Arg(5)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// --- the result check ---
+
+struct Pinned {
+  int level;
+  long turns;
+  int score;
+  long frames;
+  uint64_t hash;
+};
+// 1,000 turns on each level, recorded before any change made for speed.
+constexpr Pinned kPinned[] = {
+    {1, 1000, 485440, 71943, 0x5c2bb9e0baa8f730ull},
+    {4, 1000, 1161970, 87303, 0x79517eb92ad9718cull},
+    {5, 1000, 1289690, 103355, 0xa61b8e76f9e0cf4cull},
+};
+
+int CheckResults(long turns) {
+  Setup();
+  int failures = 0;
+  for (const Pinned& p : kPinned) {
+    bench::Game g;
+    std::string error;
+    harness::TurnRunOutcome o;
+    if (g.PlayLevel(p.level, error))
+      o = harness::PlayScriptedTurns(static_cast<int>(turns), [&] { g.Step(); });
+    else
+      o.error = error;
+    const bool pinned = turns == p.turns;
+    const bool same =
+        o.error.empty() &&
+        (!pinned || (o.score == p.score && o.frames == p.frames && o.fieldHash == p.hash));
+    std::printf(
+        "level %d: %ld turns, %ld reshuffles, score %d, frames %ld, field hash 0x%016" PRIx64
+        " %s%s\n",
+        p.level, o.turns, o.reshuffles, o.score, o.frames, o.fieldHash,
+        !o.error.empty() ? "FAILED: " : (pinned ? (same ? "same" : "DIFFERENT") : "(not pinned)"),
+        o.error.c_str());
+    if (!same) ++failures;
+    if (pinned && o.error.empty() && !same)
+      std::printf("  pinned: score %d, frames %ld, field hash 0x%016" PRIx64 "\n", p.score,
+                  p.frames, p.hash);
+  }
+  return failures ? 1 : 0;
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const char* a = argv[i];
+    if (std::strncmp(a, "--check-results", 15) == 0 && (a[15] == 0 || a[15] == '=')) {
+      long turns = 1000;
+      if (a[15] == '=') {
+        char* end = nullptr;
+        turns = std::strtol(a + 16, &end, 10);
+        if (!end || *end != 0 || turns <= 0) {
+          std::fprintf(stderr, "--check-results=N: N must be a whole number above 0, not \"%s\"\n",
+                       a + 16);
+          return 2;
+        }
+      }
+      return CheckResults(turns);
+    }
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

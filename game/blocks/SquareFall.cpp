@@ -33,6 +33,11 @@ void Square::CheckFallOut() {
   if (lm && lm->StopFall()) return;
   SquareItem* it = ItemOn(this);
   if (!it || !CanGoOut()) return;
+  // A next square that takes nothing keeps the item here, whether or not it stands at its
+  // square yet (the walk below would stop at this square): most items at rest end here.
+  if (const Square* next = nextSquare.get();
+      !next || next->IsNone() || ItemOn(next) || !next->CanGoInto())
+    return;
   Vec3 ip = it->transform().position(), sp = transform().position();
   bool atSquare = std::fabs(ip.x - sp.x) < 0.3f && std::fabs(ip.y - sp.y) < 0.3f;
   Square* target = atSquare ? GetNextSquareRecursively(this) : this;

@@ -291,6 +291,10 @@ class Item : public ItemBehaviour, public IColorChangable, public pool::IPoolCou
 
   const engine::AnimatorController* animController_ = nullptr;  // kept to re-attach it
   engine::TaskHandle rareUpdate_;
+  // The diagonal offsets of CheckNearEmptySquares, for the flow direction they were made for.
+  bool diagonalsKnown_ = false;
+  engine::Vec2 diagonalsFor_;
+  engine::Vec2 diagonalFirst_, diagonalSecond_;
   engine::TaskHandle directionTask_;
   engine::Task DirectionAnimationCor(std::function<void()> onDone);
   level::GameStateEvents::Token nextMoveToken_ = 0;

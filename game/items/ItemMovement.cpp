@@ -329,28 +329,38 @@ void Item::CheckNearEmptySquares() {
   blocks::IFieldBoard* f = own ? blocks::BoardOf(own->field) : nullptr;
   if (!own || !f || !own->CanGoOut() || StopFall()) return;
   // The diagonal cells along the flow: for a downward flow one row on, first one column
-  // right, then one column left; other flows use the same rule turned with them.
-  const Vec2 down{0, -1};
+  // right, then one column left; other flows use the same rule turned with them. A square's
+  // flow seldom changes, so the two offsets are worked out again only when it does.
   const Vec2 dir = own->direction;
-  float a = 0;
-  if (dir.Length() >= 1e-15f) {
-    const float c = std::clamp(Vec2::Dot(down, dir) / dir.Length(), -1.0f, 1.0f);
-    a = std::acos(c) * 180.0f / 3.14159265f;
+  if (!diagonalsKnown_ || dir.x != diagonalsFor_.x || dir.y != diagonalsFor_.y) {
+    const Vec2 down{0, -1};
+    float a = 0;
+    if (dir.Length() >= 1e-15f) {
+      const float c = std::clamp(Vec2::Dot(down, dir) / dir.Length(), -1.0f, 1.0f);
+      a = std::acos(c) * 180.0f / 3.14159265f;
+    }
+    if (dir.y - dir.x < 0) a = std::fmod(360.0f - a, 360.0f);
+    auto rotate = [](Vec2 v, float deg) {
+      const float r = deg * 3.14159265f / 180.0f;
+      return Vec2{std::round(v.x * std::cos(r) - v.y * std::sin(r)),
+                  std::round(v.x * std::sin(r) + v.y * std::cos(r))};
+    };
+    diagonalFirst_ = rotate({1, 1}, a);
+    diagonalSecond_ = rotate(diagonalFirst_, 90);
+    diagonalsFor_ = dir;
+    diagonalsKnown_ = true;
   }
-  if (dir.y - dir.x < 0) a = std::fmod(360.0f - a, 360.0f);
-  auto rotate = [](Vec2 v, float deg) {
-    const float r = deg * 3.14159265f / 180.0f;
-    return Vec2{std::round(v.x * std::cos(r) - v.y * std::sin(r)),
-                std::round(v.x * std::sin(r) + v.y * std::cos(r))};
-  };
-  const Vec2 v = rotate({1, 1}, a);
-  const Vec2 w = rotate(v, 90);
   const Vec2 at = own->GetPosition();
-  Square* c1 = f->GetSquare(at + v);
-  Square* c2 = f->GetSquare(at + w);
+  Square* c1 = f->GetSquare(at + diagonalFirst_);
+  Square* c2 = f->GetSquare(at + diagonalSecond_);
+  // A candidate that takes nothing is passed by CheckNearSquare whatever lies above it; the
+  // walks up its sequence are left out for it.
+  auto mayTake = [this](const Square* c) {
+    return c && !c->IsNone() && c->CanGoInto() && !c->item && !falling;
+  };
   bool found = false;
-  if (c1 && !c1->IsItemAbove() && GetBarrierBefore(c1)) found = CheckNearSquare(false, c1);
-  if (c2 && !c2->IsItemAbove() && GetBarrierBefore(c2)) CheckNearSquare(found, c2);
+  if (mayTake(c1) && !c1->IsItemAbove() && GetBarrierBefore(c1)) found = CheckNearSquare(false, c1);
+  if (mayTake(c2) && !c2->IsItemAbove() && GetBarrierBefore(c2)) CheckNearSquare(found, c2);
 }
 
 bool Item::GetBarrierBefore(Square* sq) const {

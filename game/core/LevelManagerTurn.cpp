@@ -148,11 +148,13 @@ bool LevelManager::FieldBusy() const {
   field::FieldBoard* f = field();
   if (!f) return false;
   const double now = gameObject()->world()->clock.time;
-  for (const items::Item* it : f->GetItems())
-    if (it->gameObject()->activeInHierarchy() &&
+  bool busy = false;
+  f->ForEachItem([&](const items::Item* it) {
+    if (!busy && it->gameObject()->activeInHierarchy() &&
         (it->falling || it->needFall || it->destroying || it->destroyNext || it->settleUntil > now))
-      return true;
-  return false;
+      busy = true;
+  });
+  return busy;
 }
 
 engine::Task LevelManager::FindMatchesCor() {
@@ -179,15 +181,17 @@ engine::Task LevelManager::FindMatchesCor() {
   // Destruction, then falling and refilling, then the goals' pictures. Landing items find and
   // destroy new groups meanwhile, so the same waits run again until the field is still: a
   // cascade is one turn, counted and judged once.
+  // The waits are made afresh every frame; their item lists keep one room for the pass.
+  std::vector<engine::Ref<items::Item>> destroyingList, fallList;
   int quietFrames = 0;
   while (quietFrames < 2) {
     {
-      turn::WaitWhileDestroying destroying;
+      turn::WaitWhileDestroying destroying(destroyingList);
       co_await destroying;
     }
     co_await engine::While([this] { return StopFall(); });
     {
-      turn::WaitWhileFall fall;
+      turn::WaitWhileFall fall(fallList);
       co_await fall;
     }
     {

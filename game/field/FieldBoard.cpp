@@ -18,6 +18,7 @@
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/SpriteRenderer.h"
 #include "gumdrop/engine/World.h"
+#include "gumdrop/engine/WorldLocal.h"
 #include "items/ColorGenerator.h"
 #include "level/LevelState.h"
 #include "level/TargetComponent.h"
@@ -373,16 +374,30 @@ std::vector<targets::TargetComponent*> FieldBoard::GetTargetObjects() const {
 std::vector<Item*> FieldBoard::GetItems(bool onlySimple, const std::vector<Item*>& exceptItems,
                                         bool nonDestroying) const {
   std::vector<Item*> out;
-  for (const auto& s : squaresArray) {
-    Item* it = s ? s->item.get() : nullptr;
-    if (!it || std::find(out.begin(), out.end(), it) != out.end()) continue;
-    if (std::find(exceptItems.begin(), exceptItems.end(), it) != exceptItems.end()) continue;
-    if (onlySimple && (it->currentType != ItemsTypes::NONE || it->nextType != ItemsTypes::NONE))
-      continue;
-    if (nonDestroying && it->destroying) continue;
-    out.push_back(it);
-  }
+  GetItemsInto(out, onlySimple, exceptItems, nonDestroying);
   return out;
+}
+
+namespace {
+// Numbers the item queries of a game: an item marked with the running query's number is in the
+// list already.
+engine::WorldLocal<uint64_t> itemQueries{0};
+}  // namespace
+
+uint64_t FieldBoard::NewItemQuery() {
+  return ++itemQueries.value();
+}
+
+void FieldBoard::GetItemsInto(std::vector<Item*>& out, bool onlySimple,
+                              const std::vector<Item*>& exceptItems, bool nonDestroying) const {
+  out.clear();
+  ForEachItem([&](Item* it) {
+    if (std::find(exceptItems.begin(), exceptItems.end(), it) != exceptItems.end()) return;
+    if (onlySimple && (it->currentType != ItemsTypes::NONE || it->nextType != ItemsTypes::NONE))
+      return;
+    if (nonDestroying && it->destroying) return;
+    out.push_back(it);
+  });
 }
 
 std::vector<Item*> FieldBoard::GetRandomItems(int count) const {

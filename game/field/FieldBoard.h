@@ -104,6 +104,22 @@ class FieldBoard : public blocks::IFieldBoard {
   std::vector<items::Item*> GetItems(bool onlySimple = false,
                                      const std::vector<items::Item*>& exceptItems = {},
                                      bool nonDestroying = false) const override;
+  /// GetItems into `out` (cleared first), so a caller that asks every frame reuses one buffer.
+  void GetItemsInto(std::vector<items::Item*>& out, bool onlySimple = false,
+                    const std::vector<items::Item*>& exceptItems = {},
+                    bool nonDestroying = false) const;
+  /// Calls `visit(item)` for each item of the field once, in the order of GetItems (an item
+  /// bound for a square can still be held by the one it left: it is visited at the first).
+  template <class Visit>
+  void ForEachItem(Visit&& visit) const {
+    const uint64_t query = NewItemQuery();
+    for (const auto& s : squaresArray) {
+      items::Item* it = s ? s->item.get() : nullptr;
+      if (!it || it->listedByQuery == query) continue;
+      it->listedByQuery = query;
+      visit(it);
+    }
+  }
   /// Up to `count` distinct plain items that are not being destroyed, drawn at random.
   std::vector<items::Item*> GetRandomItems(int count) const;
   std::vector<items::Item*> GetAllExtaItems() const;
@@ -186,6 +202,8 @@ class FieldBoard : public blocks::IFieldBoard {
   void OnEnable() override;
 
  private:
+  /// A number no item query of this game has had yet (the items' `listedByQuery` mark).
+  static uint64_t NewItemQuery();
   void SetOrderInSequence();
   void SetSquaresGroups();
   std::vector<std::shared_ptr<blocks::Square>> copiedSquares_;  // owned squares of a DeepCopy

@@ -141,6 +141,9 @@ class Item : public ItemBehaviour, public IColorChangable, public pool::IPoolCou
   /// object out and when it takes it back, so a handle on one candy (ItemUse) never reaches
   /// the next candy the pool makes of the same object.
   int poolGeneration = 0;
+  /// The field queries' mark: the query that listed this item last (see FieldBoard::GetItems),
+  /// so a list leaves out an item it already holds without searching itself.
+  uint64_t listedByQuery = 0;
   /// Game time until which a landed item may still find groups (its landing check comes a
   /// little after it arrives); the turn counts the field as moving until then.
   double settleUntil = 0;

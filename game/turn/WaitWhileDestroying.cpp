@@ -14,12 +14,15 @@ double WaitWhileDestroying::Now() const {
   return world_ ? world_->clock.time : 0.0;
 }
 
-WaitWhileDestroying::WaitWhileDestroying()
-    : world_(engine::World::CurrentOrNull()), startTime_(Now()) {
+WaitWhileDestroying::WaitWhileDestroying() : WaitWhileDestroying(own_) {}
+
+WaitWhileDestroying::WaitWhileDestroying(std::vector<engine::Ref<items::Item>>& buffer)
+    : world_(engine::World::CurrentOrNull()), startTime_(Now()), items_(buffer) {
+  items_.clear();
   level::LevelState* lm = level::LevelState::THIS;
   field::FieldBoard* f = lm ? lm->field() : nullptr;
   if (!f) return;
-  for (items::Item* it : f->GetItems()) items_.emplace_back(it);
+  f->ForEachItem([this](items::Item* it) { items_.emplace_back(it); });
 }
 
 bool WaitWhileDestroying::keepWaiting() {

@@ -22,6 +22,11 @@ class WaitWhileDestroying : public system::RenewableWait {
   static constexpr double kRescueSeconds = 1.0;
 
   WaitWhileDestroying();
+  /// The same wait keeping its list in `buffer` (refilled here): a caller that makes one every
+  /// frame reuses the buffer's room.
+  explicit WaitWhileDestroying(std::vector<engine::Ref<items::Item>>& buffer);
+  WaitWhileDestroying(const WaitWhileDestroying&) = delete;
+  WaitWhileDestroying& operator=(const WaitWhileDestroying&) = delete;
   bool keepWaiting() override;
   std::shared_ptr<engine::WaitCondition> Renew() const override {
     return std::make_shared<WaitWhileDestroying>();
@@ -32,7 +37,8 @@ class WaitWhileDestroying : public system::RenewableWait {
 
   engine::World* world_;  // the game that waits: its clock times the wait
   double startTime_ = 0;
-  std::vector<engine::Ref<items::Item>> items_;
+  std::vector<engine::Ref<items::Item>> own_;
+  std::vector<engine::Ref<items::Item>>& items_;
 };
 
 }  // namespace gumdrop::turn

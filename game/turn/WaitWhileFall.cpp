@@ -7,11 +7,14 @@
 
 namespace gumdrop::turn {
 
-WaitWhileFall::WaitWhileFall(bool) {
+WaitWhileFall::WaitWhileFall(bool) : WaitWhileFall(own_) {}
+
+WaitWhileFall::WaitWhileFall(std::vector<engine::Ref<items::Item>>& buffer) : items_(buffer) {
+  items_.clear();
   level::LevelState* lm = level::LevelState::THIS;
   field::FieldBoard* f = lm ? lm->field() : nullptr;
   if (!f) return;
-  for (items::Item* it : f->GetItems()) items_.emplace_back(it);
+  f->ForEachItem([this](items::Item* it) { items_.emplace_back(it); });
 }
 
 bool WaitWhileFall::keepWaiting() {

@@ -17,10 +17,16 @@ class WaitWhileFall : public engine::WaitCondition {
  public:
   /// The flag is kept for callers that pass one; it changes nothing.
   explicit WaitWhileFall(bool unused = false);
+  /// The same wait keeping its list in `buffer` (refilled here): a caller that makes one every
+  /// frame reuses the buffer's room.
+  explicit WaitWhileFall(std::vector<engine::Ref<items::Item>>& buffer);
+  WaitWhileFall(const WaitWhileFall&) = delete;
+  WaitWhileFall& operator=(const WaitWhileFall&) = delete;
   bool keepWaiting() override;
 
  private:
-  std::vector<engine::Ref<items::Item>> items_;
+  std::vector<engine::Ref<items::Item>> own_;
+  std::vector<engine::Ref<items::Item>>& items_;
 };
 
 }  // namespace gumdrop::turn

@@ -244,7 +244,8 @@ ItemsTypes BonusItemCombiner::GetBonusCombine(const std::vector<ItemTemplate>& i
   std::vector<ItemsTypes> types;
   for (const TypeMatrix& tm : bonusCombinesPatterns)
     for (const Matrix& m : tm.matrices) {
-      std::vector<ItemTemplate> copy = m.DeepCopy().matrix;
+      std::vector<ItemTemplate>& copy = scratch_.pattern;
+      copy.assign(m.matrix.begin(), m.matrix.end());
       if (IsTwoDimensional(copy))
         for (ItemTemplate& c : copy) c.position += base - m.nodeItem;
       if (IsCombineFound(itemsFromField, copy, tm, types, foundItems)) {
@@ -285,7 +286,8 @@ bool BonusItemCombiner::CompareMatrix(const std::vector<ItemTemplate>& compare,
       }
       return true;
     };
-    std::vector<ItemTemplate> placed = pattern;
+    std::vector<ItemTemplate>& placed = scratch_.placed;
+    placed.assign(pattern.begin(), pattern.end());
     bool ok = fits(placed);
     if (!ok) {
       for (const ItemTemplate& c : compare) {
@@ -308,10 +310,13 @@ bool BonusItemCombiner::CompareMatrix(const std::vector<ItemTemplate>& compare,
     return true;
   }
   // A line: any run of the group at least as long fits, and the whole run is taken.
-  std::vector<ItemTemplate> horizontal = GetLinearMatrix(compare, true);
-  std::vector<ItemTemplate> vertical = GetLinearMatrix(compare, false);
+  std::vector<ItemTemplate>& horizontal = scratch_.horizontal;
+  std::vector<ItemTemplate>& vertical = scratch_.vertical;
+  LinearRunInto(compare, true, horizontal, scratch_);
+  LinearRunInto(compare, false, vertical, scratch_);
   auto distinct = [&](bool xs) {
-    std::vector<float> seen;
+    std::vector<float>& seen = scratch_.keys;
+    seen.clear();
     for (const ItemTemplate& p : pattern) {
       float v = xs ? p.position.x : p.position.y;
       if (std::none_of(seen.begin(), seen.end(), [&](float s) { return std::fabs(s - v) < 1e-5f; }))
@@ -334,37 +339,51 @@ bool BonusItemCombiner::CompareMatrix(const std::vector<ItemTemplate>& compare,
 
 std::vector<ItemTemplate> BonusItemCombiner::GetLinearMatrix(
     const std::vector<ItemTemplate>& pattern, bool axisX) {
-  std::vector<float> keys;
-  std::vector<std::vector<ItemTemplate>> groups;
-  for (const ItemTemplate& c : pattern) {
+  std::vector<ItemTemplate> best;
+  Scratch s;
+  LinearRunInto(pattern, axisX, best, s);
+  return best;
+}
+
+void BonusItemCombiner::LinearRunInto(const std::vector<ItemTemplate>& pattern, bool axisX,
+                                      std::vector<ItemTemplate>& best, Scratch& s) {
+  // The occupied cells by line (rows for axisX, else columns), the lines in the order they
+  // first appear and each line's cells in the group's order: the longest run of neighbours.
+  best.clear();
+  s.keys.clear();
+  s.groupOf.assign(pattern.size(), -1);
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    const ItemTemplate& c = pattern[i];
     if (!c.item) continue;
-    float k = axisX ? c.position.y : c.position.x;
-    auto it =
-        std::find_if(keys.begin(), keys.end(), [&](float x) { return std::fabs(x - k) < 1e-5f; });
-    if (it == keys.end()) {
-      keys.push_back(k);
-      groups.push_back({c});
+    const float k = axisX ? c.position.y : c.position.x;
+    auto it = std::find_if(s.keys.begin(), s.keys.end(),
+                           [&](float x) { return std::fabs(x - k) < 1e-5f; });
+    if (it == s.keys.end()) {
+      s.groupOf[i] = static_cast<int>(s.keys.size());
+      s.keys.push_back(k);
     } else {
-      groups[static_cast<size_t>(it - keys.begin())].push_back(c);
+      s.groupOf[i] = static_cast<int>(it - s.keys.begin());
     }
   }
-  std::vector<ItemTemplate> best;
-  for (const auto& g : groups) {
-    std::vector<ItemTemplate> run;
+  for (int g = 0; g < static_cast<int>(s.keys.size()); ++g) {
+    s.run.clear();
+    bool first = true;
     float prev = 0;
-    for (size_t i = 0; i < g.size(); ++i) {
-      float along = axisX ? g[i].position.x : g[i].position.y;
-      if (i == 0 || along - prev <= 1.0f + 1e-5f) {
-        run.push_back(g[i]);
+    for (size_t i = 0; i < pattern.size(); ++i) {
+      if (s.groupOf[i] != g) continue;
+      const float along = axisX ? pattern[i].position.x : pattern[i].position.y;
+      if (first || along - prev <= 1.0f + 1e-5f) {
+        s.run.push_back(pattern[i]);
       } else {
-        if (run.size() > best.size()) best = run;
-        run = {g[i]};
+        if (s.run.size() > best.size()) best = s.run;
+        s.run.clear();
+        s.run.push_back(pattern[i]);
       }
       prev = along;
+      first = false;
     }
-    if (run.size() > best.size()) best = run;
+    if (s.run.size() > best.size()) best = s.run;
   }
-  return best;
 }
 
 ItemsTypes BonusItemCombiner::GetCombineType(ItemsTypes prioritiseItem,

@@ -96,6 +96,17 @@ class BonusItemCombiner {
   static std::string GetItemBool(const std::vector<ItemTemplate>& array, int row, int col);
 
  private:
+  // Lists the shape search fills again for every pattern it tries: kept, so that a search
+  // allocates nothing once they have grown.
+  struct Scratch {
+    std::vector<ItemTemplate> pattern, placed, horizontal, vertical, run;
+    std::vector<float> keys;
+    std::vector<int> groupOf;
+  };
+  /// GetLinearMatrix into `best`, with `s`'s keys, groups and run.
+  static void LinearRunInto(const std::vector<ItemTemplate>& pattern, bool axisX,
+                            std::vector<ItemTemplate>& best, Scratch& s);
+  mutable Scratch scratch_;
   void Build(const std::vector<const ItemCombineBehaviour*>& behaviours);
   static bool IsTwoDimensional(const std::vector<ItemTemplate>& cells);
   std::vector<const ItemCombineBehaviour*> LoadBehaviours() const;

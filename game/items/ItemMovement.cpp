@@ -488,7 +488,11 @@ engine::Task Item::FallingCor(std::vector<Waypoint> waypoints, bool animate,
       Square* own = square.get();
       const Vec2 d = Normalized((destPos - startPos).xy());
       bool held = false;
-      if (own && (d.x != 0 || d.y != 0)) {
+      // Only a fall straight towards the own square, along its flow, is held by the item
+      // ahead: the ray is cast for such a fall alone.
+      if (own && (d.x != 0 || d.y != 0) &&
+          Square::SameDirection(d, Normalized((own->transform().position() - startPos).xy())) &&
+          Square::SameDirection(d, own->direction)) {
         const Vec2 origin = transform().position().xy() - d * 0.5f;
         const int n = engine::Physics2D::Raycast(world, origin, d, 0.8f, itemMask, hits);
         const Item* ahead = nullptr;
@@ -506,8 +510,6 @@ engine::Task Item::FallingCor(std::vector<Waypoint> waypoints, bool animate,
         }
         const Square* aheadSq = ahead ? ahead->square.get() : nullptr;
         if (ahead && ahead->falling && aheadSq &&
-            Square::SameDirection(d, Normalized((own->transform().position() - startPos).xy())) &&
-            Square::SameDirection(d, own->direction) &&
             Dist2D(aheadSq->transform().position(), transform().position()) >
                 Dist2D(own->transform().position(), transform().position()) &&
             Square::SameDirection(aheadSq->direction, own->direction)) {

@@ -23,9 +23,11 @@ bool CountedOnTheField(const level::IGoalCounter& goal) {
 
 void TargetGUI::Update() {
   const level::LevelState* lm = level::LevelState::THIS;
-  std::vector<level::IGoalCounter*> goals = lm && lm->levelData
-                                                ? lm->levelData->GetTargetContainersForUI()
-                                                : std::vector<level::IGoalCounter*>{};
+  std::vector<level::IGoalCounter*>& goals = goals_;
+  if (lm && lm->levelData)
+    lm->levelData->GetTargetContainersForUI(goals);
+  else
+    goals.clear();
   level::IGoalCounter* goal =
       index < static_cast<int>(goals.size()) ? goals[static_cast<size_t>(index)] : nullptr;
   auto* image = GetComponent<engine::SpriteRenderer>();

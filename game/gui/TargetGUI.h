@@ -3,7 +3,13 @@
 // its place. `index` is the goal's place among the level's goals as the panel orders them.
 #pragma once
 
+#include <vector>
+
 #include "gumdrop/engine/Component.h"
+
+namespace gumdrop::level {
+class IGoalCounter;
+}
 
 namespace gumdrop::gui {
 
@@ -17,6 +23,9 @@ class TargetGUI : public engine::Component {
 
  protected:
   void Update() override;
+
+ private:
+  std::vector<level::IGoalCounter*> goals_;  // refilled every frame
 };
 
 }  // namespace gumdrop::gui

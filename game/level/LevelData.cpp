@@ -254,16 +254,20 @@ bool LevelData::IsTargetByNameExist(std::string_view name) const {
 
 std::vector<IGoalCounter*> LevelData::GetTargetContainersForUI() const {
   std::vector<IGoalCounter*> out;
-  if (TargetCounters.size() >= 2) {
-    for (const auto& c : TargetCounters)
-      if (!c->IsTargetStars()) out.push_back(c.get());
-  } else {
-    out = GetTargetCounters();
-  }
-  std::stable_sort(out.begin(), out.end(), [](const IGoalCounter* a, const IGoalCounter* b) {
-    return a->count < b->count;
-  });
+  GetTargetContainersForUI(out);
   return out;
+}
+
+void LevelData::GetTargetContainersForUI(std::vector<IGoalCounter*>& out) const {
+  out.clear();
+  const bool skipStars = TargetCounters.size() >= 2;
+  for (const auto& c : TargetCounters)
+    if (!skipStars || !c->IsTargetStars()) out.push_back(c.get());
+  // Fewest left first, equal ones in their order (a level has a handful of goals: an insertion
+  // sort keeps them in place without the buffer a stable sort takes).
+  for (size_t i = 1; i < out.size(); ++i)
+    for (size_t j = i; j > 0 && out[j]->count < out[j - 1]->count; --j)
+      std::swap(out[j], out[j - 1]);
 }
 
 std::vector<const engine::Sprite*> LevelData::GetTargetSprites() const {

@@ -122,6 +122,8 @@ class LevelData {
   bool IsTargetByActionExist(CollectingTypes action) const;
   bool IsTargetByNameExist(std::string_view name) const;
   std::vector<IGoalCounter*> GetTargetContainersForUI() const;
+  /// The same goals into `out` (cleared first): the goal panel asks every frame.
+  void GetTargetContainersForUI(std::vector<IGoalCounter*>& out) const;
   std::vector<const engine::Sprite*> GetTargetSprites() const;
   const targets::TargetContainer* GetFirstTarget(bool skipStars) const;
   std::vector<std::string> GetTargetsNames() const;

@@ -175,7 +175,8 @@ std::vector<RunRecord> PlayRuns(const std::vector<RunSpec>& specs, int jobs, con
     RunRecord r;
     const bool exited = WIFEXITED(status);
     const int code = exited ? WEXITSTATUS(status) : -1;
-    auto parsed = ParseRunLine(a.text.empty() ? std::string() : a.text.substr(0, a.text.find('\n')));
+    auto parsed =
+        ParseRunLine(a.text.empty() ? std::string() : a.text.substr(0, a.text.find('\n')));
     if (exited && (code == 0 || code == kLeakExit) && parsed) {
       r = std::move(parsed).value();
       r.leaked = code == kLeakExit;
@@ -309,8 +310,7 @@ std::vector<int> ShippedLevels(const fs::path& dataRoot) {
 }
 
 engine::Status DrawPlot(const fs::path& script, const fs::path& outDir) {
-  if (!fs::exists(script))
-    return engine::Status::Fail("no plot script at " + script.string());
+  if (!fs::exists(script)) return engine::Status::Fail("no plot script at " + script.string());
   std::fflush(nullptr);
   const pid_t pid = fork();
   if (pid < 0) return engine::Status::Fail(std::string("no process: ") + std::strerror(errno));

@@ -34,8 +34,8 @@ struct BatchOptions {
   std::filesystem::path dataRoot;
   std::vector<int> levels;
   std::vector<std::string> agents;
-  int runs = 100;       // per level and agent
-  uint32_t seed = 1;    // run i plays seed + i
+  int runs = 100;     // per level and agent
+  uint32_t seed = 1;  // run i plays seed + i
   int jobs = 1;
   int shard = 1, shards = 1;  // this is slice `shard` of `shards` (1-based)
   int maxFrames = 36000;

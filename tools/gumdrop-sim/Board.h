@@ -23,15 +23,15 @@ class LevelData;
 namespace gumdrop::sim {
 
 struct Cell {
-  bool present = false;   // a playing square (not a hole)
-  bool hasItem = false;   // an item stands on it
-  bool canMove = false;   // its item can be dragged out (and another in)
+  bool present = false;    // a playing square (not a hole)
+  bool hasItem = false;    // an item stands on it
+  bool canMove = false;    // its item can be dragged out (and another in)
   bool matchable = false;  // its item joins lines of its colour
   bool combinable = false;
   bool withBonus = false;  // CombinableWithBonus
   int colour = -1;
   level::ItemsTypes kind = level::ItemsTypes::NONE;
-  int layers = 0;           // block layers a line on it hits (jelly, sugar, ...)
+  int layers = 0;  // block layers a line on it hits (jelly, sugar, ...)
   bool jelly = false;
   bool hitBeside = false;   // a block beside a line loses a layer (a solid block, ...)
   uint32_t layerTypes = 0;  // bit per SquareTypes on the square or beside-hit block
@@ -49,8 +49,8 @@ struct Board {
 
 /// What the level still asks for, read from its live goals.
 struct GoalNeeds {
-  std::array<int, 8> colour{};   // candies of each colour still to collect
-  uint32_t blockTypes = 0;       // bit per SquareTypes whose layers a goal still counts
+  std::array<int, 8> colour{};  // candies of each colour still to collect
+  uint32_t blockTypes = 0;      // bit per SquareTypes whose layers a goal still counts
   bool spreadJelly = false;
   bool ingredients = false;
   static GoalNeeds Read(const level::LevelData& level);

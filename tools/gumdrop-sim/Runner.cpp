@@ -5,8 +5,8 @@
 #include "Board.h"
 #include "SimGame.h"
 #include "core/LevelManager.h"
-#include "level/IGoalCounter.h"
 #include "gumdrop/engine/Resources.h"
+#include "level/IGoalCounter.h"
 #include "level/LevelData.h"
 
 namespace gumdrop::sim {

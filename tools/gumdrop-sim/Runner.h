@@ -43,18 +43,18 @@ struct RunRecord {
   /// "win", "lose" or "hang" (the frame limit passed first); "error" when the level never
   /// came into play.
   std::string result;
-  std::string state;   // the game state the run ended in
+  std::string state;      // the game state the run ended in
   std::string limitType;  // "moves" or "time"
-  int limitLeft = 0;   // moves (or seconds) left when the goals were met; 0 on a loss
+  int limitLeft = 0;      // moves (or seconds) left when the goals were met; 0 on a loss
   int score = 0;
   int stars = 0;
-  int turns = 0;       // accepted moves
-  int refused = 0;     // swaps the game slid back
+  int turns = 0;    // accepted moves
+  int refused = 0;  // swaps the game slid back
   int frames = 0;
   std::vector<GoalResult> goals;
-  std::string error;   // why a run is an "error" or a "crash"
-  bool leaked = false; // the run's process ended with a leak report (sanitizer builds)
-  std::string replay;  // the kept replay file, relative to the output folder
+  std::string error;    // why a run is an "error" or a "crash"
+  bool leaked = false;  // the run's process ended with a leak report (sanitizer builds)
+  std::string replay;   // the kept replay file, relative to the output folder
   /// The accepted swaps with their frames (for the replay file; not in runs.jsonl).
   std::vector<SwapAt> swaps;
 

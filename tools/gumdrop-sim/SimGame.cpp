@@ -39,9 +39,11 @@ SimGame::SimGame(const Setup& setup) : world_(std::make_unique<engine::World>())
   world_->LoadSceneImmediate("main");
 }
 
+// The scope goes first: it gives the thread back the World it had before, which (for the World
+// made last) is this one, and the World's own teardown then forgets it.
 SimGame::~SimGame() {
-  world_.reset();
   scope_.reset();
+  world_.reset();
 }
 
 core::LevelManager* SimGame::levelManager() const {

@@ -68,7 +68,8 @@ std::string RunLine(const RunRecord& r) {
   j["refused"] = r.refused;
   j["frames"] = r.frames;
   json goals = json::array();
-  for (const GoalResult& g : r.goals) goals.push_back({{"goal", g.name}, {"of", g.of}, {"left", g.left}});
+  for (const GoalResult& g : r.goals)
+    goals.push_back({{"goal", g.name}, {"of", g.of}, {"left", g.left}});
   j["goals"] = goals;
   if (!r.error.empty()) j["error"] = r.error;
   if (r.leaked) j["leak"] = true;
@@ -221,8 +222,7 @@ json Summarize(const std::vector<RunRecord>& unsorted) {
   for (const std::string& a : agents) {
     std::vector<int> ls;
     for (const auto& [level, _] : rate[a]) ls.push_back(level);
-    std::stable_sort(ls.begin(), ls.end(),
-                     [&](int x, int y) { return rate[a][x] > rate[a][y]; });
+    std::stable_sort(ls.begin(), ls.end(), [&](int x, int y) { return rate[a][x] > rate[a][y]; });
     order[a] = ls;
   }
   json disagree = json::array();
@@ -287,9 +287,9 @@ std::string Table(const json& summary) {
                     Pad("turns", 7) + Pad("frames", 8) + Pad("hangs", 6) + "\n";
   for (const json& e : summary["levels"]) {
     const json& st = e["stars"];
-    std::string stars = std::to_string(st["0"].get<int>()) + "/" +
-                        std::to_string(st["1"].get<int>()) + "/" +
-                        std::to_string(st["2"].get<int>()) + "/" + std::to_string(st["3"].get<int>());
+    std::string stars =
+        std::to_string(st["0"].get<int>()) + "/" + std::to_string(st["1"].get<int>()) + "/" +
+        std::to_string(st["2"].get<int>()) + "/" + std::to_string(st["3"].get<int>());
     out += Pad(std::to_string(e["level"].get<int>()), 5) + "  " +
            Pad(e["agent"].get<std::string>(), 9, false) +
            Pad(std::to_string(e["runs"].get<int>()), 6) +
@@ -303,12 +303,10 @@ std::string Table(const json& summary) {
            Pad(std::to_string(e["hangs"].get<int>()), 6) + "\n";
     for (const json& seed : e["hang_seeds"])
       out += "       hang: level " + std::to_string(e["level"].get<int>()) + " agent " +
-             e["agent"].get<std::string>() + " seed " + std::to_string(seed.get<uint32_t>()) +
-             "\n";
+             e["agent"].get<std::string>() + " seed " + std::to_string(seed.get<uint32_t>()) + "\n";
     for (const json& seed : e["crash_seeds"])
       out += "       crash: level " + std::to_string(e["level"].get<int>()) + " agent " +
-             e["agent"].get<std::string>() + " seed " + std::to_string(seed.get<uint32_t>()) +
-             "\n";
+             e["agent"].get<std::string>() + " seed " + std::to_string(seed.get<uint32_t>()) + "\n";
   }
   for (const json& d : summary["disagreements"]) {
     const std::string a = d["agents"][0], b = d["agents"][1];

@@ -38,7 +38,8 @@ const char* kUsage =
     "  --out        output folder: runs.jsonl, summary.json, pass-rate.png (default sim-out)\n"
     "  --max-frames a run not ended after this many frames of 1/60 s is a hang (default 36000)\n"
     "  --keep       replay files to keep: none, hangs, losses, wins, all, LEVEL:SEED, joined by\n"
-    "               commas (default hangs); they replay with gumdrop --level N --seed S --replay F\n"
+    "               commas (default hangs); they replay with gumdrop --level N --seed S --replay "
+    "F\n"
     "  --soak N     plays N levels with every agent and reports crashes, hangs and leaks\n"
     "  merge        joins shard folders into one runs.jsonl and summary.json\n";
 
@@ -122,7 +123,6 @@ engine::Result<std::vector<std::string>> ParseAgents(const std::string& text) {
     if (std::find(out.begin(), out.end(), a) != out.end()) ordered.push_back(a);
   return ordered;
 }
-
 
 int Report(const Cli& cli, const std::vector<RunRecord>& runs) {
   if (engine::Status st = WriteOutputs(cli.out, runs); !st) {
@@ -211,8 +211,7 @@ int main(int argc, char** argv) {
     } else if (a == "--shard") {
       static const std::regex shard(R"((\d+)/(\d+))");
       std::smatch m;
-      if (!value(v) || !std::regex_match(v, m, shard))
-        return Usage("--shard needs K/N, as 3/8");
+      if (!value(v) || !std::regex_match(v, m, shard)) return Usage("--shard needs K/N, as 3/8");
       const int k = std::stoi(m[1]), total = std::stoi(m[2]);
       if (total < 1 || k < 1 || k > total)
         return Usage("--shard " + v + ": K must be 1 to N (N at least 1)");
@@ -245,8 +244,8 @@ int main(int argc, char** argv) {
   auto keep = KeepRule::Parse(cli.keep);
   if (!keep) return Usage(keep.error());
 
-  const std::vector<RunSpec> specs = cli.soak ? PlanSoak(cli.batch, static_cast<int>(cli.soak))
-                                              : PlanRuns(cli.batch);
+  const std::vector<RunSpec> specs =
+      cli.soak ? PlanSoak(cli.batch, static_cast<int>(cli.soak)) : PlanRuns(cli.batch);
   const bool bar = !cli.quiet && isatty(fileno(stderr));
   auto onProgress = [&](const Progress& p) {
     if (bar) std::fprintf(stderr, "\r%s", ProgressLine(p).c_str());
@@ -266,8 +265,11 @@ int main(int argc, char** argv) {
     errors += error;
     if (crash || hang || error || r.leaked)
       std::printf("%s: level %d agent %s seed %u%s%s\n",
-                  crash ? "crash" : hang ? "hang" : error ? "error" : "leak", r.level,
-                  r.agent.c_str(), r.seed, r.error.empty() ? "" : ": ", r.error.c_str());
+                  crash   ? "crash"
+                  : hang  ? "hang"
+                  : error ? "error"
+                          : "leak",
+                  r.level, r.agent.c_str(), r.seed, r.error.empty() ? "" : ": ", r.error.c_str());
   }
 #if defined(__SANITIZE_ADDRESS__)
   const char* leakCheck = "";
@@ -280,10 +282,10 @@ int main(int argc, char** argv) {
 #else
   const char* leakCheck = " (not checked: this is not a sanitizer build)";
 #endif
-  std::printf("soak: %ld levels x %zu agents = %zu runs: %d crashes, %d hangs, %d leaks%s, %d "
-              "errors\n",
-              cli.soak, cli.batch.agents.size(), runs.size(), crashes, hangs, leaks, leakCheck,
-              errors);
+  std::printf(
+      "soak: %ld levels x %zu agents = %zu runs: %d crashes, %d hangs, %d leaks%s, %d "
+      "errors\n",
+      cli.soak, cli.batch.agents.size(), runs.size(), crashes, hangs, leaks, leakCheck, errors);
   if (cli.outGiven)
     if (engine::Status st = WriteOutputs(cli.out, runs); !st)
       std::fprintf(stderr, "gumdrop-sim: %s\n", st.error().c_str());

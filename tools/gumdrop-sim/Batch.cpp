@@ -16,14 +16,30 @@
 #include "Stats.h"
 #include "gumdrop/engine/Log.h"
 
-namespace gumdrop::sim {
-
 namespace fs = std::filesystem;
 
-namespace {
+#if defined(__SANITIZE_ADDRESS__)
+#define GUMDROP_SIM_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GUMDROP_SIM_LEAK_CHECK 1
+#endif
+#endif
+#ifdef GUMDROP_SIM_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
 
-// LeakSanitizer's exit code when a process ends with leaks (its default).
-constexpr int kLeakExit = 23;
+namespace gumdrop::sim {
+
+bool LeaksChecked() {
+#ifdef GUMDROP_SIM_LEAK_CHECK
+  return true;
+#else
+  return false;
+#endif
+}
+
+namespace {
 
 std::string ReplayName(const RunRecord& r) {
   return "replays/level-" + std::to_string(r.level) + "-" + r.agent + "-seed-" +
@@ -41,26 +57,31 @@ bool WriteAll(int fd, const std::string& text) {
   return true;
 }
 
+// One run in its own process: its line goes to `fd`.
 [[noreturn]] void Worker(int fd, const RunSpec& spec, const KeepRule& keep, const fs::path& out) {
   // The game's own lines stay quiet in a worker but for errors.
   engine::Log::SetConsoleLevel(engine::LogLevel::Error);
-  int code = 0;
-  {
-    RunRecord r = PlayRun(spec);
-    if (keep.Keeps(r)) {
-      r.replay = ReplayName(r);
-      std::ofstream f(out / r.replay, std::ios::binary | std::ios::trunc);
-      f << ReplayText(r);
-      if (!f) {
-        r.replay.clear();
-        std::fprintf(stderr, "gumdrop-sim: can't write %s\n", (out / ReplayName(r)).c_str());
-      }
+  RunRecord r = PlayRun(spec);  // its game is gone when it returns
+#ifdef GUMDROP_SIM_LEAK_CHECK
+  // Whatever the run left allocated and unreachable, now that its World has been torn down (the
+  // sanitizer prints what and where).
+  r.leaked = __lsan_do_recoverable_leak_check() != 0;
+#endif
+  if (keep.Keeps(r)) {
+    r.replay = ReplayName(r);
+    std::ofstream f(out / r.replay, std::ios::binary | std::ios::trunc);
+    f << ReplayText(r);
+    if (!f) {
+      r.replay.clear();
+      std::fprintf(stderr, "gumdrop-sim: can't write %s\n", (out / ReplayName(r)).c_str());
     }
-    if (!WriteAll(fd, RunLine(r) + "\n")) code = 3;
   }
+  const int code = WriteAll(fd, RunLine(r) + "\n") ? 0 : 3;
   close(fd);
-  // A normal exit: in a sanitizer build the leak check runs now, over this run alone.
-  std::exit(code);
+  std::fflush(nullptr);
+  // No exit handlers: the leak check has been made, and the parent's state copied into this
+  // process is not this run's to tear down.
+  _exit(code);
 }
 
 RunRecord Crashed(const RunSpec& s, const std::string& why) {
@@ -177,9 +198,8 @@ std::vector<RunRecord> PlayRuns(const std::vector<RunSpec>& specs, int jobs, con
     const int code = exited ? WEXITSTATUS(status) : -1;
     auto parsed =
         ParseRunLine(a.text.empty() ? std::string() : a.text.substr(0, a.text.find('\n')));
-    if (exited && (code == 0 || code == kLeakExit) && parsed) {
+    if (exited && code == 0 && parsed) {
       r = std::move(parsed).value();
-      r.leaked = code == kLeakExit;
     } else if (WIFSIGNALED(status)) {
       r = Crashed(s, std::string("killed by signal ") + std::to_string(WTERMSIG(status)) + " (" +
                          strsignal(WTERMSIG(status)) + ")");

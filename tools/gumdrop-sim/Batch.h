@@ -73,6 +73,9 @@ std::vector<int> ShippedLevels(const std::filesystem::path& dataRoot);
 /// matplotlib); the error says what is missing.
 engine::Status DrawPlot(const std::filesystem::path& script, const std::filesystem::path& outDir);
 
+/// True in a sanitizer build, where every run's process checks for leaks once its game is gone.
+bool LeaksChecked();
+
 /// A progress bar line for the terminal.
 std::string ProgressLine(const Progress& p, int width = 30);
 

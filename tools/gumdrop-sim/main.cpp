@@ -271,17 +271,7 @@ int main(int argc, char** argv) {
                           : "leak",
                   r.level, r.agent.c_str(), r.seed, r.error.empty() ? "" : ": ", r.error.c_str());
   }
-#if defined(__SANITIZE_ADDRESS__)
-  const char* leakCheck = "";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  const char* leakCheck = "";
-#else
-  const char* leakCheck = " (not checked: this is not a sanitizer build)";
-#endif
-#else
-  const char* leakCheck = " (not checked: this is not a sanitizer build)";
-#endif
+  const char* leakCheck = LeaksChecked() ? "" : " (not checked: this is not a sanitizer build)";
   std::printf(
       "soak: %ld levels x %zu agents = %zu runs: %d crashes, %d hangs, %d leaks%s, %d "
       "errors\n",

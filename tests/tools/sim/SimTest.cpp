@@ -87,6 +87,47 @@ TEST(SimStats, TheWilsonIntervalHasItsKnownValues) {
   }
 }
 
+// Runs made up for the summary: `wins` of `runs` won.
+std::vector<RunRecord> Made(int level, const std::string& agent, int wins, int runs) {
+  std::vector<RunRecord> out;
+  for (int i = 0; i < runs; ++i) {
+    RunRecord r;
+    r.level = level;
+    r.agent = agent;
+    r.run = i;
+    r.seed = static_cast<uint32_t>(100 + i);
+    r.result = i < wins ? "win" : "lose";
+    r.state = i < wins ? "Win" : "PreFailed";
+    r.limitLeft = i < wins ? 4 : 0;
+    out.push_back(r);
+  }
+  return out;
+}
+
+TEST(SimStats, TheSummarySaysWhereTwoAgentsOrderTheLevelsTheOppositeWay) {
+  std::vector<RunRecord> runs;
+  for (auto part : {Made(1, "finder", 18, 20), Made(2, "finder", 2, 20), Made(3, "finder", 10, 20),
+                    Made(1, "greedy", 1, 20), Made(2, "greedy", 19, 20), Made(3, "greedy", 11, 20)})
+    runs.insert(runs.end(), part.begin(), part.end());
+  const auto s = Summarize(runs);
+  EXPECT_EQ(s["level_order"]["finder"].dump(), "[1,3,2]");
+  EXPECT_EQ(s["level_order"]["greedy"].dump(), "[2,3,1]");
+  // Levels 1 and 2 clearly (both agents' intervals apart); 1 and 3, 2 and 3 within the noise of
+  // greedy's or finder's runs; nothing for a pair both order alike.
+  ASSERT_EQ(s["disagreements"].size(), 3u) << s["disagreements"].dump();
+  EXPECT_EQ(s["disagreements"][0]["levels"].dump(), "[1,2]");
+  EXPECT_TRUE(s["disagreements"][0]["clear"].get<bool>());
+  EXPECT_EQ(s["disagreements"][0]["finder"].dump(), "[0.9,0.1]");
+  const std::string table = Table(s);
+  EXPECT_NE(table.find("agents disagree: finder finds level 1 easier than level 2, greedy the "
+                       "opposite (clearly, by both intervals)"),
+            std::string::npos)
+      << table;
+  const auto& level1 = s["levels"][0];
+  EXPECT_EQ(level1["wins"].get<int>(), 18);
+  EXPECT_EQ(level1["moves_left_on_wins"]["mean"].get<double>(), 4.0);
+}
+
 // --- what a swap's own lines do, as the agents see it ---
 
 // A board drawn row by row: a digit is a candy of that colour, '#' a hole.

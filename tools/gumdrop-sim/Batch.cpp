@@ -260,6 +260,7 @@ std::vector<RunRecord> PlayRuns(const std::vector<RunSpec>& specs, int jobs, con
       active.erase(active.begin() + static_cast<std::ptrdiff_t>(i));
     }
   }
+  fs::remove(outDir / "replays", ec);  // only when no replay was kept in it
   return records;
 }
 

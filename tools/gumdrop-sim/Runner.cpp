@@ -79,7 +79,9 @@ RunRecord PlayRun(const RunSpec& spec) {
       r.result = "hang";
       break;
     }
-    if (!playing && game.frame() >= kFramesToPlay) {
+    // A level whose file can't be read is told at once (the map comes back instead).
+    const bool refused = lm && !lm->levelLoadError.empty();
+    if (!playing && (refused || game.frame() >= kFramesToPlay)) {
       r.result = "error";
       r.error = "level " + std::to_string(spec.level) + " did not come into play";
       if (lm && !lm->levelLoadError.empty()) r.error += ": " + lm->levelLoadError;

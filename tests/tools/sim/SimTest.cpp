@@ -235,6 +235,19 @@ TEST_F(SimLevels, ALevelBuiltToHangIsReportedWithItsSeedAndItsReplayKept) {
   EXPECT_NE(table.find("hang: level 8 agent finder seed 42"), std::string::npos) << table;
 }
 
+TEST_F(SimLevels, ALevelThatCannotBeOpenedIsAnErrorNamingWhy) {
+  BatchOptions o = Options({99}, {"finder"}, 1);
+  const auto runs = PlayRuns(PlanRuns(o), 1, Keep("none"), Out("o"));
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].result, "error");
+  EXPECT_NE(runs[0].error.find("level 99 did not come into play"), std::string::npos)
+      << runs[0].error;
+  EXPECT_NE(runs[0].error.find("Level_99"), std::string::npos) << runs[0].error;
+  const auto s = Summarize(runs);
+  EXPECT_EQ(s["errors"].get<int>(), 1);
+  EXPECT_EQ(s["levels"][0]["error_runs"][0]["seed"].get<uint32_t>(), 1u);
+}
+
 // One set of runs, played with one worker, with four, in this process, and in two shards.
 TEST_F(SimLevels, TheSameRunsGiveTheSameLinesWithAnyJobsAndTwoShardsMergeIntoTheSameSummary) {
   const BatchOptions all = Options({kSureLoss}, {"random", "greedy"}, 3);

@@ -58,8 +58,12 @@ bench: deps $(BENCH_DIR)/build.ninja
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	@bash scripts/bench.sh $(BENCH_DIR)
 
+# The balancing simulator: every shipped level, 200 runs each by the move finder, the table on
+# the terminal and the outputs in build/sim (runs.jsonl, summary.json, pass-rate.png). Other runs:
+# make sim SIM_ARGS="--agent all --runs 100" (see docs/balancing.md).
+SIM_ARGS ?= --levels all --runs 200 --agent finder --jobs $(JOBS) --out build/sim
 sim: build-play
-	@bash scripts/sim.sh $(PLAY_DIR)
+	@bash scripts/sim.sh $(PLAY_DIR) $(SIM_ARGS)
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs -r clang-format -i

@@ -10,6 +10,7 @@ packages=(
   nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev librsvg2-common
   fonts-dejavu-core xvfb xauth python3 python3-jsonschema
+  python3-matplotlib parallel
 )
 
 missing=()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs the headless simulator from a release build folder; further arguments go to it.
-# Without a simulator program in that folder it says so and fails, so that a `make sim` in a
-# script or a check never passes for a run that did not happen.
+# Runs the headless simulator (tools/gumdrop-sim) from a release build folder; further arguments
+# go to it. Without a simulator program in that folder it says so and fails, so that a `make sim`
+# in a script or a check never passes for a run that did not happen.
 set -euo pipefail
 dir=${1:-build/release}
 exe="$dir/tools/gumdrop-sim/gumdrop-sim"

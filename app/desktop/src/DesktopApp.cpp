@@ -169,7 +169,10 @@ int DesktopApp::Run(const AppOptions& options) {
       box = now;
 
       Uint64 tick = SDL_GetPerformanceCounter();
-      float dt = counted ? kFixedFrame : float(double(tick - last) / double(freq));
+      // A replay steps the fixed frame its swaps were numbered by, so it plays to the same end
+      // as the run it was written from (the simulator's, at 1/60 s) whatever the display does.
+      float dt = counted || !replay.steps().empty() ? kFixedFrame
+                                                    : float(double(tick - last) / double(freq));
       last = tick;
       replay.Apply(frame);
       pointer.Apply(frame, feeder, *world, box, windowW, windowH);

@@ -22,6 +22,7 @@ bool ParseInt(const std::string& text, int min, int max, int& out) {
 const char* AppOptions::Usage() {
   return "usage: gumdrop [--demo] [--level N] [--frames N [--screenshot FILE.png]] [--size WxH]\n"
          "               [--replay FILE] [--input FILE] [--seed N] [--report FILE]\n"
+         "               [--memory-every N]\n"
          "  (no option)        play the game\n"
          "  --demo             open the drawing demo scene instead of the game\n"
          "  --level N          open level N at once\n"
@@ -34,6 +35,7 @@ const char* AppOptions::Usage() {
          "                     x y in window pixels from the upper-left, as on a screenshot\n"
          "  --seed N           seed the game's random generator, so a run repeats\n"
          "  --report FILE      also write the end-of-run report line as JSON to FILE\n"
+         "  --memory-every N   with --frames: print the resident memory every N frames\n"
          "keys: the game's debug hot keys; Escape is the back button\n"
          "without a display: SDL_VIDEODRIVER=offscreen gumdrop --frames 120 --screenshot out.png\n";
 }
@@ -89,12 +91,18 @@ Result<AppOptions> AppOptions::Parse(const std::vector<std::string>& args) {
       if (!needValue()) return R::Fail("--seed needs a number");
       if (!ParseInt(value, 0, 2147483647, o.seed))
         return R::Fail("--seed: \"" + value + "\" is not a seed (0 or more)");
+    } else if (name == "--memory-every") {
+      if (!needValue()) return R::Fail("--memory-every needs a number of frames");
+      if (!ParseInt(value, 1, 100000000, o.memoryEvery))
+        return R::Fail("--memory-every: \"" + value + "\" is not a number of frames (1 or more)");
     } else {
       return R::Fail("unknown option \"" + args[i] + "\"");
     }
   }
   if (!o.screenshot.empty() && o.frames == 0)
     return R::Fail("--screenshot needs --frames N (the screenshot is taken after frame N)");
+  if (o.memoryEvery > 0 && o.frames == 0)
+    return R::Fail("--memory-every needs --frames N (memory is printed during a counted run)");
   if (o.demo && !o.replay.empty())
     return R::Fail("--replay plays the game; it can't go with --demo");
   if (o.demo && !o.input.empty()) return R::Fail("--input plays the game; it can't go with --demo");

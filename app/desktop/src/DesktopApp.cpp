@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "core/GameScenes.h"
 #include "gumdrop/desktop/DemoScene.h"
@@ -13,8 +14,10 @@
 #include "gumdrop/desktop/InputFeeder.h"
 #include "gumdrop/desktop/Letterbox.h"
 #include "gumdrop/desktop/MixerAudioBackend.h"
+#include "gumdrop/desktop/OffscreenPacing.h"
 #include "gumdrop/desktop/PointerScript.h"
 #include "gumdrop/desktop/Replay.h"
+#include "gumdrop/desktop/ResidentMemory.h"
 #include "gumdrop/desktop/SceneRenderer.h"
 #include "gumdrop/desktop/Screenshot.h"
 #include "gumdrop/desktop/TextCache.h"
@@ -101,8 +104,10 @@ int DesktopApp::Run(const AppOptions& options) {
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(sdl.renderer, &info);
   const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  OffscreenPacing pacing(sdl.renderer);
   engine::Log::Info(kLog, std::string("video ") + SDL_GetCurrentVideoDriver() + ", renderer " +
-                              info.name + (vsync ? " (vsync)" : ""));
+                              info.name + (vsync ? " (vsync)" : "") +
+                              (pacing.active() ? std::string(" (") + pacing.how() + ")" : ""));
 
   int exitCode = 0;
   {
@@ -193,6 +198,15 @@ int DesktopApp::Run(const AppOptions& options) {
         }
       }
       SDL_RenderPresent(sdl.renderer);
+      pacing.AfterPresent();
+      if (options.memoryEvery > 0 && (frame + 1) % options.memoryEvery == 0) {
+        engine::Result<long> kb = ResidentKilobytes();
+        if (!kb) {
+          exitCode = Fail(kb.error());
+          break;
+        }
+        std::printf("memory: frame %d resident %ld KB\n", frame + 1, *kb);
+      }
       if (lastFrame) break;
       if (!counted) {
         // Not every renderer that says vsync waits for the display (software ones don't): a

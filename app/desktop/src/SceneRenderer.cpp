@@ -196,9 +196,22 @@ void SceneRenderer::DrawWorldSprite(const RenderItem& it, const SpriteRenderer& 
   if (sr.drawMode != SpriteRenderer::DrawMode::Tiled) {
     // Sprites carry no slice borders, so a sliced one stretches to its size like a simple one.
     int tw = int(std::lround(w)), th = int(std::lround(h));
+    SDL_FRect dst{std::round(at.x - px), std::round(at.y - py), float(tw), float(th)};
+    if (angle != 0 || fx || fy) {
+      // A kept turned copy is drawn as a plain copy; it turns about the pivot of the rectangle
+      // as placed (within half a pixel of the position, as an upright sprite is).
+      Color tint{sr.color.r, sr.color.g, sr.color.b, sr.color.a * it.alpha};
+      SpriteCache::Turned t = sprites_.GetTurned(*sp, tw, th, tint, angle, px, py, fx, fy);
+      if (t.texture) {
+        SDL_Rect d{int(dst.x) + t.x, int(dst.y) + t.y, t.width, t.height};
+        SDL_RenderCopy(renderer_, t.texture, nullptr, &d);
+        ++stats_.sprites;
+        ++stats_.turnedCopies;
+        return;
+      }
+    }
     SDL_Texture* tex = SpriteTexture(*sp, tw, th, sr.color, it.alpha);
     if (!tex) return;
-    SDL_FRect dst{std::round(at.x - px), std::round(at.y - py), float(tw), float(th)};
     Copy(renderer_, tex, nullptr, dst, angle, {at.x - dst.x, at.y - dst.y}, Flips(fx, fy));
     ++stats_.sprites;
     return;

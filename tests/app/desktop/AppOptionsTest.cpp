@@ -39,6 +39,10 @@ TEST(AppOptionsTest, ReadsTheOptions) {
   EXPECT_EQ(scripted->input, "drags.input");
   EXPECT_EQ(scripted->replay, "swaps.txt");
   EXPECT_EQ(scripted->report, "r.json");
+
+  auto memory = AppOptions::Parse({"--frames", "1200", "--memory-every=100"});
+  ASSERT_TRUE(memory) << memory.error();
+  EXPECT_EQ(memory->memoryEvery, 100);
 }
 
 TEST(AppOptionsTest, RefusesWrongOptionsNamingThem) {
@@ -60,6 +64,8 @@ TEST(AppOptionsTest, RefusesWrongOptionsNamingThem) {
       {{"--demo", "--input", "drags.input"}, "--input plays the game; it can't go with --demo"},
       {{"--report"}, "--report needs a file name"},
       {{"--report", "r.json", "--demo"}, "--report tells how a game ended; it can't go"},
+      {{"--memory-every", "60"}, "--memory-every needs --frames"},
+      {{"--frames", "9", "--memory-every", "0"}, "--memory-every: \"0\""},
       {{"--fullscreen"}, "unknown option \"--fullscreen\""},
   };
   for (const auto& [args, needle] : cases) {

@@ -10,6 +10,7 @@
 //   gumdrop --seed N                seeds the game's random generator (a replay then repeats)
 //   gumdrop --input FILE            a scripted pointer (see PointerScript.h)
 //   gumdrop --report FILE           also write the end-of-run report as JSON (see ExitReport.h)
+//   gumdrop --memory-every N        with --frames: print the resident memory every N frames
 //   gumdrop --help
 #pragma once
 
@@ -29,7 +30,8 @@ struct AppOptions {
   std::string replay;
   std::string input;
   std::string report;
-  int seed = -1;  // -1: not seeded
+  int seed = -1;        // -1: not seeded
+  int memoryEvery = 0;  // 0: memory not printed
   int width = 720, height = 1280;
 
   /// Reads the arguments after the program name; an error names the option that is wrong.

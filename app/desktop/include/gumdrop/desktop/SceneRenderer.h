@@ -32,9 +32,10 @@ namespace gumdrop::desktop {
 class SceneRenderer {
  public:
   struct Stats {
-    int sprites = 0;  // sprite draws issued this frame (a tiled sprite counts each tile)
-    int texts = 0;    // text lines drawn
-    int culled = 0;   // world renderables off the picture, skipped
+    int sprites = 0;       // sprite draws issued this frame (a tiled sprite counts each tile)
+    int texts = 0;         // text lines drawn
+    int culled = 0;        // world renderables off the picture, skipped
+    int turnedCopies = 0;  // turned or mirrored sprites drawn from a kept turned copy
   };
 
   /// A software renderer gets sprite tints baked into textures (see SpriteCache).

@@ -600,8 +600,10 @@ engine::Task Item::FallingCor(std::vector<Waypoint> waypoints, bool animate,
   // its way (its own landing will find the group whole).
   bool neighbourFalling = false;
   if (Square* own = square.get())
-    for (Square* n : own->GetAllNeghborsCross())
-      if (const Item* ni = n ? n->item.get() : nullptr; ni && ni->falling && ni->color() == color())
+    for (Square* n : {own->GetNeighborBottom(), own->GetNeighborTop(), own->GetNeighborLeft(),
+                      own->GetNeighborRight()})
+      if (const Item* ni = n && !n->IsNone() ? n->item.get() : nullptr;
+          ni && ni->falling && ni->color() == color())
         neighbourFalling = true;
   if (!neighbourFalling && !falling && !destroying) {
     std::vector<ItemGroupPtr> combines = GetMatchesAround();

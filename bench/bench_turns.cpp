@@ -2,8 +2,9 @@
 // cascades, until the field is still and the next swap can be made (the scripted turns of
 // support/ScriptedTurns.h, one frame of 1/60 s at a time).
 //
-// BM_Turns: 200 turns on level 1. Turns per second, frames per turn, microseconds of game per
-// frame (p50, p99, max) and heap allocations per frame.
+// BM_Turns: 200 turns on level 1. Turns per second (of wall time, and of the thread's processor
+// time: the figure to quote on a shared machine), frames per turn, microseconds of game per frame
+// (p50, p99, max) and heap allocations per frame.
 // BM_CascadeFrames: levels 1, 4 and 5; after 20 turns that warm the pools and buffers up, every
 // frame of the next 100 turns is measured: its time and its heap allocations (p50, p99, max,
 // the mean, and how many frames allocated at all).
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -37,10 +39,19 @@ using Clock = std::chrono::steady_clock;
 struct Run {
   harness::TurnRunOutcome outcome;
   double seconds = 0;           // wall time of the whole run of turns
+  double cpuSeconds = 0;        // this thread's processor time over the same run
   std::vector<double> frameUs;  // per measured frame
   std::vector<long> frameAllocs;
   long allocs = 0;  // over the measured frames
 };
+
+// On a shared machine the wall clock also counts the time other programs had the core; the
+// thread's own processor time is what one core spends on the game.
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 void Setup() {
   engine::Log::SetConsoleLevel(engine::LogLevel::Error);
@@ -61,6 +72,7 @@ bool PlayTurns(bench::Game& g, int level, int warmup, int turns, Run& run, std::
   run.frameUs.reserve(static_cast<size_t>(turns) * 120);
   run.frameAllocs.reserve(static_cast<size_t>(turns) * 120);
   const auto start = Clock::now();
+  const double cpuStart = ThreadCpuSeconds();
   run.outcome = harness::PlayScriptedTurns(turns, [&] {
     const long a = bench::AllocationCount();
     const auto t = Clock::now();
@@ -70,6 +82,7 @@ bool PlayTurns(bench::Game& g, int level, int warmup, int turns, Run& run, std::
     run.frameUs.push_back(std::chrono::duration<double, std::micro>(e - t).count());
   });
   run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  run.cpuSeconds = ThreadCpuSeconds() - cpuStart;
   // The two lists' own growth is not the game's: count only what the frames allocated.
   for (long a : run.frameAllocs) run.allocs += a;
   if (!run.outcome.error.empty()) {
@@ -110,6 +123,8 @@ void BM_Turns(benchmark::State& state) {
     state.counters["turns"] = static_cast<double>(o.turns);
     state.counters["turns_per_s"] =
         run.seconds > 0 ? static_cast<double>(o.turns) / run.seconds : 0;
+    state.counters["turns_per_cpu_s"] =
+        run.cpuSeconds > 0 ? static_cast<double>(o.turns) / run.cpuSeconds : 0;
     state.counters["frames_per_turn"] =
         o.turns ? static_cast<double>(o.frames) / static_cast<double>(o.turns) : 0;
     FrameCounters(state, run);

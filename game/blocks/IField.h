@@ -58,6 +58,9 @@ class IFieldBoard : public engine::Component {
   virtual const level::FieldData& Description() const = 0;
   /// Cells of the grid, holes included (maxRows * maxCols).
   virtual size_t CellCount() const = 0;
+  /// The square of cell `index` (col + row * maxCols; below CellCount()), null for a hole: the
+  /// squares in GetSquares' order without its list.
+  virtual Square* SquareAt(size_t index) const = 0;
   virtual float SquareHeight() const = 0;
   /// The designer placed ingredients on the field: random ones then come with the refills.
   virtual bool IngredientsPlacedByEditor() const = 0;

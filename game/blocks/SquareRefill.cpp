@@ -1,5 +1,6 @@
 // Square: item creation, the entry square's refill, spawners and ingredients, and the region
 // search around a square's item.
+#include "blocks/SceneSearch.h"
 #include "blocks/Square.h"
 #include "blocks/SquareHelpers.h"
 
@@ -64,7 +65,7 @@ int IngredientsPresent(const IFieldBoard* f, const level::IGoalCounter& c) {
   if (const level::LevelState* lm = level::LevelState::THIS)
     for (const auto& ref : lm->animateItems) {
       const AnimateItems* a = ref.get();
-      const auto* r = a ? a->gameObject()->GetComponentInChildren<SpriteRenderer>() : nullptr;
+      const auto* r = a ? FirstInChildren<SpriteRenderer>(a->gameObject()) : nullptr;
       if (r && r->sprite &&
           std::find(c.extraObjects.begin(), c.extraObjects.end(), r->sprite) !=
               c.extraObjects.end())

@@ -429,9 +429,16 @@ std::vector<Item*> FieldBoard::GetItemsByColor(int color) const {
 
 std::vector<Item*> FieldBoard::GetLonelyItemsOrCage() const {
   std::vector<Item*> out;
-  for (Square* s : GetSquares())
-    if (s->item && (s->GetAllNeghborsCross().empty() || !s->CanGoOut()))
-      out.push_back(s->item.get());
+  for (const auto& r : squaresArray) {
+    Square* s = r.get();
+    if (!s || !s->item) continue;
+    // No neighbour across (none that is a cell of the field), or a square the item cannot leave.
+    bool neighbour = false;
+    for (Square* n :
+         {s->GetNeighborBottom(), s->GetNeighborTop(), s->GetNeighborLeft(), s->GetNeighborRight()})
+      if (n && !n->IsNone()) neighbour = true;
+    if (!neighbour || !s->CanGoOut()) out.push_back(s->item.get());
+  }
   return out;
 }
 

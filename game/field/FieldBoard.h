@@ -167,6 +167,9 @@ class FieldBoard : public blocks::IFieldBoard {
   // The rest of what squares and items ask of their field.
   const level::FieldData& Description() const override { return fieldData; }
   size_t CellCount() const override { return squaresArray.size(); }
+  blocks::Square* SquareAt(size_t index) const override {
+    return index < squaresArray.size() ? squaresArray[index].get() : nullptr;
+  }
   float SquareHeight() const override { return squareHeight; }
   bool IngredientsPlacedByEditor() const override { return IngredientsByEditor; }
   std::set<const items::Item*>& SearchedItems() override { return countedSquares; }

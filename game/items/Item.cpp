@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "blocks/SceneSearch.h"
 #include "blocks/Square.h"
 #include "gumdrop/engine/Animator.h"
 #include "gumdrop/engine/Random.h"
@@ -371,13 +372,18 @@ bool Item::IsBottom() const {
 
 const engine::Sprite* Item::GetSprite() {
   if (auto* own = GetComponent<SpriteRenderer>()) return own->sprite;
-  auto all = gameObject()->GetComponentsInChildren<SpriteRenderer>();
-  return all.empty() ? nullptr : all.front()->sprite;
+  const SpriteRenderer* first = blocks::FirstInChildren<SpriteRenderer>(gameObject());
+  return first ? first->sprite : nullptr;
 }
 
 engine::SpriteRenderer* Item::GetSpriteRenderer() const {
-  auto all = GetSpriteRenderers();
-  return all.empty() ? nullptr : all.front();
+  // The first of GetSpriteRenderers, without its list.
+  if (SpriteRenderers.empty())
+    for (SpriteRenderer* r : gameObject()->GetComponentsInChildren<SpriteRenderer>())
+      SpriteRenderers.emplace_back(r);
+  for (const auto& r : SpriteRenderers)
+    if (SpriteRenderer* p = r.get()) return p;
+  return nullptr;
 }
 
 std::vector<engine::SpriteRenderer*> Item::GetSpriteRenderers() const {

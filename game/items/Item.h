@@ -20,6 +20,7 @@
 // (swapping and falling), ItemDestroy.cpp (destruction).
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -297,7 +298,8 @@ class Item : public ItemBehaviour, public IColorChangable, public pool::IPoolCou
   // The diagonal offsets of CheckNearEmptySquares, for the flow direction they were made for.
   bool diagonalsKnown_ = false;
   engine::Vec2 diagonalsFor_;
-  engine::Vec2 diagonalFirst_, diagonalSecond_;
+  std::array<std::array<int, 2>, 2> diagonalCells_{};  // (columns, rows) on, first then second
+  std::array<bool, 2> diagonalValid_{};
   engine::TaskHandle directionTask_;
   engine::Task DirectionAnimationCor(std::function<void()> onDone);
   level::GameStateEvents::Token nextMoveToken_ = 0;

@@ -64,8 +64,8 @@ void ItemBehaviour::OnDestroyItem(Item* item) {
   blocks::Square* own = item->square.get();
   item->square = nullptr;
   if (blocks::IFieldBoard* f = blocks::BoardOf(item->field))
-    for (blocks::Square* sq : f->GetSquares())
-      if (sq && sq->item == item) sq->SetItem(nullptr);
+    for (size_t i = 0; i < f->CellCount(); ++i)
+      if (blocks::Square* sq = f->SquareAt(i); sq && sq->item == item) sq->SetItem(nullptr);
   // An item outside any field still must not be left linked from its square.
   if (own && own->item == item) own->SetItem(nullptr);
   item->previousSquare = nullptr;

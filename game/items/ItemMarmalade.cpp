@@ -1,5 +1,6 @@
 #include "items/ItemMarmalade.h"
 
+#include "blocks/SceneSearch.h"
 #include "blocks/Square.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "items/ItemParts.h"
@@ -103,9 +104,9 @@ void ItemMarmalade::SetCallback(std::function<void()> action) {
 
 engine::Task ItemMarmalade::WaitForReachTarget() {
   co_await engine::While([this] {
-    for (MarmaladeFly* piece : marmalades())
-      if (piece->gameObject()->activeSelf()) return true;
-    return false;
+    return blocks::FindInChildren<MarmaladeFly>(gameObject(), [](const MarmaladeFly& piece) {
+             return piece.gameObject()->activeSelf();
+           }) != nullptr;
   });
   DestroyBehaviour();
 }

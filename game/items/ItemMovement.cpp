@@ -345,14 +345,27 @@ void Item::CheckNearEmptySquares() {
       return Vec2{std::round(v.x * std::cos(r) - v.y * std::sin(r)),
                   std::round(v.x * std::sin(r) + v.y * std::cos(r))};
     };
-    diagonalFirst_ = rotate({1, 1}, a);
-    diagonalSecond_ = rotate(diagonalFirst_, 90);
+    const Vec2 v = rotate({1, 1}, a);
+    const Vec2 w = rotate(v, 90);
+    // Whole cells (the rotation rounds); a flow that is not a direction gives no cell.
+    auto cell = [](Vec2 o, std::array<int, 2>& out) {
+      if (!std::isfinite(o.x) || !std::isfinite(o.y) || std::fabs(o.x) > 1e6f ||
+          std::fabs(o.y) > 1e6f)
+        return false;
+      out = {static_cast<int>(o.x), static_cast<int>(o.y)};
+      return true;
+    };
+    diagonalValid_[0] = cell(v, diagonalCells_[0]);
+    diagonalValid_[1] = cell(w, diagonalCells_[1]);
     diagonalsFor_ = dir;
     diagonalsKnown_ = true;
   }
-  const Vec2 at = own->GetPosition();
-  Square* c1 = f->GetSquare(at + diagonalFirst_);
-  Square* c2 = f->GetSquare(at + diagonalSecond_);
+  Square* c1 = diagonalValid_[0]
+                   ? f->GetSquare(own->col + diagonalCells_[0][0], own->row + diagonalCells_[0][1])
+                   : nullptr;
+  Square* c2 = diagonalValid_[1]
+                   ? f->GetSquare(own->col + diagonalCells_[1][0], own->row + diagonalCells_[1][1])
+                   : nullptr;
   // A candidate that takes nothing is passed by CheckNearSquare whatever lies above it; the
   // walks up its sequence are left out for it.
   auto mayTake = [this](const Square* c) {
@@ -587,8 +600,10 @@ engine::Task Item::FallingCor(std::vector<Waypoint> waypoints, bool animate,
   // its way (its own landing will find the group whole).
   bool neighbourFalling = false;
   if (Square* own = square.get())
-    for (Square* n : own->GetAllNeghborsCross())
-      if (const Item* ni = n ? n->item.get() : nullptr; ni && ni->falling && ni->color() == color())
+    for (Square* n : {own->GetNeighborBottom(), own->GetNeighborTop(), own->GetNeighborLeft(),
+                      own->GetNeighborRight()})
+      if (const Item* ni = n && !n->IsNone() ? n->item.get() : nullptr;
+          ni && ni->falling && ni->color() == color())
         neighbourFalling = true;
   if (!neighbourFalling && !falling && !destroying) {
     std::vector<ItemGroupPtr> combines = GetMatchesAround();

@@ -13,11 +13,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "BenchGame.h"
 #include "Runner.h"
 #include "core/ScriptedSwap.h"
+#include "field/FieldBoard.h"
 #include "gumdrop/engine/Log.h"
 #include "gumdrop/engine/Resources.h"
+
+// After the field's header: the shared headless game reads the field.
+#include "BenchGame.h"
 
 namespace {
 

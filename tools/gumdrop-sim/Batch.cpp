@@ -338,6 +338,9 @@ engine::Status DrawPlot(const fs::path& script, const fs::path& outDir) {
   if (pid == 0) {
     const std::string s = script.string(), in = (outDir / "summary.json").string(),
                       out = (outDir / "pass-rate.png").string();
+    // Debian's Python first (where python3-matplotlib installs), else the first on the path.
+    execl("/usr/bin/python3", "python3", s.c_str(), in.c_str(), out.c_str(),
+          static_cast<char*>(nullptr));
     execlp("python3", "python3", s.c_str(), in.c_str(), out.c_str(), static_cast<char*>(nullptr));
     std::fprintf(stderr, "gumdrop-sim: python3 can't be started: %s\n", std::strerror(errno));
     _exit(127);

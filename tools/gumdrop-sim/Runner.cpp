@@ -5,7 +5,9 @@
 #include "Board.h"
 #include "SimGame.h"
 #include "core/LevelManager.h"
+#include "field/FieldBoard.h"
 #include "gumdrop/engine/Resources.h"
+#include "items/Item.h"
 #include "level/IGoalCounter.h"
 #include "level/LevelData.h"
 
@@ -27,6 +29,27 @@ std::vector<std::string> GoalNames(const level::LevelData& level) {
     names.push_back(n);
   }
   return names;
+}
+
+// What a run that did not end was doing: the designer's first clue.
+std::string WhyStuck(SimGame& game, int lastMove) {
+  core::LevelManager* lm = game.levelManager();
+  const std::string state = std::string(level::EnumName(game.state()));
+  if (!lm || game.state() != GameState::Playing) return "stuck in state " + state;
+  if (game.TakesMove())
+    return "the game has waited for a move since frame " + std::to_string(lastMove) +
+           ": the agent finds none the game takes, and the game's move finder does not call "
+           "for a reshuffle";
+  int falling = 0, destroying = 0;
+  if (field::FieldBoard* f = lm->field())
+    for (const items::Item* it : f->GetItems()) {
+      falling += it->falling || it->needFall || it->fallingID != 0;
+      destroying += it->destroying || it->destroyNext;
+    }
+  return "no move taken since frame " + std::to_string(lastMove) + ": a turn is still resolving" +
+         (lm->DragBlocked() ? ", dragging blocked" : "") +
+         (lm->findMatchesStarted ? ", a pass running" : "") + ", " + std::to_string(falling) +
+         " items falling, " + std::to_string(destroying) + " being destroyed";
 }
 
 bool Lost(GameState s) {
@@ -53,6 +76,7 @@ RunRecord PlayRun(const RunSpec& spec) {
   std::vector<core::CellSwap> rejected;
   std::optional<core::CellSwap> pending;
   int movesAtPending = 0;
+  int lastMove = -1;  // the last frame the game took a move
   // A level comes into play within a few seconds of its start; one that does not never will.
   constexpr int kFramesToPlay = 1200;
   for (;;) {
@@ -77,6 +101,7 @@ RunRecord PlayRun(const RunSpec& spec) {
     }
     if (game.frame() >= spec.maxFrames) {
       r.result = "hang";
+      r.error = WhyStuck(game, lastMove);
       break;
     }
     // A level whose file can't be read is told at once (the map comes back instead).
@@ -88,6 +113,7 @@ RunRecord PlayRun(const RunSpec& spec) {
       break;
     }
     if (lm && game.TakesMove()) {
+      lastMove = game.frame();
       if (pending) {
         if (lm->moveID == movesAtPending) {
           rejected.push_back(*pending);

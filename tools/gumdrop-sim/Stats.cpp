@@ -140,13 +140,15 @@ json Summarize(const std::vector<RunRecord>& unsorted) {
     int stars[4] = {0, 0, 0, 0};
     std::map<std::string, std::pair<double, int>> progress;  // goal -> (sum of done share, runs)
     std::vector<std::string> goalOrder;
-    json hangSeeds = json::array(), crashSeeds = json::array(), errorRuns = json::array();
+    json hangSeeds = json::array(), crashSeeds = json::array(), errorRuns = json::array(),
+         hangRuns = json::array();
     for (const RunRecord* r : g) {
       if (r->result == "win") ++w;
       if (r->result == "lose") ++lose;
       if (r->result == "hang") {
         ++hang;
         hangSeeds.push_back(r->seed);
+        hangRuns.push_back({{"seed", r->seed}, {"why", r->error}});
       }
       if (r->result == "crash") {
         ++crash;
@@ -199,6 +201,7 @@ json Summarize(const std::vector<RunRecord>& unsorted) {
     e["frames"] = Distribution(frames);
     e["hang_seeds"] = hangSeeds;
     e["crash_seeds"] = crashSeeds;
+    if (!hangRuns.empty()) e["hang_runs"] = hangRuns;
     if (!errorRuns.empty()) e["error_runs"] = errorRuns;
     levels.push_back(e);
     rate[k.second][k.first] = n ? double(w) / n : 0.0;
@@ -301,9 +304,13 @@ std::string Table(const json& summary) {
            Pad(Mean(e["moves_left_on_wins"]), 11) + Pad(Mean(e["score"]), 9) + Pad(stars, 18) +
            Pad(Mean(e["turns"]), 7) + Pad(Mean(e["frames"]), 8) +
            Pad(std::to_string(e["hangs"].get<int>()), 6) + "\n";
-    for (const json& seed : e["hang_seeds"])
-      out += "       hang: level " + std::to_string(e["level"].get<int>()) + " agent " +
-             e["agent"].get<std::string>() + " seed " + std::to_string(seed.get<uint32_t>()) + "\n";
+    if (e.contains("hang_runs"))
+      for (const json& h : e["hang_runs"]) {
+        const std::string why = h["why"].get<std::string>();
+        out += "       hang: level " + std::to_string(e["level"].get<int>()) + " agent " +
+               e["agent"].get<std::string>() + " seed " +
+               std::to_string(h["seed"].get<uint32_t>()) + (why.empty() ? "" : ": " + why) + "\n";
+      }
     for (const json& seed : e["crash_seeds"])
       out += "       crash: level " + std::to_string(e["level"].get<int>()) + " agent " +
              e["agent"].get<std::string>() + " seed " + std::to_string(seed.get<uint32_t>()) + "\n";

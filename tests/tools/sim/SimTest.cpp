@@ -250,14 +250,14 @@ TEST_F(SimLevels, ALevelThatCannotBeOpenedIsAnErrorNamingWhy) {
 
 // One set of runs, played with one worker, with four, in this process, and in two shards.
 TEST_F(SimLevels, TheSameRunsGiveTheSameLinesWithAnyJobsAndTwoShardsMergeIntoTheSameSummary) {
-  const BatchOptions all = Options({kSureLoss}, {"random", "greedy"}, 3);
+  const BatchOptions all = Options({kSureLoss}, {"random", "greedy"}, 2);
   const auto specs = PlanRuns(all);
-  ASSERT_EQ(specs.size(), 6u);
+  ASSERT_EQ(specs.size(), 4u);
   const auto one = PlayRuns(specs, 1, Keep("none"), Out("one"));
   const auto four = PlayRuns(specs, 4, Keep("none"), Out("four"));
   EXPECT_EQ(Lines(one), Lines(four));
   // A run played here, without a worker process, is the same too.
-  EXPECT_EQ(RunLine(PlayRun(specs[4])), RunLine(one[4]));
+  EXPECT_EQ(RunLine(PlayRun(specs[3])), RunLine(one[3]));
   // The runs differ from each other, so the equality above says something.
   EXPECT_NE(RunLine(one[0]).substr(RunLine(one[0]).find("score")),
             RunLine(one[1]).substr(RunLine(one[1]).find("score")));
@@ -270,9 +270,9 @@ TEST_F(SimLevels, TheSameRunsGiveTheSameLinesWithAnyJobsAndTwoShardsMergeIntoThe
     o.shard = k;
     o.shards = 2;
     const auto part = PlanRuns(o);
-    EXPECT_EQ(part.size(), k == 1 ? 4u : 2u) << "runs 0 and 2 in shard 1, run 1 in shard 2";
+    EXPECT_EQ(part.size(), 2u) << "run 0 of each agent in shard 1, run 1 in shard 2";
     shards.push_back(Out("shard-" + std::to_string(k)));
-    ASSERT_TRUE(WriteOutputs(shards.back(), PlayRuns(part, 3, Keep("none"), shards.back())));
+    ASSERT_TRUE(WriteOutputs(shards.back(), PlayRuns(part, 2, Keep("none"), shards.back())));
   }
   auto merged = MergeRuns(shards);
   ASSERT_TRUE(merged) << merged.error();

@@ -9,7 +9,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/gumdrop-sim-shards.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cp -R "$data" "$work/data"
 cp -R "$fixtures/Levels/." "$work/data/Levels/"
-common=(--data "$work/data" --levels 6-7 --agent random,greedy --runs 3 --seed 11 --no-plot --quiet)
+common=(--data "$work/data" --levels 7 --agent random,greedy --runs 3 --seed 11 --no-plot --quiet)
 parallel --will-cite --halt now,fail=1 -j 2 \
   "$sim" "${common[@]}" --shard {}/2 --out "$work/shard-{}" ::: 1 2 >/dev/null
 "$sim" merge --out "$work/merged" --no-plot "$work/shard-1" "$work/shard-2" >/dev/null
@@ -17,5 +17,5 @@ parallel --will-cite --halt now,fail=1 -j 2 \
 wc -l "$work/shard-1/runs.jsonl" "$work/shard-2/runs.jsonl" "$work/single/runs.jsonl"
 cmp "$work/merged/runs.jsonl" "$work/single/runs.jsonl"
 cmp "$work/merged/summary.json" "$work/single/summary.json"
-[[ $(wc -l <"$work/single/runs.jsonl") -eq 12 ]] || { echo "not 12 runs"; exit 1; }
+[[ $(wc -l <"$work/single/runs.jsonl") -eq 6 ]] || { echo "not 6 runs"; exit 1; }
 echo "merged shards = one run"

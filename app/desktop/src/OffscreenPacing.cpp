@@ -38,13 +38,14 @@ OffscreenPacing::OffscreenPacing(SDL_Renderer* renderer) {
 }
 
 OffscreenPacing::~OffscreenPacing() {
-  if (pending_) reinterpret_cast<DeleteSync>(deleteSync_)(static_cast<GLsync>(pending_));
+  for (void* fence : pending_)
+    if (fence) reinterpret_cast<DeleteSync>(deleteSync_)(static_cast<GLsync>(fence));
 }
 
 const char* OffscreenPacing::how() const {
   switch (mode_) {
     case Mode::Fence:
-      return "each frame waits for the one before it: no display";
+      return "frames queued in the driver held to two: no display";
     case Mode::Finish:
       return "each frame is finished: no display";
     default:
@@ -59,12 +60,14 @@ void OffscreenPacing::AfterPresent() {
   }
   if (mode_ != Mode::Fence) return;
   auto wait = reinterpret_cast<ClientWaitSync>(clientWaitSync_);
-  if (pending_) {
-    GLsync last = static_cast<GLsync>(pending_);
+  void*& slot = pending_[next_];
+  next_ = (next_ + 1) % kInFlight;
+  if (slot) {
+    GLsync oldest = static_cast<GLsync>(slot);
     GLenum r = GL_TIMEOUT_EXPIRED;
-    while (r == GL_TIMEOUT_EXPIRED) r = wait(last, GL_SYNC_FLUSH_COMMANDS_BIT, kWaitNanoseconds);
-    reinterpret_cast<DeleteSync>(deleteSync_)(last);
-    pending_ = nullptr;
+    while (r == GL_TIMEOUT_EXPIRED) r = wait(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, kWaitNanoseconds);
+    reinterpret_cast<DeleteSync>(deleteSync_)(oldest);
+    slot = nullptr;
     if (r == GL_WAIT_FAILED) {
       // A driver whose fences don't work: wait for each frame instead.
       mode_ = Mode::Finish;
@@ -72,7 +75,7 @@ void OffscreenPacing::AfterPresent() {
       return;
     }
   }
-  pending_ = reinterpret_cast<FenceSync>(fenceSync_)(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  slot = reinterpret_cast<FenceSync>(fenceSync_)(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
   reinterpret_cast<Plain>(flush_)();
 }
 

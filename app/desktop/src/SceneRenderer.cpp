@@ -132,15 +132,23 @@ void SceneRenderer::Draw(const engine::World& world, const Letterbox& box) {
   sprites_.BeginFrame();
   texts_.BeginFrame();
 
+  engine::CollectRenderables(world, items_);
+  engine::Camera::AllCameras(world, cameras_);
+
   SDL_RenderSetViewport(renderer_, nullptr);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+  // The bars are cleared black; with no bars, a first camera that clears the picture clears it
+  // all (a whole-picture fill costs about a tenth of a busy frame in software).
+  int outW = 0, outH = 0;
+  bool bars = SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0 || box.x != 0 || box.y != 0 ||
+              box.width != outW || box.height != outH;
+  if (bars || cameras_.empty() || !cameras_.front()->clearBackground) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+  }
   SDL_Rect picture{box.x, box.y, box.width, box.height};
   SDL_RenderSetViewport(renderer_, &picture);
 
-  engine::CollectRenderables(world, items_);
-  engine::Camera::AllCameras(world, cameras_);
   for (const engine::Camera* cam : cameras_) {
     if (cam->clearBackground) {
       Color bg = cam->backgroundColor;

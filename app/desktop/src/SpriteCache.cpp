@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "gumdrop/engine/Log.h"
 #include "gumdrop/engine/Resources.h"
@@ -211,6 +212,8 @@ void SpriteCache::BeginFrame() {
   for (auto& [file, pic] : pictures_) {
     sweep(pic.sizes, kKeepFrames);
     sweep(pic.tints, kKeepTintFrames);
+    for (auto it = pic.asked.begin(); it != pic.asked.end();)
+      it = frame_ - it->second > 1 ? pic.asked.erase(it) : std::next(it);
     for (auto it = pic.turns.begin(); it != pic.turns.end();) {
       if (frame_ - it->second.entry.lastUsed > kKeepTurnFrames) {
         turnedBytes_ -= it->second.bytes;
@@ -379,7 +382,11 @@ SpriteCache::Turned SpriteCache::GetTurned(const engine::Sprite& sprite, int wid
     found->second.entry.lastUsed = frame_;
     return found->second.turned;
   }
-  if (turnBudget_ <= 0) return {};
+  // Asked for in the frame before too: a turn that holds, worth a copy.
+  auto [asked, first] = pic.asked.try_emplace(key, frame_);
+  bool held = !first && asked->second + 1 == frame_;
+  asked->second = frame_;
+  if (!held || turnBudget_ <= 0) return {};
 
   // Quarter turns are exact, so that a sprite turned by 90 degrees keeps its edges crisp.
   double c = 0, s = 0;
@@ -417,6 +424,7 @@ SpriteCache::Turned SpriteCache::GetTurned(const engine::Sprite& sprite, int wid
   if (!tex) return {};
   ++turnsMade_;
   turnedBytes_ += bytes;
+  pic.asked.erase(key);
   TurnEntry& e = pic.turns[key];
   e.entry.texture = tex;
   e.entry.lastUsed = frame_;

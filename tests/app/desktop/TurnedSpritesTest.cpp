@@ -107,6 +107,7 @@ TEST_F(TurnedSpritesTest, ATurnedSpriteCoversItsTurnedShape) {
     sr->flipX = c.flipX;
     sr->flipY = c.flipY;
     int before = rig.scene->sprites().turnsMade();
+    rig.Frame();  // turned while drawn; the turn held two frames running is kept
     rig.Frame();
     ASSERT_EQ(rig.scene->stats().turnedCopies, 1);
     EXPECT_EQ(rig.scene->sprites().turnsMade() - before, 1);
@@ -149,6 +150,9 @@ TEST_F(TurnedSpritesTest, ATurnedSpriteCoversItsTurnedShape) {
 TEST_F(TurnedSpritesTest, ATurnedSpriteIsTurnedOnceAndThenCopied) {
   SpriteRenderer* sr = Flag(30);
   SpriteCache& cache = rig.scene->sprites();
+  rig.Frame();  // a turn seen once may be a sprite that keeps turning: turned while drawn
+  EXPECT_EQ(rig.scene->stats().turnedCopies, 0);
+  EXPECT_EQ(cache.turnsMade(), 0);
   for (int i = 0; i < 3; ++i) {
     rig.Frame();
     EXPECT_EQ(rig.scene->stats().turnedCopies, 1);
@@ -157,6 +161,7 @@ TEST_F(TurnedSpritesTest, ATurnedSpriteIsTurnedOnceAndThenCopied) {
   EXPECT_GT(cache.turnedBytes(), 0u);
   // A tint is part of the copy: a new colour is a new copy, and it shows.
   sr->color = {0, 1, 0, 1};
+  rig.Frame();
   rig.Frame();
   EXPECT_EQ(cache.turnsMade(), 2);
   EXPECT_EQ(rig.Count({0, 0, 0}, 8) + rig.Count({0, 255, 0}, 8) > 90 * 160 - 200, true);
@@ -168,31 +173,46 @@ TEST_F(TurnedSpritesTest, ATurnedSpriteIsTurnedOnceAndThenCopied) {
   EXPECT_EQ(cache.turnedBytes(), 0u);
 }
 
+TEST_F(TurnedSpritesTest, ASpriteThatKeepsTurningIsTurnedWhileDrawn) {
+  SpriteRenderer* sr = Flag(0);
+  for (int i = 1; i <= 5; ++i) {
+    sr->transform().localRotation = engine::Quat::Euler(0, 0, 3.0f * float(i));
+    rig.Frame();
+    EXPECT_EQ(rig.scene->stats().sprites, 1);
+    EXPECT_GT(rig.Count({255, 0, 0}, 8), 1000);
+  }
+  EXPECT_EQ(rig.scene->sprites().turnsMade(), 0);
+}
+
 TEST_F(TurnedSpritesTest, NewTurnsAreRationedAndTheRestStillShowTurned) {
   // More new angles in one frame than a frame may turn, all on one spot: the last is on top.
   const int n = SpriteCache::kNewTurnsPerFrame + 5;
   for (int i = 0; i < n; ++i) Flag(float(i) - 90)->sortingOrder = i;
   rig.Frame();
+  EXPECT_EQ(rig.scene->stats().turnedCopies, 0);
+  std::vector<Uint32> first = Pixels();
+  rig.Frame();
   EXPECT_EQ(rig.scene->stats().sprites, n);
   EXPECT_EQ(rig.scene->stats().turnedCopies, SpriteCache::kNewTurnsPerFrame);
-  std::vector<Uint32> first = Pixels();
   rig.Frame();  // the rest are turned now
   EXPECT_EQ(rig.scene->stats().turnedCopies, n);
   EXPECT_EQ(rig.scene->sprites().turnsMade(), n);
-  // The top flag (turned the slow way in the first frame) looks the same both times.
-  int changed = 0;
-  std::vector<Uint32> second = Pixels();
-  for (size_t i = 0; i < first.size(); ++i)
-    if (Difference(first[i], second[i]) > 128) ++changed;
-  EXPECT_LE(changed, 60);
+  // Turned while drawn or from copies, the flags cover the same: within SDL's own turn's
+  // error along their edges.
+  std::vector<Uint32> last = Pixels();
+  for (Uint32 colour : {0xff0000u, 0x0000ffu}) {
+    int before = AreaOf(first, rig.surface->w, colour).pixels;
+    int now = AreaOf(last, rig.surface->w, colour).pixels;
+    EXPECT_GT(before, 300);
+    EXPECT_NEAR(now, before, before / 10);
+  }
 }
 
 TEST_F(TurnedSpritesTest, TurnedCopiesStayUnderTheirCapAndPastItAreTurnedWhenDrawn) {
   SpriteCache& cache = rig.scene->sprites();
   cache.SetTurnedBytesCap(3 * 64 * 64 * 4);  // room for two or three 50-pixel flags turned
   for (int i = 0; i < 6; ++i) Flag(10.0f * float(i + 1))->sortingOrder = i;
-  rig.Frame();
-  rig.Frame();
+  for (int i = 0; i < 3; ++i) rig.Frame();
   EXPECT_LE(cache.turnedBytes(), size_t(3 * 64 * 64 * 4));
   EXPECT_GE(cache.turnsMade(), 2);
   EXPECT_LT(cache.turnsMade(), 6);

@@ -4,8 +4,9 @@
 // swaps, so nothing ever waits for the driver to finish a frame: it keeps queuing frames, and the
 // memory they hold, as long as the run lasts (about 2 MB a frame on the software GL driver, to
 // over 1.5 GB). A display's swap would hold the program back; here, after each present, the
-// pacer waits until the frame before it is finished (a GL fence), so at most one frame is queued
-// while the next is prepared. Without fences it waits for each frame itself (glFinish).
+// pacer waits until the frame kInFlight frames back is finished (a GL fence), so the driver
+// works on a few frames while the next are prepared and never more. Without fences it waits for
+// each frame itself (glFinish).
 //
 // On a display, or with a renderer that doesn't draw through GL, it does nothing.
 #pragma once
@@ -26,6 +27,8 @@ class OffscreenPacing {
   bool active() const { return mode_ != Mode::Off; }
   const char* how() const;
 
+  static constexpr int kInFlight = 2;
+
   /// After presenting a frame.
   void AfterPresent();
 
@@ -35,7 +38,8 @@ class OffscreenPacing {
   Mode mode_ = Mode::Off;
   Fn fenceSync_ = nullptr, clientWaitSync_ = nullptr, deleteSync_ = nullptr, flush_ = nullptr,
      finish_ = nullptr;
-  void* pending_ = nullptr;  // the last frame's fence
+  void* pending_[kInFlight] = {};  // the fences of the last frames, oldest at next_
+  int next_ = 0;
 };
 
 }  // namespace gumdrop::desktop

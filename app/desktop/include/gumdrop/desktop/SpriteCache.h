@@ -17,8 +17,10 @@
 // mirrored, so with `bakeTints` the cache also keeps turned copies: the picture at its size,
 // tinted, mirrored and turned (to a quarter of a degree) about its pivot, resampled once with
 // smooth edges into a texture the size of its turned bounds, which is then drawn as a plain copy.
-// A sprite that keeps turning makes a new copy each frame, so each frame may make only a few
-// and their total size is capped; past that it is drawn turned the slow way meanwhile.
+// A copy is made only for a turn asked for in two frames running: a sprite that keeps turning
+// (or fading) would make a copy every frame and use it once, which costs more than turning it
+// while drawing. Each frame may make only a few, and their total size is capped; meanwhile a
+// sprite is turned the slow way while drawn.
 //
 // A sprite whose file can't be read is logged once and then drawn as nothing.
 #pragma once
@@ -128,6 +130,7 @@ class SpriteCache {
     std::map<Size, Entry> sizes;  // PNG: one entry at its own size
     std::map<TintKey, Entry> tints;
     std::map<TurnKey, TurnEntry> turns;
+    std::map<TurnKey, uint64_t> asked;  // turns not kept yet: the frame each was last asked for
   };
   Picture& PictureFor(const engine::Sprite& sprite);
   Entry* Base(const engine::Sprite& sprite, Picture& pic, int width, int height);

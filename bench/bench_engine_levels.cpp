@@ -5,7 +5,9 @@
 // the field (every cell's kind and colour) show that a change to the engine left the game as it
 // was.
 //
-// GUMDROP_BENCH_TURNS sets the number of swaps per level (200 by default).
+// GUMDROP_BENCH_TURNS sets the number of swaps per level (200 by default); with
+// GUMDROP_BENCH_AUTHORED_GOALS set the levels keep their goals (level 5 then moves on to its
+// next fields, and a level may end before its swaps are made).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -89,10 +91,13 @@ void BM_LevelFrames(benchmark::State& state) {
   for (auto _ : state) {
     bench::Game g;
     if (!OpenLevel(g, levelNumber, state)) return;
-    // About turns, not about the level's end: no move limit, goals out of reach.
+    // About turns, not about the level's end: no move limit, goals out of reach (unless asked
+    // to keep the authored goals, so that a level of several fields moves on to the next).
     g.lm()->levelData->limit = 1000000;
-    for (level::IGoalCounter* goal : g.lm()->levelData->GetTargetCounters())
-      goal->count = goal->Savecount = goal->preCount = 100000;
+    const bool authoredGoals = std::getenv("GUMDROP_BENCH_AUTHORED_GOALS") != nullptr;
+    if (!authoredGoals)
+      for (level::IGoalCounter* goal : g.lm()->levelData->GetTargetCounters())
+        goal->count = goal->Savecount = goal->preCount = 100000;
     std::vector<double> frameUs;
     frameUs.reserve(static_cast<size_t>(wanted) * 200);
     long turns = 0, reshuffles = 0;
@@ -106,6 +111,13 @@ void BM_LevelFrames(benchmark::State& state) {
     long allocsBefore = bench::AllocationCount();
     auto start = std::chrono::steady_clock::now();
     for (int n = 0; n < wanted; ++n) {
+      // Between two fields the game is not taking moves for a while.
+      auto between = [&] {
+        const GameState st = g.lm()->gameStatus();
+        return st == GameState::ChangeSubLevel || st == GameState::RegenLevel ||
+               st == GameState::WaitForPopup || st == GameState::WaitAfterClose;
+      };
+      for (int wait = 0; wait < 1200 && between(); ++wait) timedStep();
       if (g.lm()->gameStatus() != GameState::Playing) break;
       core::CellSwap swap;
       if (!core::FindSimpleSwap(*g.lm()->field(), swap)) {

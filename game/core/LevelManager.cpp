@@ -230,6 +230,7 @@ void LevelManager::EnterState(GameState state) {
       OnWaitForTutorial.Raise();
       break;
     case GameState::Playing:
+      SleepFieldsAhead();
       if (ai::AI::THIS) ai::AI::THIS->StartTask(ai::AI::THIS->CheckPossibleCombines());
       break;
     case GameState::PreFailed:
@@ -295,6 +296,21 @@ void LevelManager::EnterState(GameState state) {
 void LevelManager::SetCurrentSubLevel(int value) {
   currentSubLevel = value;
   if (levelData) levelData->currentSublevelIndex = value - 1;
+  // The field coming into play wakes before anything of it moves.
+  if (field::FieldBoard* f = field()) SetFieldSleeping(*f, false);
+}
+
+void LevelManager::SetFieldSleeping(field::FieldBoard& f, bool sleeping) {
+  for (items::Item* item : f.GetItems())
+    if (item && item->gameObject()) item->gameObject()->SetSleeping(sleeping);
+}
+
+void LevelManager::SleepFieldsAhead() {
+  // The fields still to come have had no turn: their candies lie still, nothing reaches them and
+  // nothing of theirs moves until their field comes into play, so they sleep till then. A field
+  // already played stays awake: its last cascade may still be settling.
+  for (size_t i = static_cast<size_t>(std::max(currentSubLevel, 0)); i < fieldBoards.size(); ++i)
+    if (field::FieldBoard* f = fieldBoards[i].get()) SetFieldSleeping(*f, true);
 }
 
 field::FieldBoard* LevelManager::field() const {

@@ -76,6 +76,10 @@ class LevelManager : public level::LevelState, public spawner::ChocoSpreadRegist
   engine::Ref<engine::SceneObject> FieldBoardTemplate;
   engine::Ref<engine::SceneObject> FieldsParent;
   void SetCurrentSubLevel(int value);
+  /// Puts the candies of a field to sleep, or wakes them (engine::SceneObject::SetSleeping).
+  static void SetFieldSleeping(field::FieldBoard& field, bool sleeping);
+  /// The fields after the one in play sleep until their turn comes.
+  void SleepFieldsAhead();
   field::FieldBoard* field() const override;
   blocks::IFieldBoard* fieldBoard() const override;
   std::vector<std::shared_ptr<items::IItemGroup>> MatchesAround(items::Item& item) override;

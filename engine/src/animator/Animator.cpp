@@ -111,6 +111,7 @@ void Animator::Touch() {
 
 void Animator::Bind() {
   bound_ = true;
+  ++paramVersion_;
   values_.clear();
   curveTargets_.clear();
   state_ = 0;
@@ -177,13 +178,19 @@ int Animator::Param(std::string_view name, AnimatorParameterType type) const {
 void Animator::SetTrigger(std::string_view name) {
   EnsureBound();
   int i = Param(name, AnimatorParameterType::Trigger);
-  if (i >= 0) values_[static_cast<size_t>(i)].b = true;
+  if (i >= 0) {
+    values_[static_cast<size_t>(i)].b = true;
+    ++paramVersion_;
+  }
 }
 
 void Animator::ResetTrigger(std::string_view name) {
   EnsureBound();
   int i = Param(name, AnimatorParameterType::Trigger);
-  if (i >= 0) values_[static_cast<size_t>(i)].b = false;
+  if (i >= 0) {
+    values_[static_cast<size_t>(i)].b = false;
+    ++paramVersion_;
+  }
 }
 
 bool Animator::IsTriggerSet(std::string_view name) const {
@@ -194,7 +201,10 @@ bool Animator::IsTriggerSet(std::string_view name) const {
 void Animator::SetBool(std::string_view name, bool value) {
   EnsureBound();
   int i = Param(name, AnimatorParameterType::Bool);
-  if (i >= 0) values_[static_cast<size_t>(i)].b = value;
+  if (i >= 0) {
+    values_[static_cast<size_t>(i)].b = value;
+    ++paramVersion_;
+  }
 }
 
 bool Animator::GetBool(std::string_view name) const {
@@ -207,7 +217,10 @@ bool Animator::GetBool(std::string_view name) const {
 void Animator::SetFloat(std::string_view name, float value) {
   EnsureBound();
   int i = Param(name, AnimatorParameterType::Float);
-  if (i >= 0) values_[static_cast<size_t>(i)].f = value;
+  if (i >= 0) {
+    values_[static_cast<size_t>(i)].f = value;
+    ++paramVersion_;
+  }
 }
 
 float Animator::GetFloat(std::string_view name) const {
@@ -220,7 +233,10 @@ float Animator::GetFloat(std::string_view name) const {
 void Animator::SetInteger(std::string_view name, int value) {
   EnsureBound();
   int i = Param(name, AnimatorParameterType::Int);
-  if (i >= 0) values_[static_cast<size_t>(i)].i = value;
+  if (i >= 0) {
+    values_[static_cast<size_t>(i)].i = value;
+    ++paramVersion_;
+  }
 }
 
 int Animator::GetInteger(std::string_view name) const {
@@ -368,6 +384,7 @@ void Animator::UseTriggers(const AnimatorTransition& t) {
     if (controller_->parameters[static_cast<size_t>(c.parameter)].type ==
         AnimatorParameterType::Trigger)
       values_[static_cast<size_t>(c.parameter)].b = false;
+  ++paramVersion_;
 }
 
 bool Animator::AdvanceTime(double seconds, uint64_t serial) {
@@ -383,28 +400,24 @@ bool Animator::AdvanceTime(double seconds, uint64_t serial) {
     const double target = total_ + seconds * v;
     const AnimatorTransition* best = nullptr;
     double bestP = 0;
-    for (int pass = 0; pass < 2; ++pass)
-      for (const AnimatorTransition& t : controller_->transitions) {
-        if (!t.hasExitTime) continue;
-        if (pass == 0 ? t.from != AnimatorTransition::kAny : t.from != state_) continue;
-        if (t.from == AnimatorTransition::kAny && !t.canTransitionToSelf && t.to == state_)
-          continue;
-        const double base = t.exitTime * len;
-        double p;
-        if (!s.loop) {
-          p = std::max(base, total_);  // reached, or held at the end since
-        } else if (base > total_ + kEps || (fresh_ && base >= total_ - kEps)) {
-          p = base;
-        } else {
-          p = base + (std::floor((total_ - base) / len) + 1) * len;
-          if (p <= total_ + kEps) p += len;
-        }
-        if (p > target + kEps || !ConditionsHold(t)) continue;
-        if (!best || p < bestP - kEps) {
-          best = &t;
-          bestP = p;
-        }
+    for (uint32_t index : controller_->TransitionsOf(state_).onExitTime) {
+      const AnimatorTransition& t = controller_->transitions[index];
+      const double base = t.exitTime * len;
+      double p;
+      if (!s.loop) {
+        p = std::max(base, total_);  // reached, or held at the end since
+      } else if (base > total_ + kEps || (fresh_ && base >= total_ - kEps)) {
+        p = base;
+      } else {
+        p = base + (std::floor((total_ - base) / len) + 1) * len;
+        if (p <= total_ + kEps) p += len;
       }
+      if (p > target + kEps || !ConditionsHold(t)) continue;
+      if (!best || p < bestP - kEps) {
+        best = &t;
+        bestP = p;
+      }
+    }
     if (!best) return MoveTo(target, serial);
     const double used = v > 0 ? std::max(0.0, bestP - total_) / v : 0.0;
     if (!MoveTo(std::max(bestP, total_), serial)) return false;
@@ -462,7 +475,7 @@ void Animator::ApplyCurves() {
 }
 
 void Animator::Advance(float deltaTime, uint64_t frame) {
-  if (!controller_ || !isActiveAndEnabled()) return;
+  if (!controller_ || asleep() || !isActiveAndEnabled()) return;
   EnsureBound();
   double dt = skipFrame_ == frame ? 0.0 : static_cast<double>(deltaTime);
   const uint64_t serial = serial_;
@@ -471,17 +484,22 @@ void Animator::Advance(float deltaTime, uint64_t frame) {
     if (!FireEvents(total_, total_, true, serial)) return;
   }
   if (!AdvanceTime(std::max(0.0, dt * std::max(0.0f, speed)), serial)) return;
+  // Conditions read only the parameters: with none changed since they all failed in this
+  // state, they fail again, and an idle animator only adds time.
   const AnimatorTransition* take = nullptr;
-  for (int pass = 0; pass < 2 && !take; ++pass)
-    for (const AnimatorTransition& t : controller_->transitions) {
-      if (t.hasExitTime) continue;
-      if (pass == 0 ? t.from != AnimatorTransition::kAny : t.from != state_) continue;
-      if (t.from == AnimatorTransition::kAny && !t.canTransitionToSelf && t.to == state_) continue;
+  if (state_ != quietState_ || paramVersion_ != quietVersion_) {
+    for (uint32_t index : controller_->TransitionsOf(state_).onConditions) {
+      const AnimatorTransition& t = controller_->transitions[index];
       if (ConditionsHold(t)) {
         take = &t;
         break;
       }
     }
+    if (!take) {
+      quietState_ = state_;
+      quietVersion_ = paramVersion_;
+    }
+  }
   if (take) {
     UseTriggers(*take);
     if (!Enter(take->to, serial)) return;

@@ -1,6 +1,8 @@
 #include "gumdrop/engine/SceneObject.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 
 #include "gumdrop/engine/Log.h"
 #include "gumdrop/engine/World.h"
@@ -50,6 +52,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   }
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  owner_->RefreshActiveInHierarchy();
   // Moved under a dying object: it dies with it (handles read null at once, hooks at release).
   if (parent_ && parent_->owner_->destroyed_ && !owner_->destroyed_)
     owner_->world_->MarkDestroyed(owner_);
@@ -125,12 +128,15 @@ SceneObject::SceneObject(World* world, std::string n)
 
 SceneObject::~SceneObject() = default;
 
-bool SceneObject::activeInHierarchy() const {
-  for (const Transform* t = &transform_; t; t = t->parent_) {
-    const SceneObject* o = t->owner_;
-    if (!o->activeSelf_ || o->isTemplate_) return false;
+void SceneObject::RefreshActiveInHierarchy() {
+  const Transform* p = transform_.parent_;
+  bool now = activeSelf_ && !isTemplate_ && (!p || p->owner_->activeInHierarchy_);
+  activeInHierarchy_ = now;
+  for (Transform* ch : transform_.children_) {
+    SceneObject* c = ch->owner_;
+    // A child already inactive stays so, with its subtree, while this one is inactive.
+    if (now || c->activeInHierarchy_) c->RefreshActiveInHierarchy();
   }
-  return true;
 }
 
 void SceneObject::SetActive(bool active) {
@@ -138,16 +144,36 @@ void SceneObject::SetActive(bool active) {
   World::Scope here(*world_);
   bool was = activeInHierarchy();
   activeSelf_ = active;
+  RefreshActiveInHierarchy();
   PropagateActive(was);
 }
 
 void SceneObject::PropagateActive(bool wasActive) {
   bool now = activeInHierarchy();
   if (wasActive == now || destroyed_) return;
-  if (now)
+  if (now) {
     world_->Activate(this);
-  else
+  } else {
+    SetSleeping(false);  // an object put away wakes, with all under it: it comes back awake
     world_->Deactivate(this, true);
+  }
+}
+
+namespace detail {
+// Counts the changes of any object's sleep, so that a query can tell when the colliders it
+// leaves out must be sorted again (Physics2D). One for the process: a change in one game only
+// makes the others sort their colliders once more.
+std::atomic<uint64_t> g_sleepChanges{0};
+uint64_t SleepChanges() {
+  return g_sleepChanges.load(std::memory_order_relaxed);
+}
+}  // namespace detail
+
+void SceneObject::SetSleeping(bool sleeping) {
+  if (sleeping_ != sleeping) detail::g_sleepChanges.fetch_add(1, std::memory_order_relaxed);
+  sleeping_ = sleeping;
+  for (auto& c : components_) c->asleep_ = sleeping;
+  for (Transform* ch : transform_.children_) ch->owner_->SetSleeping(sleeping);
 }
 
 Component* SceneObject::Attach(std::unique_ptr<Component> c) {
@@ -156,6 +182,7 @@ Component* SceneObject::Attach(std::unique_ptr<Component> c) {
   // Made while another World (or none) was current: it takes its slot in this one's registry.
   world_->registry().Adopt(raw);
   raw->owner_ = this;
+  raw->asleep_ = sleeping_;
   components_.push_back(std::move(c));
   world_->RegisterBehaviour(raw);
   if (destroyed_) {

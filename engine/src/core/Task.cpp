@@ -1,6 +1,13 @@
 #include "gumdrop/engine/Task.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <new>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 #include "gumdrop/engine/Component.h"
 #include "gumdrop/engine/Log.h"
@@ -12,7 +19,92 @@ namespace gumdrop::engine {
 namespace {
 // A wait within a stage never resumes in the same stage; waits are due from the next one.
 constexpr double kTimeEpsilon = 1e-6;
+
+// Freed coroutine frames kept for reuse, by size class (multiples of kFrameGrain bytes). The
+// pool is the thread's: a frame may be freed on another thread than the one that made it (a
+// World stepped elsewhere), and then simply joins that thread's pool. Larger frames, and
+// frames freed while the thread is ending, go straight to the heap.
+constexpr std::size_t kFrameGrain = 64;
+constexpr std::size_t kFrameClasses = 32;  // up to 2 KiB
+constexpr std::size_t kFramesKeptPerClass = 512;
+
+class FramePool {
+ public:
+  ~FramePool() {
+    for (std::size_t c = 0; c < kFrameClasses; ++c)
+      for (void* p : free_[c]) {
+        Unpoison(p, c * kFrameGrain);
+        ::operator delete(p);
+      }
+    gone_ = true;
+  }
+  static std::size_t ClassOf(std::size_t size) { return (size + kFrameGrain - 1) / kFrameGrain; }
+  void* Take(std::size_t size) {
+    const std::size_t c = ClassOf(size);
+    if (c < kFrameClasses && !free_[c].empty()) {
+      void* p = free_[c].back();
+      free_[c].pop_back();
+      Unpoison(p, c * kFrameGrain);
+      return p;
+    }
+    // Always a whole class's worth, so that the frame can serve any size of its class later.
+    return ::operator new(c < kFrameClasses ? c * kFrameGrain : size);
+  }
+  void Give(void* p, std::size_t size) noexcept {
+    const std::size_t c = ClassOf(size);
+    if (c >= kFrameClasses || free_[c].size() >= kFramesKeptPerClass) {
+      ::operator delete(p);
+      return;
+    }
+    if (free_[c].capacity() == 0) {
+      try {
+        free_[c].reserve(kFramesKeptPerClass);  // once: giving back never allocates after
+      } catch (...) {
+        ::operator delete(p);
+        return;
+      }
+    }
+    Poison(p, c * kFrameGrain);
+    free_[c].push_back(p);
+  }
+  static bool Gone() { return gone_; }
+
+ private:
+  // Under AddressSanitizer a frame waiting in the pool is poisoned, so a use after its task
+  // ended is still caught.
+  static void Poison([[maybe_unused]] void* p, [[maybe_unused]] std::size_t n) {
+#if defined(__SANITIZE_ADDRESS__)
+    __asan_poison_memory_region(p, n);
+#endif
+  }
+  static void Unpoison([[maybe_unused]] void* p, [[maybe_unused]] std::size_t n) {
+#if defined(__SANITIZE_ADDRESS__)
+    __asan_unpoison_memory_region(p, n);
+#endif
+  }
+  std::vector<void*> free_[kFrameClasses];
+  static inline thread_local constinit bool gone_ = false;
+};
+
+FramePool& Frames() {
+  thread_local FramePool pool;
+  return pool;
+}
+
 }  // namespace
+
+void* Task::promise_type::operator new(std::size_t size) {
+  if (FramePool::Gone()) return ::operator new(size);
+  return Frames().Take(size);
+}
+
+void Task::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+  if (FramePool::Gone()) {
+    ::operator delete(frame);
+    return;
+  }
+  Frames().Give(frame, size);
+}
 
 std::coroutine_handle<> Task::promise_type::FinalAwaiter::await_suspend(
     std::coroutine_handle<promise_type> h) noexcept {
@@ -53,6 +145,8 @@ std::coroutine_handle<> Task::await_suspend(Handle parent) noexcept {
       return std::noop_coroutine();
     }
   }
+  if (child.owner && (!root || child.owner != root->ownerRaw))
+    child.owner->taskOfItsOwnInOthers_ = true;
   child.continuation = parent;
   child.awaitedBy = this;
   child.root = root;
@@ -126,6 +220,8 @@ TaskHandle TaskScheduler::Start(Task task, Component* owner) {
   rec.owner = owner;
   rec.ownerRaw = owner;
   rec.top.promise().root = &rec;
+  if (owner) ++owner->tasksStartedOnIt_;
+  if (Component* of = rec.top.promise().owner; of && of != owner) of->taskOfItsOwnInOthers_ = true;
   active_.push_back(slot);
   TaskHandle handle{slot, rec.serial};
   Resume(rec);
@@ -183,6 +279,10 @@ void TaskScheduler::Free(uint32_t slot) {
   rec.inUse = false;
   Task::Handle top = std::exchange(rec.top, {});
   rec.leaf = {};
+  // Counted down only through a live handle; an owner gone without telling us keeps its count,
+  // which only makes stopping its tasks look through them all.
+  if (Component* o = rec.owner.get(); o && o == rec.ownerRaw && o->tasksStartedOnIt_ > 0)
+    --o->tasksStartedOnIt_;
   rec.owner.Reset();
   rec.ownerRaw = nullptr;
   pendingFree_.push_back(slot);
@@ -205,6 +305,8 @@ void TaskScheduler::Stop(TaskHandle handle) {
 }
 
 void TaskScheduler::StopAllOf(const Component* owner) {
+  // Most components never run a task: nothing to look through.
+  if (owner && owner->tasksStartedOnIt_ == 0 && !owner->taskOfItsOwnInOthers_) return;
   for (uint32_t slot : active_) {
     TaskRecord& rec = *records_[slot];
     if (!rec.inUse || rec.killed) continue;

@@ -122,18 +122,22 @@ SceneObject* World::CreateObject(std::string name, SceneObject* parent) {
     parent->transform_.children_.push_back(&raw->transform_);
     if (parent->destroyed_) MarkDestroyed(raw);  // joins a dying subtree: dies with it
   }
+  raw->RefreshActiveInHierarchy();
   return raw;
 }
 
 SceneObject* World::CreateTemplate(std::string name) {
   SceneObject* t = CreateObject(std::move(name));
   t->isTemplate_ = true;
+  t->RefreshActiveInHierarchy();
   return t;
 }
 
 void World::RegisterBehaviour(Component* c) {
   if (c->owner_->isTemplate_) return;  // templates never run
   behaviours_.push_back(c);
+  updates_.push_back(c);
+  fixedUpdates_.push_back(c);
 }
 
 void World::ReserveIds(const SceneObject* src, ObjectRegistry::RemapTable& remap) {
@@ -161,6 +165,7 @@ SceneObject* World::CloneTree(const SceneObject* src, SceneObject* parent, bool 
     o->transform_.parent_ = &parent->transform_;
     parent->transform_.children_.push_back(&o->transform_);
   }
+  o->RefreshActiveInHierarchy();  // no children yet: they are cloned below, under it
   for (auto& c : src->components_) {
     if (c->destroyed_) continue;
     registry_.BindNextObject(remap.map.at(c->Id().Packed()));
@@ -192,6 +197,7 @@ SceneObject* World::Instantiate(const SceneObject* source, SceneObject* parent) 
     clone->transform_.parent_ = &parent->transform_;
     parent->transform_.children_.push_back(&clone->transform_);
     if (parent->destroyed_) MarkDestroyed(clone);  // joins a dying subtree: dies with it
+    clone->RefreshActiveInHierarchy();
   }
   if (clone->activeInHierarchy()) Activate(clone);
   return clone;
@@ -213,6 +219,7 @@ SceneObject* World::Instantiate(const SceneObject* source, Vec3 position, Quat r
   clone->transform_.SetPosition(position);
   clone->transform_.SetRotation(rotation);
   clone->activeSelf_ = wasActive;
+  clone->RefreshActiveInHierarchy();
   if (clone->activeInHierarchy()) Activate(clone);
   return clone;
 }
@@ -350,9 +357,19 @@ void World::RunReleaseHooks(const std::vector<SceneObject*>& batch) {
 }
 
 void World::DropFromUpdateList(const Component* c) {
-  auto it = std::find(behaviours_.begin(), behaviours_.end(), c);
-  if (it != behaviours_.end()) *it = nullptr;
+  for (std::vector<Component*>* list : {&behaviours_, &updates_, &fixedUpdates_}) {
+    auto it = std::find(list->begin(), list->end(), c);
+    if (it != list->end()) *it = nullptr;
+  }
   behavioursDirty_ = true;
+}
+
+void World::CompactUpdateLists() {
+  if (!behavioursDirty_ || behaviourLoops_ != 0) return;
+  std::erase(behaviours_, nullptr);
+  std::erase(updates_, nullptr);
+  std::erase(fixedUpdates_, nullptr);
+  behavioursDirty_ = false;
 }
 
 void World::FreeMarked() {
@@ -365,21 +382,19 @@ void World::FreeMarked() {
       sib.erase(std::remove(sib.begin(), sib.end(), &o->transform_), sib.end());
     }
   }
-  // Every entry of the update list is a live pointer until here.
-  for (Component*& c : behaviours_)
-    if (c && c->owner_->freeing_) {
-      c = nullptr;
-      behavioursDirty_ = true;
-    }
+  // Every entry of the update lists is a live pointer until here.
+  for (std::vector<Component*>* list : {&behaviours_, &updates_, &fixedUpdates_})
+    for (Component*& c : *list)
+      if (c && c->owner_->freeing_) {
+        c = nullptr;
+        behavioursDirty_ = true;
+      }
   // Nothing waiting to be released may point at what goes now.
   std::erase_if(dying_, [](SceneObject* o) { return o->freeing_; });
   std::erase_if(pendingComponentDestroy_, [](Component* c) { return c->owner_->freeing_; });
   std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return o->freeing_; });
-  // The update list shrinks only while no loop walks it; until then gaps are skipped.
-  if (behavioursDirty_ && behaviourLoops_ == 0) {
-    std::erase(behaviours_, nullptr);
-    behavioursDirty_ = false;
-  }
+  // The update lists shrink only while no loop walks them; until then gaps are skipped.
+  CompactUpdateLists();
 }
 
 void World::ReleaseDestroyed() {
@@ -504,11 +519,16 @@ void World::Step(float unscaledDelta) {
     fixedSteps_++;
     clock.fixedTime += clock.fixedDeltaTime;
     clock.inFixedStep = true;
-    size_t n = behaviours_.size();
+    size_t n = fixedUpdates_.size();
     for (size_t i = 0; i < n; ++i) {
-      Component* c = behaviours_[i];
+      Component* c = fixedUpdates_[i];
       // Start belongs to the Update stage: no physics step before it.
-      if (!c || !c->live_ || c->destroyed_ || !c->started_) continue;
+      if (!c || !c->live_ || c->destroyed_ || !c->started_ || c->asleep_) continue;
+      if (c->noFixedUpdate_) {
+        fixedUpdates_[i] = nullptr;
+        behavioursDirty_ = true;
+        continue;
+      }
       c->FixedUpdate();
     }
     ForEachService([&](WorldService* s) { s->PhysicsStep(*this); });
@@ -516,14 +536,19 @@ void World::Step(float unscaledDelta) {
     clock.inFixedStep = false;
   }
 
-  size_t n = behaviours_.size();
+  size_t n = updates_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = behaviours_[i];
-    if (!c || !c->live_ || c->destroyed_) continue;
+    Component* c = updates_[i];
+    if (!c || !c->live_ || c->destroyed_ || c->asleep_) continue;
     if (!c->started_) {
       c->started_ = true;
       c->Start();
       if (!c->live_ || c->destroyed_) continue;
+    }
+    if (c->noUpdate_) {
+      updates_[i] = nullptr;
+      behavioursDirty_ = true;
+      continue;
     }
     c->Update();
   }
@@ -536,6 +561,7 @@ void World::Step(float unscaledDelta) {
   inEndOfFrame_ = false;
   ForEachService([&](WorldService* s) { s->EndFrame(*this); });
   --behaviourLoops_;
+  CompactUpdateLists();
 
   if (!delayedDestroy_.empty()) {
     for (size_t i = 0; i < delayedDestroy_.size();) {

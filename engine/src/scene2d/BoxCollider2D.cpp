@@ -30,6 +30,10 @@ Rect BoxCollider2D::WorldBounds() const {
   return {c.x - ex, c.y - ey, 2 * ex, 2 * ey};
 }
 
+float BoxCollider2D::BoundingRadius(Vec3 s) const {
+  return 0.5f * std::hypot(size.x * s.x, size.y * s.y);
+}
+
 bool BoxCollider2D::OverlapPoint(Vec2 p) const {
   Vec2 h = WorldHalfExtents();
   float a = WorldAngle() * kDeg2Rad;

@@ -19,6 +19,10 @@ Rect CircleCollider2D::WorldBounds() const {
   return {c.x - r, c.y - r, 2 * r, 2 * r};
 }
 
+float CircleCollider2D::BoundingRadius(Vec3 s) const {
+  return radius * std::max(std::fabs(s.x), std::fabs(s.y));
+}
+
 bool CircleCollider2D::OverlapPoint(Vec2 p) const {
   float r = WorldRadius();
   return (p - WorldCenter()).SqrLength() <= r * r + 1e-6f;

@@ -1,5 +1,7 @@
 #include "gumdrop/engine/Collider2D.h"
 
+#include <limits>
+
 #include "gumdrop/engine/Physics2D.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/World.h"
@@ -8,6 +10,10 @@ namespace gumdrop::engine {
 
 Vec2 Collider2D::WorldCenter() const {
   return transform().TransformPoint(Vec3(offset)).xy();
+}
+
+float Collider2D::BoundingRadius(Vec3) const {
+  return std::numeric_limits<float>::infinity();  // a shape of unknown extent is never skipped
 }
 
 uint32_t Collider2D::LayerBit() const {

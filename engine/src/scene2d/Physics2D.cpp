@@ -3,11 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gumdrop/engine/BoxCollider2D.h"
+#include "gumdrop/engine/CircleCollider2D.h"
 #include "gumdrop/engine/Collider2D.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/World.h"
 
 namespace gumdrop::engine {
+
+namespace detail {
+uint64_t SleepChanges();  // SceneObject.cpp: how often any object's sleep changed
+}  // namespace detail
 
 namespace {
 
@@ -20,9 +26,10 @@ void InsertBounded(std::span<T> out, int& count, const T& item, Before before) {
   int pos = count;
   while (pos > 0 && before(item, out[static_cast<size_t>(pos - 1)])) --pos;
   if (pos >= cap) return;  // worse than everything kept, and the buffer is full
-  int last = std::min(count, cap - 1);
-  for (int i = last; i > pos; --i) out[static_cast<size_t>(i)] = out[static_cast<size_t>(i - 1)];
-  out[static_cast<size_t>(pos)] = item;
+  // Each kept entry from `pos` on moves one place down; the last falls off a full buffer.
+  T moving = item;
+  const int last = std::min(count, cap - 1);
+  for (int i = pos; i <= last; ++i) std::swap(moving, out[static_cast<size_t>(i)]);
   if (count < cap) ++count;
 }
 
@@ -41,18 +48,101 @@ bool HitBefore(const RaycastHit2D& a, const RaycastHit2D& b) {
 
 bool Physics2D::Counts(const Collider2D* c, uint32_t mask) {
   // A collider marked destroyed this frame stays listed until it is released at the end of the
-  // frame; isActiveAndEnabled() is already false for it.
-  return c->isActiveAndEnabled() && (c->LayerBit() & mask) != 0;
+  // frame; it no longer counts. The layer first: most colliders fail it.
+  const SceneObject* o = c->owner_;
+  const int layer = o->layer;
+  if (layer < 0 || layer >= 32 || ((1u << layer) & mask) == 0) return false;
+  return c->enabled_ && !c->destroyed_ && !c->asleep_ && o->activeInHierarchy();
+}
+
+void Physics2D::Place(const Transform& t) const {
+  if (t.queryMemo_ == query_) return;
+  t.queryMemo_ = query_;
+  // This transform's own step as a matrix: the rotated axes scaled, then the local position.
+  const Vec3 ax = t.localRotation.Rotate({1, 0, 0}) * t.localScale.x;
+  const Vec3 ay = t.localRotation.Rotate({0, 1, 0}) * t.localScale.y;
+  const Vec3 az = t.localRotation.Rotate({0, 0, 1}) * t.localScale.z;
+  const Vec3 lp = t.localPosition;
+  const float local[12] = {ax.x, ay.x, az.x, lp.x, ax.y, ay.y, az.y, lp.y, ax.z, ay.z, az.z, lp.z};
+  float* m = t.queryMatrix_;
+  if (const Transform* p = t.parent_) {
+    Place(*p);
+    const float* pm = p->queryMatrix_;
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 4; ++c)
+        m[r * 4 + c] = pm[r * 4] * local[c] + pm[r * 4 + 1] * local[4 + c] +
+                       pm[r * 4 + 2] * local[8 + c] + (c == 3 ? pm[r * 4 + 3] : 0.0f);
+    t.queryScale_ = Vec3::Scale(t.localScale, p->queryScale_);
+  } else {
+    std::copy(local, local + 12, m);
+    t.queryScale_ = t.localScale;
+  }
+}
+
+Physics2D::Bound Physics2D::BoundOf(const Collider2D* c) const {
+  const Transform& t = c->owner_->transform();
+  // Only the collider's own step is worked out here; its parents' come from their matrix.
+  Vec3 p = t.localPosition;
+  if (c->offset.x != 0 || c->offset.y != 0)
+    p = p + t.localRotation.Rotate(Vec3::Scale(t.localScale, Vec3(c->offset)));
+  Vec3 scale = t.localScale;
+  // The largest magnitude the sums go through, which bounds their rounding.
+  float size = std::fabs(p.x) + std::fabs(p.y) + std::fabs(p.z);
+  if (const Transform* parent = t.parent_) {
+    Place(*parent);
+    const float* m = parent->queryMatrix_;
+    p = {m[0] * p.x + m[1] * p.y + m[2] * p.z + m[3], m[4] * p.x + m[5] * p.y + m[6] * p.z + m[7],
+         p.z};
+    scale = Vec3::Scale(scale, parent->queryScale_);
+    size += std::fabs(m[3]) + std::fabs(m[7]) + std::fabs(p.x) + std::fabs(p.y);
+  }
+  float r;
+  switch (c->shape_) {
+    case Collider2D::Shape::Circle:
+      r = static_cast<const CircleCollider2D*>(c)->radius *
+          std::max(std::fabs(scale.x), std::fabs(scale.y));
+      break;
+    case Collider2D::Shape::Box: {
+      const Vec2 box = static_cast<const BoxCollider2D*>(c)->size;
+      // Half the diagonal, without a square root: |a| + |b| is at least the hypotenuse.
+      r = 0.5f * (std::fabs(box.x * scale.x) + std::fabs(box.y * scale.y));
+      break;
+    }
+    default:
+      r = c->BoundingRadius(scale);
+      break;
+  }
+  // The matrix rounds differently from the walk up the parents, by far less than this margin.
+  const float margin = 1e-3f + 1e-4f * (size + r);
+  return {{p.x, p.y}, r + margin};
 }
 
 void Physics2D::Add(Collider2D* c) {
-  if (std::find(colliders_.begin(), colliders_.end(), c) == colliders_.end())
-    colliders_.push_back(c);
+  if (std::find(colliders_.begin(), colliders_.end(), c) != colliders_.end()) return;
+  colliders_.push_back(c);
+  if (c->asleep_)
+    awakeStale_ = true;
+  else if (!awakeStale_)
+    awake_.push_back(c);
 }
 
 void Physics2D::Remove(Collider2D* c) {
   auto it = std::find(colliders_.begin(), colliders_.end(), c);
-  if (it != colliders_.end()) colliders_.erase(it);
+  if (it == colliders_.end()) return;
+  colliders_.erase(it);
+  if (!awakeStale_) std::erase(awake_, c);
+}
+
+const std::vector<Collider2D*>& Physics2D::Awake() const {
+  const uint64_t changes = detail::SleepChanges();
+  if (awakeStale_ || changes != awakeFor_) {
+    awake_.clear();
+    for (Collider2D* c : colliders_)
+      if (!c->asleep_) awake_.push_back(c);
+    awakeFor_ = changes;
+    awakeStale_ = false;
+  }
+  return awake_;
 }
 
 // --- overlaps ---
@@ -61,9 +151,14 @@ int Physics2D::OverlapPointAll(World& w, Vec2 point, uint32_t mask,
                                std::span<Collider2D*> results) {
   const Physics2D* self = w.FindService<Physics2D>();
   if (!self) return 0;
+  self->BeginQuery();
   int count = 0;
-  for (Collider2D* c : self->colliders_)
-    if (Counts(c, mask) && c->OverlapPoint(point)) InsertBounded(results, count, c, OverlapBefore);
+  for (Collider2D* c : self->Awake()) {
+    if (!Counts(c, mask)) continue;
+    const Bound b = self->BoundOf(c);
+    if ((point - b.center).SqrLength() > b.radius * b.radius) continue;
+    if (c->OverlapPoint(point)) InsertBounded(results, count, c, OverlapBefore);
+  }
   return count;
 }
 
@@ -76,10 +171,15 @@ int Physics2D::OverlapCircleAll(World& w, Vec2 center, float radius, uint32_t ma
                                 std::span<Collider2D*> results) {
   const Physics2D* self = w.FindService<Physics2D>();
   if (!self || !(radius >= 0)) return 0;
+  self->BeginQuery();
   int count = 0;
-  for (Collider2D* c : self->colliders_)
-    if (Counts(c, mask) && c->OverlapCircle(center, radius))
-      InsertBounded(results, count, c, OverlapBefore);
+  for (Collider2D* c : self->Awake()) {
+    if (!Counts(c, mask)) continue;
+    const Bound b = self->BoundOf(c);
+    const float reach = b.radius + radius;
+    if ((center - b.center).SqrLength() > reach * reach) continue;
+    if (c->OverlapCircle(center, radius)) InsertBounded(results, count, c, OverlapBefore);
+  }
   return count;
 }
 
@@ -97,9 +197,17 @@ int Physics2D::Raycast(World& w, Vec2 origin, Vec2 direction, float distance, ui
   if (!self || !(len > 1e-9f) || !(distance >= 0) || std::isnan(origin.x) || std::isnan(origin.y))
     return 0;
   Vec2 dir = direction / len;
+  self->BeginQuery();
   int count = 0;
-  for (Collider2D* c : self->colliders_) {
+  for (Collider2D* c : self->Awake()) {
     if (!Counts(c, mask)) continue;
+    {
+      // Skip the shape when its bounding circle lies wholly off the cast's segment.
+      const Bound b = self->BoundOf(c);
+      const Vec2 m = b.center - origin;
+      const float along = std::clamp(Vec2::Dot(m, dir), 0.0f, distance);
+      if ((m - dir * along).SqrLength() > b.radius * b.radius) continue;
+    }
     float t = 0;
     Vec2 n;
     if (!c->IntersectRay(origin, dir, distance, t, n)) continue;

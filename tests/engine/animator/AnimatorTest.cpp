@@ -433,3 +433,45 @@ TEST(Animator, ClonesOfATemplateAnimateOnTheirOwn) {
   w.RunFrames(10);
   EXPECT_EQ(j, (Journal{"Done@15", "Done@20"}));
 }
+
+// An animator idling in a looping state only adds time while nothing it tests changes: the
+// frame a parameter changes (by a setter, a trigger used up, a rebind) its transitions are
+// tried again, "Any" ones first, and one leading back into the state is still refused.
+TEST(Animator, AnIdleAnimatorTakesATransitionTheFrameAParameterChanges) {
+  Rig r(R"({ "parameters": [ { "name": "go", "type": "trigger" },
+                             { "name": "hot", "type": "bool" },
+                             { "name": "speed", "type": "float" } ],
+    "states": [ { "name": "Idle", "length": 0.5, "loop": true },
+                { "name": "Fast", "length": 0.5, "loop": true },
+                { "name": "Gone", "length": 0.2 } ],
+    "transitions": [
+      { "from": "Any", "to": "Idle", "canTransitionToSelf": false,
+        "conditions": [ { "parameter": "hot", "mode": "false" },
+                        { "parameter": "speed", "mode": "less", "threshold": 1 } ] },
+      { "from": "Idle", "to": "Fast",
+        "conditions": [ { "parameter": "speed", "mode": "greater", "threshold": 2 } ] },
+      { "from": "Fast", "to": "Gone", "conditions": [ { "parameter": "go" } ] } ] })");
+  r.w.RunFrames(120);
+  EXPECT_EQ(r.anim->CurrentStateName(), "Idle") << "Any -> Idle never re-enters Idle";
+  r.anim->SetFloat("speed", 2.5f);
+  r.w.Step();
+  EXPECT_EQ(r.anim->CurrentStateName(), "Fast");
+  r.w.RunFrames(60);
+  r.anim->SetFloat("speed", 0.5f);  // Any -> Idle holds again (hot is false)
+  r.w.Step();
+  EXPECT_EQ(r.anim->CurrentStateName(), "Idle");
+  r.anim->SetFloat("speed", 3);
+  r.anim->SetBool("hot", true);
+  r.w.Step();
+  EXPECT_EQ(r.anim->CurrentStateName(), "Fast");
+  r.w.RunFrames(60);
+  r.anim->SetTrigger("go");
+  r.w.Step();
+  EXPECT_EQ(r.anim->CurrentStateName(), "Gone");
+  r.anim->Rebind();  // back to Idle with the defaults: speed 0, so Any -> Idle is refused
+  r.w.RunFrames(30);
+  EXPECT_EQ(r.anim->CurrentStateName(), "Idle");
+  r.anim->SetFloat("speed", 5);
+  r.w.Step();
+  EXPECT_EQ(r.anim->CurrentStateName(), "Fast");
+}

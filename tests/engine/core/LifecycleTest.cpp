@@ -169,3 +169,93 @@ TEST(Clock, AFrameLengthThatIsNotAFiniteNumberOfZeroOrMoreCountsAsZero) {
     EXPECT_EQ(log.Count("frame length"), 1) << bad << ": logged once";
   }
 }
+
+// The frame walks only the components that have an Update (or a FixedUpdate): one without gets
+// its Start all the same, and one with only a FixedUpdate gets every physics step.
+TEST(Lifecycle, ComponentsWithoutAnUpdateStillStartAndFixedStepsStillCome) {
+  struct StartOnly : Component {
+    GUMDROP_COMPONENT(StartOnly)
+   public:
+    int starts = 0;
+    void Start() override { ++starts; }
+  };
+  struct FixedOnly : Component {
+    GUMDROP_COMPONENT(FixedOnly)
+   public:
+    int steps = 0;
+    void FixedUpdate() override { ++steps; }
+  };
+  Journal j;  // outlives the World, whose tear-down still reports hooks
+  World w;
+  SceneObject* o = w.CreateObject("o");
+  auto* s = o->AddComponent<StartOnly>();
+  auto* f = o->AddComponent<FixedOnly>();
+  auto* r = o->AddComponent<Recorder>(&j, "r");
+  w.RunFrames(30);  // half a second of physics steps, none due before the first Start
+  const int steps = static_cast<int>(w.FixedStepCount());
+  EXPECT_GE(steps, 24);
+  EXPECT_EQ(s->starts, 1);
+  EXPECT_EQ(f->steps, steps) << "every physics step after its Start";
+  EXPECT_EQ(r->updates, 30);
+  EXPECT_EQ(r->fixedUpdates, steps);
+  // Off and on again: the walks still reach what is left in them.
+  o->SetActive(false);
+  w.RunFrames(3);
+  o->SetActive(true);
+  w.RunFrames(3);
+  EXPECT_EQ(s->starts, 1);
+  EXPECT_EQ(r->updates, 33);
+  EXPECT_GT(f->steps, steps);
+}
+
+// A sleeping object's components get no Update nor FixedUpdate, and no hook either way; its
+// tasks go on. Waking it, or switching it off and on (as the pool does), brings it back.
+TEST(Lifecycle, ASleepingObjectIsSkippedByTheFrameUntilItWakes) {
+  Journal j;  // outlives the World, whose tear-down still reports hooks
+  World w;
+  SceneObject* item = w.CreateObject("item");
+  SceneObject* child = w.CreateObject("sprite", item);
+  Recorder* r = item->AddComponent<Recorder>(&j, "item");
+  Recorder* rc = child->AddComponent<Recorder>(&j, "sprite");
+  int ticks = 0;
+  struct Ticker : Component {
+    GUMDROP_COMPONENT(Ticker)
+   public:
+    Task Tick(int* n) {
+      for (;;) {
+        co_await NextFrame{};
+        ++*n;
+      }
+    }
+  };
+  auto* t = item->AddComponent<Ticker>();
+  t->StartTask(t->Tick(&ticks));
+  w.RunFrames(2);
+  const int ticksAwake = ticks;
+  const int fixedAwake = r->fixedUpdates;
+  j.clear();
+  item->SetSleeping(true);
+  EXPECT_TRUE(child->sleeping()) << "the subtree sleeps with it";
+  w.RunFrames(10);
+  EXPECT_EQ(r->updates, 2);
+  EXPECT_EQ(rc->updates, 2);
+  EXPECT_EQ(r->fixedUpdates, fixedAwake);
+  EXPECT_TRUE(j.empty()) << "no hook runs for going to sleep";
+  EXPECT_EQ(ticks, ticksAwake + 10) << "its tasks go on";
+  item->SetSleeping(false);
+  w.Step();
+  EXPECT_EQ(r->updates, 3);
+  EXPECT_EQ(rc->updates, 3);
+  item->SetSleeping(true);
+  item->SetActive(false);
+  item->SetActive(true);
+  EXPECT_FALSE(item->sleeping()) << "an object put away comes back awake";
+  EXPECT_FALSE(child->sleeping());
+  w.Step();
+  EXPECT_EQ(r->updates, 4);
+  // A component added to a sleeping object sleeps with it.
+  item->SetSleeping(true);
+  Recorder* late = item->AddComponent<Recorder>(&j, "late");
+  w.RunFrames(2);
+  EXPECT_EQ(late->updates, 0);
+}

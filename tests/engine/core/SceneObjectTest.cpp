@@ -217,3 +217,48 @@ TEST(World, AServiceMadeDuringAStageJoinsAfterIt) {
   w.Step();
   EXPECT_EQ(late->steps, 1);
 }
+
+// Active in the hierarchy is kept, not walked up for: it must follow every change that makes
+// it, on the object and on everything under it.
+TEST(SceneObject, ActiveInHierarchyFollowsEveryChangeAboveAndBelow) {
+  World w;
+  SceneObject* field = w.CreateObject("field");
+  SceneObject* row = w.CreateObject("row", field);
+  SceneObject* candy = w.CreateObject("candy", row);
+  SceneObject* off = w.CreateObject("off", row);
+  off->SetActive(false);
+  SceneObject* under = w.CreateObject("under", off);
+  SceneObject* other = w.CreateObject("other");
+  auto active = [&] {
+    return std::vector<bool>{field->activeInHierarchy(), row->activeInHierarchy(),
+                             candy->activeInHierarchy(), off->activeInHierarchy(),
+                             under->activeInHierarchy(), other->activeInHierarchy()};
+  };
+  using V = std::vector<bool>;
+  EXPECT_EQ(active(), (V{true, true, true, false, false, true})) << "made";
+  field->SetActive(false);
+  EXPECT_EQ(active(), (V{false, false, false, false, false, true})) << "the root off";
+  off->SetActive(true);
+  EXPECT_EQ(active(), (V{false, false, false, false, false, true})) << "on under an off root";
+  field->SetActive(true);
+  EXPECT_EQ(active(), (V{true, true, true, true, true, true})) << "the root on again";
+  other->SetActive(false);
+  row->transform().SetParent(&other->transform());
+  EXPECT_EQ(active(), (V{true, false, false, false, false, false})) << "moved under an off one";
+  candy->transform().SetParent(&field->transform());
+  EXPECT_EQ(active(), (V{true, false, true, false, false, false})) << "moved out of it";
+  SceneObject* made = w.CreateObject("made", row);
+  EXPECT_FALSE(made->activeInHierarchy()) << "made under an off object";
+  off->SetActive(false);
+  SceneObject* clone = w.Instantiate(row, field);
+  EXPECT_TRUE(clone->activeInHierarchy()) << "a copy placed under an active parent";
+  EXPECT_TRUE(clone->Find("made")->activeInHierarchy());
+  EXPECT_FALSE(clone->Find("off")->activeInHierarchy()) << "a part switched off stays off";
+  SceneObject* tpl = w.CreateTemplate("template");
+  SceneObject* part = w.CreateObject("part", tpl);
+  EXPECT_FALSE(tpl->activeInHierarchy());
+  EXPECT_FALSE(part->activeInHierarchy()) << "a template never runs";
+  SceneObject* live = w.Instantiate(tpl, Vec3{}, Quat{}, field);
+  EXPECT_TRUE(live->activeInHierarchy());
+  EXPECT_TRUE(live->Find("part")->activeInHierarchy());
+}

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <utility>
+#include <vector>
 
 #include "gumdrop/engine/BoxCollider2D.h"
 #include "gumdrop/engine/CircleCollider2D.h"
 #include "gumdrop/engine/Physics2D.h"
+#include "gumdrop/engine/Random.h"
 #include "gumdrop/engine/World.h"
 
 using namespace gumdrop::engine;
@@ -204,3 +208,100 @@ TEST_F(Physics2DTest, OverlapPointOnCirclesAndBoxes) {
 }
 
 }  // namespace
+
+// Queries skip a shape by a quick look at a circle around it and test the exact shape only
+// where that circle is reached: whatever the parents, offsets, scales and rotations, they find
+// exactly what testing every shape exactly finds, grazing hits and far-out fields included.
+TEST_F(Physics2DTest, QueriesFindWhatTestingEveryShapeExactlyFinds) {
+  Random rng(2026);
+  auto pick = [&](float lo, float hi) { return rng.Range(lo, hi); };
+  std::vector<Collider2D*> all;
+  // Three boards far apart, each turned and scaled, with a row holder under them, as a level
+  // of several fields lays out its squares and candies.
+  for (int board = 0; board < 3; ++board) {
+    SceneObject* root = w.CreateObject("board");
+    root->transform().localPosition = {board * 1500.0f - 40, pick(-5, 5), 0};
+    root->transform().localRotation = Quat::Euler(0, 0, pick(-30, 30));
+    root->transform().localScale = {pick(0.5f, 2), pick(0.5f, 2), 1};
+    SceneObject* row = w.CreateObject("row", root);
+    row->transform().localPosition = {pick(-1, 1), pick(-1, 1), 0};
+    row->transform().localRotation = Quat::Euler(0, 0, pick(-90, 90));
+    for (int i = 0; i < 40; ++i) {
+      SceneObject* o = w.CreateObject("shape", i % 3 ? row : root);
+      o->transform().localPosition = {pick(-4, 4), pick(-4, 4), pick(-1, 1)};
+      o->transform().localRotation = Quat::Euler(0, 0, pick(0, 360));
+      o->transform().localScale = {pick(-1.5f, 1.5f), pick(0.2f, 1.5f), 1};
+      o->layer = i % 2 ? item : square;
+      Collider2D* c;
+      if (i % 2) {
+        auto* circle = o->AddComponent<CircleCollider2D>();
+        circle->radius = pick(0.1f, 0.8f);
+        c = circle;
+      } else {
+        auto* box = o->AddComponent<BoxCollider2D>();
+        box->size = {pick(0.1f, 1.5f), pick(0.1f, 1.5f)};
+        c = box;
+      }
+      c->offset = {pick(-0.5f, 0.5f), pick(-0.5f, 0.5f)};
+      all.push_back(c);
+    }
+  }
+  const uint32_t mask = Layers::kAll;
+  int hits = 0, overlaps = 0;
+  for (int q = 0; q < 600; ++q) {
+    Collider2D* target = all[static_cast<size_t>(rng.Range(0, static_cast<int>(all.size())))];
+    const Vec2 c = target->WorldCenter();
+    // Rays aimed near a shape, some passing just by it.
+    const Vec2 origin = c + Vec2{pick(-3, 3), pick(-3, 3)};
+    Vec2 dir = (c + Vec2{pick(-0.6f, 0.6f), pick(-0.6f, 0.6f)}) - origin;
+    if (dir.Length() < 1e-3f) continue;
+    dir = dir / dir.Length();
+    const float distance = q % 5 == 0 ? Physics2D::kInfinity : pick(0.5f, 6);
+    std::array<RaycastHit2D, 64> got;
+    const int n = Physics2D::Raycast(w, origin, dir, distance, mask, got);
+    std::vector<std::pair<float, int32_t>> expected;
+    const Vec2 unit = dir / dir.Length();  // as the cast takes its direction
+    for (Collider2D* s : all) {
+      float t = 0;
+      Vec2 normal;
+      if (s->IntersectRay(origin, unit, distance, t, normal))
+        expected.push_back({t, s->GetInstanceID()});
+    }
+    std::sort(expected.begin(), expected.end());
+    ASSERT_EQ(n, static_cast<int>(expected.size())) << "ray " << q;
+    for (int k = 0; k < n; ++k) {
+      EXPECT_EQ(got[static_cast<size_t>(k)].collider->GetInstanceID(),
+                expected[static_cast<size_t>(k)].second)
+          << "ray " << q << ", hit " << k;
+      EXPECT_EQ(got[static_cast<size_t>(k)].distance, expected[static_cast<size_t>(k)].first);
+    }
+    hits += n;
+    // A point and a circle about the same place.
+    const Vec2 p = c + Vec2{pick(-0.7f, 0.7f), pick(-0.7f, 0.7f)};
+    const float radius = pick(0, 0.3f);
+    std::array<Collider2D*, 64> atPoint, inCircle;
+    const int np = Physics2D::OverlapPointAll(w, p, mask, atPoint);
+    const int nc = Physics2D::OverlapCircleAll(w, p, radius, mask, inCircle);
+    int wantPoint = 0, wantCircle = 0;
+    for (Collider2D* s : all) {
+      wantPoint += s->OverlapPoint(p) ? 1 : 0;
+      wantCircle += s->OverlapCircle(p, radius) ? 1 : 0;
+    }
+    EXPECT_EQ(np, wantPoint) << "point " << q;
+    EXPECT_EQ(nc, wantCircle) << "circle " << q;
+    overlaps += np + nc;
+  }
+  EXPECT_GT(hits, 300) << "the rays were aimed to hit";
+  EXPECT_GT(overlaps, 300);
+}
+
+// A sleeping object's colliders are found by no query until it wakes.
+TEST_F(Physics2DTest, ASleepingObjectsCollidersAreNotFound) {
+  CircleCollider2D* c = Circle("candy", {0, 0, 0}, 0.5f, item);
+  c->gameObject()->SetSleeping(true);
+  EXPECT_EQ(Physics2D::OverlapPoint(w, {0, 0}), nullptr);
+  EXPECT_EQ(Physics2D::Raycast(w, {-2, 0}, {1, 0}).collider, nullptr);
+  c->gameObject()->SetSleeping(false);
+  EXPECT_EQ(Physics2D::OverlapPoint(w, {0, 0}), c);
+  EXPECT_EQ(Physics2D::Raycast(w, {-2, 0}, {1, 0}).collider, c);
+}

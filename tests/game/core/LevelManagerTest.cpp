@@ -345,6 +345,42 @@ TEST(LevelManager, ThreeFieldsStandApartAndTheCameraVisitsEachInTurn) {
   EXPECT_FALSE(game.MenuShowing("PrePlay"));
 }
 
+// On a level of several fields the candies of the fields still to come sleep while the player
+// works on the one before (no update, no animation, found by no query), and a field wakes as it
+// comes into play; the field left behind stays awake while its last cascade settles.
+TEST(LevelManager, TheFieldsStillToComeSleepUntilTheirTurn) {
+  GameHarness game;
+  PlayLevel(game, 5);
+  engine::World::Scope in(game.world());
+  LevelManager* lm = game.levelManager();
+  ASSERT_EQ(lm->fieldBoards.size(), 3u);
+  // How many candies of each field sleep, and how many it has.
+  auto sleeping = [&] {
+    std::vector<std::pair<size_t, size_t>> out;
+    for (const auto& f : lm->fieldBoards) {
+      size_t n = 0;
+      std::vector<items::Item*> all = f->GetItems();
+      for (items::Item* it : all) n += it->gameObject()->sleeping() ? 1 : 0;
+      out.push_back({n, all.size()});
+    }
+    return out;
+  };
+  auto s = sleeping();
+  EXPECT_EQ(s[0].first, 0u) << "the field in play is awake";
+  EXPECT_GT(s[1].second, 0u);
+  EXPECT_EQ(s[1].first, s[1].second) << "field 2 sleeps";
+  EXPECT_EQ(s[2].first, s[2].second) << "field 3 sleeps";
+  lm->SetGameStatus(GameState::ChangeSubLevel);
+  s = sleeping();
+  EXPECT_EQ(s[1].first, 0u) << "field 2 wakes as it comes into play, before the camera moves";
+  EXPECT_EQ(s[2].first, s[2].second);
+  ASSERT_TRUE(game.StepUntilState(GameState::Playing, 600));
+  s = sleeping();
+  EXPECT_EQ(s[0].first, 0u) << "the field played stays awake";
+  EXPECT_EQ(s[1].first, 0u);
+  EXPECT_EQ(s[2].first, s[2].second) << "field 3 still waits";
+}
+
 TEST(LevelManager, TheCameraTravelsAtTenUnitsASecond) {
   GameHarness game;
   PlayLevel(game, 5);

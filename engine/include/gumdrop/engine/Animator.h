@@ -130,6 +130,10 @@ class Animator : public Component {
   bool bound_ = false;
   bool entryPending_ = false;  // entry events of the current state are still to fire
   bool fresh_ = false;         // has not advanced since entering the state
+  uint64_t paramVersion_ = 0;  // bumped by every change of a parameter's value
+  // The state and parameter values in which no transition on conditions held.
+  int quietState_ = -1;
+  uint64_t quietVersion_ = 0;
 };
 
 }  // namespace gumdrop::engine

@@ -153,8 +153,21 @@ class AnimatorController {
   /// controller, however many objects play it.
   bool FirstWarning(std::string_view key) const;
 
+  /// The transitions a state can take, in the order they are tried: the "Any" ones first (less
+  /// those that would re-enter this state when they may not), then the state's own, each group
+  /// in the order authored; exit-time ones apart from the ones on conditions only. Indices into
+  /// `transitions`.
+  struct StateTransitions {
+    std::vector<uint32_t> onExitTime;
+    std::vector<uint32_t> onConditions;
+  };
+  const StateTransitions& TransitionsOf(int state) const;
+
  private:
   mutable std::set<std::string, std::less<>> warned_;
+  // Sorted out on first use, once the states and transitions are final.
+  mutable std::vector<StateTransitions> byState_;
+  mutable size_t byStateFor_ = 0;  // the number of transitions byState_ was sorted out for
 };
 
 }  // namespace gumdrop::engine

@@ -9,6 +9,7 @@ namespace gumdrop::engine {
 class BoxCollider2D : public Collider2D {
   GUMDROP_COMPONENT(BoxCollider2D)
  public:
+  BoxCollider2D() : Collider2D(Shape::Box) {}
   Vec2 size{1, 1};
 
   /// Half extents in world units (scale applied, rotation not).
@@ -17,6 +18,7 @@ class BoxCollider2D : public Collider2D {
   float WorldAngle() const;
 
   Rect WorldBounds() const override;
+  float BoundingRadius(Vec3 lossyScale) const override;
   bool OverlapPoint(Vec2 p) const override;
   bool OverlapCircle(Vec2 center, float radius) const override;
   bool IntersectRay(Vec2 origin, Vec2 dir, float maxDistance, float& t,

@@ -9,11 +9,13 @@ namespace gumdrop::engine {
 class CircleCollider2D : public Collider2D {
   GUMDROP_COMPONENT(CircleCollider2D)
  public:
+  CircleCollider2D() : Collider2D(Shape::Circle) {}
   float radius = 0.5f;
 
   float WorldRadius() const;
 
   Rect WorldBounds() const override;
+  float BoundingRadius(Vec3 lossyScale) const override;
   bool OverlapPoint(Vec2 p) const override;
   bool OverlapCircle(Vec2 center, float radius) const override;
   bool IntersectRay(Vec2 origin, Vec2 dir, float maxDistance, float& t,

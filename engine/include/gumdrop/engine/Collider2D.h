@@ -29,12 +29,25 @@ class Collider2D : public Component {
   virtual bool IntersectRay(Vec2 origin, Vec2 dir, float maxDistance, float& t,
                             Vec2& normal) const = 0;
 
+  /// Radius of a circle about the shape's centre that holds the whole shape, for a shape placed
+  /// with this lossy scale (any rotation). Queries skip a shape whose circle is plainly missed.
+  virtual float BoundingRadius(Vec3 lossyScale) const;
+
   /// Bit of this collider's layer, for layer masks.
   uint32_t LayerBit() const;
 
  protected:
   void OnEnable() override;
   void OnDisable() override;
+
+  // The engine's own shapes, which queries bound without a virtual call.
+  enum class Shape : uint8_t { Other, Circle, Box };
+  explicit Collider2D(Shape shape) : shape_(shape) {}
+  Collider2D() = default;
+
+ private:
+  friend class Physics2D;
+  Shape shape_ = Shape::Other;
 };
 
 }  // namespace gumdrop::engine

@@ -55,6 +55,8 @@ class Component : public Object {
   void SetEnabled(bool on);
   /// Enabled and its object active in the hierarchy.
   bool isActiveAndEnabled() const;
+  /// Its object sleeps (SceneObject::SetSleeping).
+  bool asleep() const { return asleep_; }
 
   TaskHandle StartTask(Task task);
   void StopTask(TaskHandle handle);
@@ -68,21 +70,33 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void FixedUpdate() {}
+  // The World walks only the components that have an Update (or a FixedUpdate): these bodies,
+  // reached only by a class that has none, take the component off that walk.
+  virtual void Update() { noUpdate_ = true; }
+  virtual void FixedUpdate() { noFixedUpdate_ = true; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
  private:
   friend class SceneObject;
   friend class World;
+  friend class TaskScheduler;
+  friend class Task;
+  friend class Physics2D;
   SceneObject* owner_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
   bool live_ = false;  // OnEnable ran and OnDisable has not
   bool destroyed_ = false;
-  bool released_ = false;  // OnDestroy ran (or, on a template, was skipped)
+  bool released_ = false;       // OnDestroy ran (or, on a template, was skipped)
+  bool noUpdate_ = false;       // its class has no Update of its own
+  bool noFixedUpdate_ = false;  // nor a FixedUpdate
+  // So that stopping the tasks of a component that has none costs nothing: the tasks started on
+  // it and still running, and whether a task of its own ever ran inside another's.
+  bool asleep_ = false;  // its object sleeps (SceneObject::SetSleeping)
+  bool taskOfItsOwnInOthers_ = false;
+  uint32_t tasksStartedOnIt_ = 0;
 };
 
 }  // namespace gumdrop::engine

@@ -26,6 +26,7 @@
 namespace gumdrop::engine {
 
 class Collider2D;
+class Transform;
 class World;
 
 class Physics2D : public WorldService {
@@ -70,7 +71,27 @@ class Physics2D : public WorldService {
 
  private:
   static bool Counts(const Collider2D* c, uint32_t mask);
+  /// A circle that surely holds the collider's shape, worked out without walking its parents
+  /// (each parent's world matrix is worked out once per query): queries test the exact shape
+  /// only where this circle is reached. Its centre and radius carry a margin far above rounding.
+  struct Bound {
+    Vec2 center;
+    float radius;
+  };
+  Bound BoundOf(const Collider2D* c) const;
+  /// Starts a query: the parents' matrices worked out before are out of date.
+  void BeginQuery() const { ++query_; }
+  void Place(const Transform& t) const;
+
+  /// The colliders a query walks: those listed, less the sleeping ones (in no particular order:
+  /// results are ordered by distance and age alone).
+  const std::vector<Collider2D*>& Awake() const;
+
   std::vector<Collider2D*> colliders_;
+  mutable std::vector<Collider2D*> awake_;
+  mutable uint64_t awakeFor_ = 0;  // the count of sleep changes awake_ was sorted out at
+  mutable bool awakeStale_ = true;
+  mutable uint64_t query_ = 0;
 };
 
 }  // namespace gumdrop::engine

@@ -56,9 +56,15 @@ class Transform {
  private:
   friend class SceneObject;
   friend class World;
+  friend class Physics2D;
   SceneObject* owner_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  // A physics query works out each parent's world matrix (rows of 3 × 4) and lossy scale once,
+  // for every collider below it: `queryMemo_` names the query they are for.
+  mutable uint64_t queryMemo_ = 0;
+  mutable float queryMatrix_[12] = {};
+  mutable Vec3 queryScale_;
 };
 
 class SceneObject : public Object {
@@ -76,8 +82,17 @@ class SceneObject : public Object {
   const Transform& transform() const { return transform_; }
 
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  /// Active itself and every parent active, and not part of a template. Kept up to date by
+  /// whatever changes those (SetActive, SetParent, creation, cloning), so a read is one load.
+  bool activeInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool active);
+  /// Puts this object and its subtree to sleep, or wakes them: while asleep their components get
+  /// no Update or FixedUpdate, their animators stand still and their colliders are found by no
+  /// query, with no hook called either way; tasks go on. For parts of a scene that wait with
+  /// nothing to do (a field not in play). Becoming inactive wakes an object, so that a pooled
+  /// object comes back awake.
+  void SetSleeping(bool sleeping);
+  bool sleeping() const { return sleeping_; }
   /// A template is a dormant object tree used only to make clones; it never runs.
   bool isTemplate() const { return isTemplate_; }
 
@@ -152,13 +167,17 @@ class SceneObject : public Object {
       ch->gameObject()->CollectInChildren<T>(out, includeInactive);
   }
   void PropagateActive(bool wasActive);
+  /// Recomputes the cached activeInHierarchy of this object and its subtree from the parents'.
+  void RefreshActiveInHierarchy();
 
   World* world_;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
   bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;  // see activeInHierarchy()
   bool isTemplate_ = false;
   bool destroyed_ = false;
+  bool sleeping_ = false;  // see SetSleeping
   bool hooksRun_ = false;  // its release hooks ran (destroyed objects only)
   bool freeing_ = false;   // chosen to be freed by the release under way
 };

@@ -27,6 +27,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -78,6 +79,11 @@ class Task {
       if constexpr (std::is_base_of_v<Component, std::remove_cvref_t<Self>>)
         owner = const_cast<Component*>(static_cast<const Component*>(&self));
     }
+
+    // Coroutine frames come from a pool of this thread's, so that starting a task allocates
+    // nothing once play has warmed it up.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
 
     Task get_return_object() {
       return Task{std::coroutine_handle<promise_type>::from_promise(*this)};

@@ -192,6 +192,8 @@ class World {
   /// Frees every object marked `freeing_` (hooks have run), detaching them from survivors.
   void FreeMarked();
   void DropFromUpdateList(const Component* c);
+  /// Takes out the gaps left in the update walks, once no loop walks them.
+  void CompactUpdateLists();
   void TearDownScene();
   void TearDownAll();
   void SortServices();
@@ -206,6 +208,10 @@ class World {
 
   std::vector<std::unique_ptr<SceneObject>> objects_;  // every object, creation order
   std::vector<Component*> behaviours_;                 // every component, creation order
+  // The same, less those whose class turned out to have no Update (FixedUpdate): the frame's
+  // walks. A component is taken off the first time its empty Update is reached.
+  std::vector<Component*> updates_;
+  std::vector<Component*> fixedUpdates_;
   // Objects marked for destruction whose release hooks have not run yet, parents first.
   std::vector<SceneObject*> dying_;
   std::vector<Component*> pendingComponentDestroy_;

@@ -183,6 +183,36 @@ TEST(GoalCounting, AGroupTouchingJellyCoversItsEmptySquaresWithJelly) {
   EXPECT_EQ(jelly->GetCountForSquares(false), left - 2) << "two squares fewer to cover";
 }
 
+// Level 3's second field has squares under two jelly layers: each is one square covered, so the
+// goal stands at the squares still bare, on both fields, and is not met while one is left.
+TEST(GoalCounting, TheJellyGoalCountsBareSquaresNotJellyLayers) {
+  auto game = InPlay(3);
+  engine::World::Scope in(game->world());
+  LevelManager& lm = *game->levelManager();
+  level::IGoalCounter* jelly = Goal(*game, "JellyBlock");
+  ASSERT_NE(jelly, nullptr);
+  ASSERT_EQ(lm.fieldBoards.size(), 2u);
+  std::vector<blocks::Square*> bare;
+  int doubled = 0;
+  for (const auto& f : lm.fieldBoards)
+    for (blocks::Square* sq : f->GetSquares()) {
+      if (!sq->IsAvailable()) continue;
+      if (!sq->IsTypeExist(level::SquareTypes::JellyBlock))
+        bare.push_back(sq);
+      else if (sq->GetSpriteRenderers().size() > 2)
+        ++doubled;
+    }
+  ASSERT_GT(doubled, 0) << "level 3 no longer has squares under two jelly layers";
+  EXPECT_EQ(jelly->GetCountForSquares(false), static_cast<int>(bare.size()));
+  // Covered all but one: one to go.
+  for (size_t i = 1; i < bare.size(); ++i)
+    bare[i]->SetType(level::SquareTypes::JellyBlock, 1, level::SquareTypes::NONE, 1);
+  EXPECT_EQ(jelly->GetCountForSquares(false), 1);
+  EXPECT_FALSE(jelly->IsTotalTargetReached());
+  bare[0]->SetType(level::SquareTypes::JellyBlock, 1, level::SquareTypes::NONE, 1);
+  EXPECT_TRUE(jelly->IsTotalTargetReached());
+}
+
 // --- the stars goal of level 5 ---
 
 TEST(GoalCounting, TheStarsGoalInPointsStandsAtTheThresholdMinusTheScoreNeverBelowZero) {

@@ -11,11 +11,15 @@
 #include "field/FieldGoals.h"
 #include "gui/Menu.h"
 #include "gui/MenuReference.h"
+#include "gui/TargetGUI.h"
 #include "gumdrop/engine/Animator.h"
+#include "gumdrop/engine/Camera.h"
 #include "gumdrop/engine/Log.h"
 #include "gumdrop/engine/Random.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/Settings.h"
+#include "gumdrop/engine/SpriteRenderer.h"
+#include "gumdrop/engine/UIElement.h"
 #include "gumdrop/engine/World.h"
 #include "items/DestroyingPipeline.h"
 #include "items/Item.h"
@@ -71,6 +75,22 @@ void LevelManager::ConnectGoals() {
         LevelManager* lm = self.get();
         return lm ? lm->field() : nullptr;
       });
+  // A counted picture flies to the panel entry that shows it, on the level screen.
+  fieldGoals_->iconPosition =
+      [&world](const engine::Sprite* picture) -> std::optional<engine::Vec3> {
+    engine::Camera* cam = engine::Camera::main(world);
+    if (!picture || !cam) return std::nullopt;
+    for (gui::TargetGUI* entry : world.FindObjectsOfType<gui::TargetGUI>(false)) {
+      auto* image = entry->gameObject()->GetComponent<engine::SpriteRenderer>();
+      auto* ui = entry->gameObject()->GetComponent<engine::UIElement>();
+      if (!image || !ui || !image->enabled() || image->sprite != picture) continue;
+      const engine::Rect r = ui->GetScreenRect();
+      engine::Vec3 at = cam->ScreenToWorldPoint({r.x + r.width * 0.5f, r.y + r.height * 0.5f, 0});
+      at.z = 0;
+      return at;
+    }
+    return std::nullopt;
+  };
   targets::FieldGoalCounter::SetCurrent(fieldGoals_.get());
   auto squares = [](const std::vector<blocks::Square*>& s) {
     if (targets::Target* goals = Goals()) goals->CheckSquares(s);

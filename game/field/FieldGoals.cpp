@@ -76,6 +76,10 @@ int32_t FieldGoals::CountSpreadLeft(const targets::TargetCounter& counter, bool 
   return count(true, hereAvailable);
 }
 
+std::optional<engine::Vec3> FieldGoals::GoalIconPosition(const engine::Sprite* picture) {
+  return iconPosition ? iconPosition(picture) : std::nullopt;
+}
+
 std::vector<blocks::Square*> FieldGoals::CurrentBottomRow() {
   FieldBoard* here = current_ ? current_() : nullptr;
   return here ? here->GetBottomRow() : std::vector<blocks::Square*>{};

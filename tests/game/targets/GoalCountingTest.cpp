@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "blocks/AnimateItems.h"
 #include "blocks/Square.h"
 #include "core/LevelManager.h"
 #include "core/ScriptedSwap.h"
 #include "field/FieldBoard.h"
+#include "gui/TargetGUI.h"
+#include "gumdrop/engine/Camera.h"
 #include "gumdrop/engine/SpriteRenderer.h"
 #include "gumdrop/engine/TextLabel.h"
 #include "gumdrop/engine/World.h"
@@ -97,6 +100,51 @@ TEST(GoalCounting, AnItemReportedTwiceCountsTwice) {
   level::ReportItems({candy});
   game->StepSeconds(3.0f);
   EXPECT_EQ(red->count, before - 2);
+}
+
+// A counted candy's picture flies to its entry of the goal panel; the goal counts it when it
+// lands there.
+TEST(GoalCounting, ACountedPictureFliesToItsPanelEntryAndCountsOnLanding) {
+  auto game = InPlay(1);
+  engine::World::Scope in(game->world());
+  level::IGoalCounter* red = Goal(*game, "CollectItems", 0);
+  ASSERT_NE(red, nullptr);
+  // The panel entry showing the red goal's picture, where it stands in the world.
+  engine::Vec3 icon{};
+  bool found = false;
+  for (gui::TargetGUI* entry : game->world().FindObjectsOfType<gui::TargetGUI>(false)) {
+    auto* image = entry->GetComponent<engine::SpriteRenderer>();
+    if (!image || !image->enabled() || image->sprite != red->extraObject) continue;
+    const engine::Vec2 px = game->UiPixel(*entry->gameObject());
+    icon = engine::Camera::main()->ScreenToWorldPoint({px.x, px.y, 0});
+    found = true;
+  }
+  ASSERT_TRUE(found) << "no panel entry shows the red goal";
+  game->EmptyField();
+  items::Item* candy = game->PlaceItem("Item", 2, 6, 0);
+  ASSERT_NE(candy, nullptr);
+  const engine::Vec3 from = candy->transform().position();
+  const int before = red->count;
+  level::ReportItems({candy});
+  blocks::AnimateItems* flight = nullptr;
+  for (blocks::AnimateItems* a : blocks::AnimateItems::Running())
+    if (a->targetFlyOff) flight = a;
+  ASSERT_NE(flight, nullptr);
+  engine::Ref<engine::SceneObject> picture(flight->gameObject());
+  auto distance = [&](engine::Vec3 a) { return engine::Vec2::Distance(a.xy(), icon.xy()); };
+  const float start = distance(from);
+  ASSERT_GT(start, 1.0f);
+  game->StepSeconds(blocks::AnimateItems::kDuration * 0.5f);
+  ASSERT_TRUE(picture);
+  EXPECT_LT(distance(picture->transform().position()), start * 0.75f) << "it is not on its way";
+  EXPECT_EQ(red->count, before) << "counted before it landed";
+  engine::Vec3 last = picture->transform().position();
+  while (picture) {
+    last = picture->transform().position();
+    game->Step();
+  }
+  EXPECT_LT(distance(last), 0.3f) << "it did not land on the panel entry";
+  EXPECT_EQ(red->count, before - 1);
 }
 
 // --- reach the bottom: the ingredients of level 4 ---

@@ -49,14 +49,24 @@ void AnimateItems::Start() {
 
 engine::Task AnimateItems::Fly() {
   engine::Vec3 start = transform().position();
+  const engine::Vec3 startScale = transform().localScale;
   auto* r = GetComponent<engine::SpriteRenderer>();
   float t = 0;
   while (t < kDuration) {
     co_await engine::NextFrame{};
     t += gameObject()->world()->clock.deltaTime;
     float k = std::min(t / kDuration, 1.0f);
-    transform().SetPosition({start.x, start.y + kRise * k, start.z});
-    if (r) r->color.a = 1.0f - k;
+    if (toDestination) {
+      // Quick at first, slowing down onto the panel.
+      const float e = 1.0f - (1.0f - k) * (1.0f - k);
+      transform().SetPosition({start.x + (destination.x - start.x) * e,
+                               start.y + (destination.y - start.y) * e, start.z});
+      const float size = 1.0f - 0.4f * k;
+      transform().localScale = {startScale.x * size, startScale.y * size, startScale.z};
+    } else {
+      transform().SetPosition({start.x, start.y + kRise * k, start.z});
+      if (r) r->color.a = 1.0f - k;
+    }
   }
   if (std::function<void()> landed = std::move(onLanded)) landed();
   gameObject()->world()->Destroy(gameObject());

@@ -1,4 +1,5 @@
-// A fly-off: the picture of a removed block layer (or of a goal object) leaving the field. While
+// A fly-off: the picture of a removed block layer (or of a goal object) leaving the field, to
+// the goal panel when it counts for a goal. It takes kDuration either way. While
 // it runs it stands for the cell it came from (`linkHash`, the hash code of that cell), so a
 // second hit on that cell in the meantime is dropped rather than counted again.
 #pragma once
@@ -28,6 +29,10 @@ class AnimateItems : public engine::Component {
   bool targetFlyOff = false;
   /// Runs once when the picture arrives (a goal counts it then); not when it is cut short.
   std::function<void()> onLanded;
+  /// Where it flies to (a goal picture: its entry of the goal panel), shrinking a little on the
+  /// way; without one it rises and fades where it is.
+  bool toDestination = false;
+  engine::Vec3 destination;
 
   /// Starts a fly-off of `sprite` at `from` (world) linked to the cell with `linkHash`.
   static AnimateItems* Launch(engine::World& world, const engine::Sprite* sprite, engine::Vec3 from,

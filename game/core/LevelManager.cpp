@@ -570,7 +570,9 @@ void LevelManager::GameStart() {
     gui::MenuReference::Show("PrePlay");
   } else {
     OnSublevelChanged.Raise();
-    SetGameStatus(GameState::Playing);
+    // Play goes on on the new field unless the level ended meanwhile: a bomb that went off in
+    // the judgement that changed the field keeps its continue offer up.
+    if (GameStatus == GameState::ChangeSubLevel) SetGameStatus(GameState::Playing);
   }
 }
 

@@ -41,6 +41,7 @@ class AnimateItems;
 namespace gumdrop::items {
 class Item;
 class ColorGenerator;
+class itemTimeBomb;
 }  // namespace gumdrop::items
 namespace gumdrop::field {
 class FieldBoard;
@@ -198,6 +199,11 @@ class LevelManager : public level::LevelState, public spawner::ChocoSpreadRegist
   /// The continue offer declined: the level is lost. Bombs that went off burst first (one of
   /// them, drawn at random, ends the game when its burst is over); with none it is lost at once.
   void GiveUpOffer() override;
+  bool OfferAnswered() const override { return offerAnswered_; }
+  /// The continue offer's banner leaves (its animation "bannerFailed" plays on from where it
+  /// waited, at speed 1) and `action` runs once the rest of it has played; at once when the
+  /// offer has no such animation.
+  void AfterFailedBanner(std::function<void()> action);
   /// Settings-store keys of a level's stars ("Level.007.StarsCount") and best score ("Score7").
   static std::string StarsKey(int level);
   static std::string ScoreKey(int level);
@@ -271,6 +277,15 @@ class LevelManager : public level::LevelState, public spawner::ChocoSpreadRegist
   std::vector<engine::Ref<engine::SceneObject>> trails_;
   /// The bombs' failure bursts have begun: a second "give up" starts no more of them.
   bool bombsBursting_ = false;
+  /// The offer was answered and its banner is leaving: a second answer does nothing.
+  bool offerAnswered_ = false;
+  /// Bursts the bombs that went off (the game is over once the burst of `ender` is), or ends
+  /// the game at once when there are none.
+  void BurstSpentBombs(std::vector<engine::Ref<items::itemTimeBomb>> spent,
+                       engine::Ref<items::itemTimeBomb> ender);
+  /// Ends the game when the burst of `ender` was cut short (the bomb taken off the field, its
+  /// burst stopped) instead of waiting for its end forever.
+  engine::Task WatchBombBurst(engine::Ref<items::itemTimeBomb> ender);
   std::shared_ptr<matching::CombineManager> combineManager;
   bool dragBlocked = false;
   float blockTime = 0;

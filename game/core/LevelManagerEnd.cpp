@@ -9,11 +9,17 @@
 #include "core/LevelManager.h"
 #include "field/FieldBoard.h"
 #include "field/FieldGoals.h"
+#include "gui/Menu.h"
 #include "gui/MenuReference.h"
+#include "gui/TargetGUI.h"
+#include "gumdrop/engine/Animator.h"
+#include "gumdrop/engine/Camera.h"
 #include "gumdrop/engine/Log.h"
 #include "gumdrop/engine/Random.h"
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/Settings.h"
+#include "gumdrop/engine/SpriteRenderer.h"
+#include "gumdrop/engine/UIElement.h"
 #include "gumdrop/engine/World.h"
 #include "items/DestroyingPipeline.h"
 #include "items/Item.h"
@@ -69,6 +75,22 @@ void LevelManager::ConnectGoals() {
         LevelManager* lm = self.get();
         return lm ? lm->field() : nullptr;
       });
+  // A counted picture flies to the panel entry that shows it, on the level screen.
+  fieldGoals_->iconPosition =
+      [&world](const engine::Sprite* picture) -> std::optional<engine::Vec3> {
+    engine::Camera* cam = engine::Camera::main(world);
+    if (!picture || !cam) return std::nullopt;
+    for (gui::TargetGUI* entry : world.FindObjectsOfType<gui::TargetGUI>(false)) {
+      auto* image = entry->gameObject()->GetComponent<engine::SpriteRenderer>();
+      auto* ui = entry->gameObject()->GetComponent<engine::UIElement>();
+      if (!image || !ui || !image->enabled() || image->sprite != picture) continue;
+      const engine::Rect r = ui->GetScreenRect();
+      engine::Vec3 at = cam->ScreenToWorldPoint({r.x + r.width * 0.5f, r.y + r.height * 0.5f, 0});
+      at.z = 0;
+      return at;
+    }
+    return std::nullopt;
+  };
   targets::FieldGoalCounter::SetCurrent(fieldGoals_.get());
   auto squares = [](const std::vector<blocks::Square*>& s) {
     if (targets::Target* goals = Goals()) goals->CheckSquares(s);
@@ -274,9 +296,42 @@ void LevelManager::SaveProgress() {
 
 // --- the continue offer ---
 
+namespace {
+constexpr const char* kFailedBanner = "bannerFailed";
+// Longest a bomb's failure burst takes (it swells, shakes for a second, bursts and its wave
+// spreads for a second); a burst not over by then is taken as over.
+constexpr float kBombBurstTimeout = 8.0f;
+
+bool OfferShowing(GameState s) {
+  return s == GameState::PreFailed || s == GameState::BombFailed;
+}
+}  // namespace
+
+void LevelManager::AfterFailedBanner(std::function<void()> action) {
+  float remaining = 0;
+  gui::Menu* menu = gui::MenuReference::Find("PreFailed");
+  engine::Animator* anim = menu ? menu->gameObject()->GetComponent<engine::Animator>() : nullptr;
+  if (anim && anim->runtimeAnimatorController()) {
+    const float length = anim->StateLength(kFailedBanner);
+    if (length > 0) {
+      // Answered before the banner got to its waiting point (or with the window already
+      // closed): the banner plays from its start.
+      if (!anim->IsInState(kFailedBanner)) anim->Play(kFailedBanner, 0);
+      anim->speed = 1;
+      remaining = length * std::clamp(1.0f - anim->NormalizedTime(), 0.0f, 1.0f);
+    }
+  }
+  if (remaining <= 0) {
+    action();
+    return;
+  }
+  delayedCall(remaining, std::move(action));
+}
+
 void LevelManager::ContinueAfterOffer(bool limitRanOut) {
-  if (GameStatus != GameState::PreFailed && GameStatus != GameState::BombFailed) return;
-  if (bombsBursting_) return;  // given up already: the bombs are bursting
+  if (!OfferShowing(GameStatus)) return;
+  if (bombsBursting_ || offerAnswered_) return;  // answered already
+  offerAnswered_ = true;
   if (limitRanOut && levelData)
     levelData->limit +=
         levelData->limitType == level::LIMIT::MOVES ? ExtraFailedMoves : ExtraFailedSecs;
@@ -287,36 +342,77 @@ void LevelManager::ContinueAfterOffer(bool limitRanOut) {
       bomb->InitItem();
     }
   if (FailedWord) FailedWord->SetActive(false);
-  SetGameStatus(GameState::Playing);
+  // Play goes on once the offer's banner has left.
+  engine::Ref<LevelManager> self(this);
+  AfterFailedBanner([self] {
+    LevelManager* lm = self.get();
+    if (!lm) return;
+    lm->offerAnswered_ = false;
+    if (!OfferShowing(lm->GameStatus)) return;
+    lm->SetGameStatus(GameState::Playing);
+    lm->CloseWindow("PreFailed");  // in play now: closing no longer gives up
+  });
 }
 
 void LevelManager::GiveUpOffer() {
-  if (GameStatus != GameState::PreFailed && GameStatus != GameState::BombFailed) return;
-  if (bombsBursting_) return;
+  if (!OfferShowing(GameStatus)) return;
+  if (bombsBursting_ || offerAnswered_) return;
+  offerAnswered_ = true;
   std::vector<engine::Ref<items::itemTimeBomb>> spent;
   for (items::itemTimeBomb* bomb : items::itemTimeBomb::Active())
     if (bomb && bomb->timer < 1) spent.emplace_back(bomb);
-  if (spent.empty()) {
+  // One of the bombs that went off, drawn at random, ends the game when its burst is over.
+  engine::Ref<items::itemTimeBomb> ender;
+  if (!spent.empty())
+    ender = spent[static_cast<size_t>(
+        engine::Random::Shared().Range(0, static_cast<int>(spent.size())))];
+  engine::Ref<LevelManager> self(this);
+  AfterFailedBanner([self, spent = std::move(spent), ender] {
+    LevelManager* lm = self.get();
+    if (!lm) return;
+    lm->offerAnswered_ = false;
+    if (!OfferShowing(lm->GameStatus)) return;
+    lm->BurstSpentBombs(spent, ender);
+  });
+}
+
+void LevelManager::BurstSpentBombs(std::vector<engine::Ref<items::itemTimeBomb>> spent,
+                                   engine::Ref<items::itemTimeBomb> ender) {
+  if (!ender) {
     SetGameStatus(GameState::GameOver);
     return;
   }
-  // Every spent bomb bursts; the game is over when the burst of one of them has finished.
   bombsBursting_ = true;
-  const int last = static_cast<int>(spent.size());
-  items::itemTimeBomb* ender =
-      spent[static_cast<size_t>(engine::Random::Shared().Range(0, last))].get();
   engine::Ref<LevelManager> self(this);
   std::function<void()> before = ender->OnExlodeAnimationFinished;
   ender->OnExlodeAnimationFinished = [self, before] {
     if (before) before();
     LevelManager* lm = self.get();
-    if (!lm) return;
+    if (!lm || !lm->bombsBursting_) return;
     lm->bombsBursting_ = false;
-    if ((lm->GameStatus == GameState::PreFailed || lm->GameStatus == GameState::BombFailed))
-      lm->SetGameStatus(GameState::GameOver);
+    if (OfferShowing(lm->GameStatus)) lm->SetGameStatus(GameState::GameOver);
   };
-  for (size_t i = 0; i < spent.size(); ++i)
-    if (items::itemTimeBomb* bomb = spent[i].get()) bomb->ExlodeAnimation(i > 0, nullptr);
+  bool first = true;
+  for (const auto& ref : spent)
+    if (items::itemTimeBomb* bomb = ref.get()) {
+      bomb->ExlodeAnimation(!first, nullptr);
+      first = false;
+    }
+  StartTask(WatchBombBurst(ender));
+}
+
+engine::Task LevelManager::WatchBombBurst(engine::Ref<items::itemTimeBomb> ender) {
+  engine::World& world = *gameObject()->world();
+  const double start = world.clock.time;
+  co_await engine::Until([this, ender, &world, start] {
+    if (!bombsBursting_) return true;
+    const items::itemTimeBomb* bomb = ender.get();
+    return !bomb || !bomb->gameObject()->activeInHierarchy() ||
+           world.clock.time - start > kBombBurstTimeout;
+  });
+  if (!bombsBursting_) co_return;  // the burst ended as it should
+  bombsBursting_ = false;
+  if (OfferShowing(GameStatus)) SetGameStatus(GameState::GameOver);
 }
 
 }  // namespace gumdrop::core

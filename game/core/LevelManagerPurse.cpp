@@ -42,8 +42,8 @@ bool LevelManager::WindowShowing(std::string_view name) const {
 void LevelManager::GoOnFailed() {
   if (GameStatus != GameState::PreFailed && GameStatus != GameState::BombFailed) return;
   // The limit's offer adds moves or seconds; the bombs' offer only gives the bombs more turns.
-  ContinueAfterOffer(GameStatus == GameState::PreFailed);  // before closing: closing gives up
-  CloseWindow("PreFailed");
+  // The offer closes when its banner has left and play goes on.
+  ContinueAfterOffer(GameStatus == GameState::PreFailed);
 }
 
 void LevelManager::ShowRewardedAdvert() {

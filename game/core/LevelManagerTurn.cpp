@@ -250,6 +250,13 @@ void LevelManager::NoMatches() {
   } else if (GameStatus == GameState::Playing) {
     noTip = true;
     CheckWinLose();
+    // A field that hands play on to the next one when it has no move, but is the last: with
+    // no field to go to, it would stand still for good, so it is reshuffled after all.
+    if (GameStatus == GameState::Playing && f && f->fieldData.switchSublevelNoMatch &&
+        currentSubLevel >= GetLastSubLevel()) {
+      noTip = false;
+      StartTask(NoMatchesCor());
+    }
   }
 }
 

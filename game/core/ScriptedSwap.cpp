@@ -1,5 +1,6 @@
 #include "core/ScriptedSwap.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -79,6 +80,105 @@ bool FindSimpleSwap(const field::FieldBoard& f, CellSwap& out) {
       }
     }
   return false;
+}
+
+namespace {
+
+using level::ItemsTypes;
+
+bool HasJelly(const blocks::Square* s) {
+  return s && s->IsTypeExist(level::SquareTypes::JellyBlock);
+}
+
+bool IsBonus(const items::Item& it) {
+  return it.currentType != ItemsTypes::NONE && it.currentType != ItemsTypes::INGREDIENT &&
+         it.currentType != ItemsTypes::SPIRAL && it.currentType != ItemsTypes::TimeBomb;
+}
+
+blocks::Square* Step(const blocks::Square* s, int dir) {
+  switch (dir) {
+    case 0:
+      return s->GetNeighborLeft();
+    case 1:
+      return s->GetNeighborRight();
+    case 2:
+      return s->GetNeighborTop();
+    default:
+      return s->GetNeighborBottom();
+  }
+}
+
+// The field as it would be after swapping the items of squares a and b: the colour a plain
+// candy would show on `s`, -1 for anything else.
+struct Swapped {
+  const blocks::Square* a;
+  const blocks::Square* b;
+  int colourA, colourB;  // the colours now on a and b
+  int ColourOn(const blocks::Square* s) const {
+    if (s == a) return colourB;
+    if (s == b) return colourA;
+    items::Item* it = s ? s->item.get() : nullptr;
+    if (!it || it->currentType != ItemsTypes::NONE || !it->Combinable) return -1;
+    return it->color();
+  }
+};
+
+// What the lines through `s` (holding colour c after the swap) are worth: every bare square of
+// a line touching jelly is worth ten, each candy of a line one, a line of four or more eight.
+int LinesWorth(const Swapped& sw, const blocks::Square* s, int c) {
+  int worth = 0;
+  for (int axis = 0; axis < 2; ++axis) {
+    std::vector<const blocks::Square*> line{s};
+    for (int side = 0; side < 2; ++side)
+      for (const blocks::Square* n = Step(s, axis * 2 + side); n && sw.ColourOn(n) == c;
+           n = Step(n, axis * 2 + side))
+        line.push_back(n);
+    if (line.size() < 3) continue;
+    bool jelly = false;
+    int bare = 0;
+    for (const blocks::Square* q : line) {
+      if (HasJelly(q))
+        jelly = true;
+      else if (q->type == level::SquareTypes::EmptySquare)
+        ++bare;
+    }
+    worth += (jelly ? bare * 10 : 0) + static_cast<int>(line.size()) + (line.size() >= 4 ? 8 : 0);
+  }
+  return worth;
+}
+
+}  // namespace
+
+bool FindSpreadSwap(const field::FieldBoard& f, CellSwap& out, const std::vector<CellSwap>& skip) {
+  const int cols = f.fieldData.maxCols, rows = f.fieldData.maxRows;
+  int best = 0;
+  for (int row = 0; row < rows; ++row)
+    for (int col = 0; col < cols; ++col) {
+      blocks::Square* from = f.GetSquare(col, row);
+      items::Item* a = from ? from->item.get() : nullptr;
+      if (!a) continue;
+      for (blocks::Square* to : {from->GetNeighborRight(), from->GetNeighborBottom()}) {
+        items::Item* b = to ? to->item.get() : nullptr;
+        if (!b) continue;
+        int worth = 0;
+        if (IsBonus(*a) && IsBonus(*b)) {
+          worth = 60;
+        } else if (a->currentType == ItemsTypes::MULTICOLOR ||
+                   b->currentType == ItemsTypes::MULTICOLOR) {
+          worth = 40;
+        } else if (a->currentType == ItemsTypes::NONE && b->currentType == ItemsTypes::NONE) {
+          if (!a->Combinable || !b->Combinable || a->color() == b->color()) continue;
+          const Swapped sw{from, to, a->color(), b->color()};
+          worth = LinesWorth(sw, to, a->color()) + LinesWorth(sw, from, b->color());
+        }
+        const CellSwap swap{col, row, to->col, to->row};
+        if (worth > best && std::find(skip.begin(), skip.end(), swap) == skip.end()) {
+          best = worth;
+          out = swap;
+        }
+      }
+    }
+  return best > 0;
 }
 
 bool FindHintSwap(const field::FieldBoard& f, CellSwap& out) {

@@ -1,7 +1,6 @@
 #include "field/FieldGoals.h"
 
 #include <algorithm>
-#include <set>
 
 #include "blocks/IField.h"
 #include "blocks/ISquareItemCommon.h"
@@ -58,9 +57,13 @@ int32_t FieldGoals::CountSpreadLeft(const targets::TargetCounter& counter, bool 
       for (blocks::Square* sq : f->GetSquares(true)) {
         if (!sq) continue;
         if (sq->IsAvailable()) ++available;
+        // A square is covered once it shows jelly, however many jelly layers lie on it: the
+        // goal is met when every square is covered, not when enough layers are.
         std::vector<engine::SpriteRenderer*> renderers = sq->GetSpriteRenderers();
-        std::set<engine::SpriteRenderer*> distinct(renderers.begin(), renderers.end());
-        for (engine::SpriteRenderer* r : distinct) covered += Shown(r, counter.extraObjects);
+        if (std::any_of(renderers.begin(), renderers.end(), [&](const engine::SpriteRenderer* r) {
+              return Shown(r, counter.extraObjects) > 0;
+            }))
+          ++covered;
       }
     }
     return available - covered;
@@ -71,6 +74,10 @@ int32_t FieldGoals::CountSpreadLeft(const targets::TargetCounter& counter, bool 
   if (!subLevel) return leftAll;
   int32_t hereAvailable = 0;
   return count(true, hereAvailable);
+}
+
+std::optional<engine::Vec3> FieldGoals::GoalIconPosition(const engine::Sprite* picture) {
+  return iconPosition ? iconPosition(picture) : std::nullopt;
 }
 
 std::vector<blocks::Square*> FieldGoals::CurrentBottomRow() {

@@ -29,6 +29,11 @@ class FieldGoals : public targets::FieldGoalCounter {
   int32_t CountSpreadLeft(const targets::TargetCounter& counter, bool subLevel,
                           int32_t& availableSquares) override;
   std::vector<blocks::Square*> CurrentBottomRow() override;
+  std::optional<engine::Vec3> GoalIconPosition(const engine::Sprite* picture) override;
+
+  /// Finds the goal panel's entry for a picture (the panel belongs to the level screen, which
+  /// the controller knows); none by default.
+  std::function<std::optional<engine::Vec3>(const engine::Sprite*)> iconPosition;
 
  private:
   engine::World* world_;

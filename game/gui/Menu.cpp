@@ -24,6 +24,7 @@ bool Menu::StartOpeningClip() {
   if (!anim || !anim->enabled() || !anim->runtimeAnimatorController() ||
       anim->StateLength("Open") < 0)
     return false;
+  anim->speed = 1;  // a banner held at its waiting point the last time moves again
   anim->Play("Open", 0);
   return true;
 }
@@ -49,6 +50,10 @@ bool Menu::OnMessage(std::string_view method, const std::string& arg) {
     if (opened || !gameObject()->activeInHierarchy()) return true;
     opened = true;
     MenuLayer::OnOpened(*this);
+    return true;
+  }
+  if (method == "OnBannerWaiting") {
+    MenuLayer::OnBannerWaiting(*this);
     return true;
   }
   if (method == "OnPlayPressed") {

@@ -3,6 +3,7 @@
 #include "gui/BoostIcon.h"
 #include "gui/Menu.h"
 #include "gui/MenuReference.h"
+#include "gumdrop/engine/Animator.h"
 #include "gumdrop/engine/Settings.h"
 #include "gumdrop/engine/TextLabel.h"
 #include "gumdrop/engine/World.h"
@@ -79,6 +80,12 @@ void MenuLayer::OnQuitPressed(Menu& menu) {
   W().clock.timeScale = 1;
   lm->SetGameStatus(GameState::Map);
   W().LoadScene(W().ActiveSceneName());
+}
+
+void MenuLayer::OnBannerWaiting(Menu& menu) {
+  const LevelState* lm = LevelState::THIS;
+  if (lm && lm->gameStatus() == GameState::Playing) return;
+  if (auto* anim = menu.gameObject()->GetComponent<engine::Animator>()) anim->speed = 0;
 }
 
 void MenuLayer::OnOpened(Menu& menu) {
@@ -163,9 +170,10 @@ void MenuLayer::OnPlayPressed(Menu& menu) {
     // Continue after the limit ran out, paid with gems (the offer's advert button pays with an
     // advert instead: ShowAds).
     if (!lm) return;
+    // An offer already answered takes no second payment.
+    if (lm->OfferAnswered()) return;
     if (wallet && wallet->SpendGems(lm->FailedCost)) {
-      lm->GoOnFailed();
-      if (menu.gameObject()->activeInHierarchy()) menu.Close();
+      lm->GoOnFailed();  // the offer leaves with its banner, then play goes on
     } else {
       MenuReference::Show("GemsShop");
     }

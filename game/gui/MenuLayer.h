@@ -18,6 +18,10 @@ class MenuLayer {
   static void OnPlayPressed(Menu& menu);
   /// The pause menu's way out of a level, back to the map.
   static void OnQuitPressed(Menu& menu);
+  /// The continue offer's banner has reached the point where it waits for the player: it holds
+  /// there (its animator at speed 0) while the level is not in play, until the offer is
+  /// answered.
+  static void OnBannerWaiting(Menu& menu);
 };
 
 }  // namespace gumdrop::gui

@@ -128,6 +128,9 @@ class LevelState : public engine::Component {
   virtual void ContinueAfterOffer(bool limitRanOut) = 0;
   /// The continue offer declined: the level is lost (`GameOver`).
   virtual void GiveUpOffer() = 0;
+  /// The continue offer has been answered (paid for or declined) and its banner is leaving:
+  /// further answers are ignored.
+  virtual bool OfferAnswered() const { return false; }
   /// Runs `callback` after `seconds` of game time, on the controller.
   virtual void delayedCall(float seconds, std::function<void()> callback) = 0;
   /// Whether a level has been won since the program started: from then on the map walks its

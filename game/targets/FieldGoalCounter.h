@@ -5,10 +5,16 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
+
+#include "gumdrop/engine/Math.h"
 
 namespace gumdrop::blocks {
 class Square;
+}
+namespace gumdrop::engine {
+struct Sprite;
 }
 
 namespace gumdrop::targets {
@@ -25,6 +31,11 @@ class FieldGoalCounter {
                                   int32_t& availableSquares) = 0;
   /// The bottom row of the current field (where ingredients leave); empty without a field.
   virtual std::vector<blocks::Square*> CurrentBottomRow() { return {}; }
+  /// Where the goal panel's entry showing `picture` stands in the world (where a counted
+  /// object's picture flies to); none when no entry shows it.
+  virtual std::optional<engine::Vec3> GoalIconPosition(const engine::Sprite* /*picture*/) {
+    return std::nullopt;
+  }
 
   /// The installed counter, or null.
   static FieldGoalCounter* Current();

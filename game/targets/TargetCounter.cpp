@@ -175,6 +175,11 @@ void TargetCounter::OnCheckTarget(engine::SceneObject* obj, const engine::Sprite
             blocks::AnimateItems::Launch(*obj->world(), top->sprite, top->transform().position(),
                                          obj->transform().localScale, link);
         flight->targetFlyOff = true;
+        if (FieldGoalCounter* fields = FieldGoalCounter::Current())
+          if (std::optional<engine::Vec3> icon = fields->GoalIconPosition(extraObject)) {
+            flight->toDestination = true;
+            flight->destination = *icon;
+          }
         std::weak_ptr<TargetCounter> self = weak_from_this();
         flight->onLanded = [self] {
           if (std::shared_ptr<TargetCounter> c = self.lock()) c->changeCount(-1);

@@ -1,17 +1,44 @@
 #!/usr/bin/env bash
-# Level 1 offscreen to its end, twice: played on by the first simple swap every 150 frames it is
-# won (the completion window shows, the report says Win and the settings store on disk holds the
-# level's stars, best score and the next level as reached); with its limit cut to three moves in
-# a copy of the game's data it is lost (the continue offer shows, the report says PreFailed and
-# no stars are stored). The last frame of each run is kept as a screenshot.
+# Shipped levels offscreen to their end windows and from there back to the map, every run in its
+# own process and all of them at once:
+#   won:  levels 1 and 4, played on by the move finder's move ("auto") every 30 frames with a
+#         pinned seed; the gems reward and then the completion window are closed by clicks on
+#         their Close button. The log shows Win, then Map; the settings store on disk holds the
+#         level's stars, best score, the next level as reached and as the one to open.
+#   lost: every level, its limit cut to one move (two seconds on the timed level 2); the
+#         continue offer and then the failure window are closed by clicks. The log shows
+#         PreFailed, GameOver, then Map; no stars are stored.
+# The game runs at three times its speed (the debug time scales in a copy of the data), so each
+# run takes a third of the frames; the frames of the clicks are those at which the pinned runs
+# show their windows. The last frame of each run (the map) is kept as a screenshot.
 set -euo pipefail
 exe=$1 check=$2 data=$3 outdir=$4
 work=$(mktemp -d "${TMPDIR:-/tmp}/gumdrop-end.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$outdir"
 
-replay=$work/swaps.replay
-for i in $(seq 1 22); do echo "$((100 + i * 150)) auto"; done >"$replay"
+# The Close button of every end window (the reward, the completion, the offer, the failure).
+close="500 860"
+
+cp -R "$data" "$work/data"
+cp -R "$data" "$work/data-short"
+python3 - "$work/data" "$work/data-short" <<'PY'
+import json, sys
+for root in sys.argv[1:]:
+    path = root + "/Scriptable/DebugSettings.json"
+    debug = json.load(open(path))
+    debug["TimeScaleUI"] = debug["TimeScaleItems"] = 3
+    json.dump(debug, open(path, "w"))
+short = sys.argv[2]
+for n in range(1, 6):
+    path = "%s/Levels/Level_%d.json" % (short, n)
+    level = json.load(open(path))
+    timed = level["levelData"].get("limitType") == 1
+    level["levelData"]["limit"] = 2 if timed else 1
+    json.dump(level, open(path, "w"))
+PY
+
+for i in $(seq 1 120); do echo "$((60 + i * 30)) auto"; done >"$work/auto.replay"
 
 stored() {  # stored <home> <key>: the int the settings store holds, or nothing
   python3 - "$1/settings.db" "$2" <<'PY'
@@ -22,31 +49,62 @@ print(row[0] if row else "")
 PY
 }
 state() { sed -n 's/.*"state":"\([A-Za-z]*\)".*/\1/p' "$1"; }
+# The states the run went through after play began, in order, as one line.
+states() { sed -n 's/.*Desktop: frame [0-9]*: state \([A-Za-z]*\).*/\1/p' "$1" |
+  sed -n '/^Playing$/,$p' | tr '\n' ' '; }
 
-# --- won ---
-mkdir -p "$work/win-home"
-GUMDROP_HOME=$work/win-home "$exe" --level 1 --seed 3 --replay "$replay" --frames 3900 \
-  --screenshot "$outdir/level-won.png" --report "$work/win.json"
-echo "report file: $(cat "$work/win.json")"
-[[ $(state "$work/win.json") == Win ]] || { echo "level 1 was not won"; exit 1; }
-stars=$(stored "$work/win-home" Level.001.StarsCount)
-[[ -n $stars && $stars -ge 1 ]] || { echo "no stars stored for level 1 (${stars:-none})"; exit 1; }
-[[ $(stored "$work/win-home" ReachedLevel) == 2 ]] || { echo "level 2 not stored as reached"; exit 1; }
-[[ -n $(stored "$work/win-home" Score1) ]] || { echo "no best score stored for level 1"; exit 1; }
-"$check" "$outdir/level-won.png" --size 720x1280 --min-colours 4
+# run <name> <data> <level> <seed> <frames> <first click> <second click>
+run() {
+  local name=$1 root=$2 level=$3 seed=$4 frames=$5
+  mkdir -p "$work/$name-home"
+  printf '%s down %s\n%s up %s\n%s down %s\n%s up %s\n' "$6" "$close" "$(($6 + 2))" "$close" \
+    "$7" "$close" "$(($7 + 2))" "$close" >"$work/$name.input"
+  GUMDROP_DATA=$root GUMDROP_HOME=$work/$name-home "$exe" --level "$level" --seed "$seed" \
+    --replay "$work/auto.replay" --input "$work/$name.input" --frames "$frames" \
+    --screenshot "$outdir/$name.png" --report "$work/$name.json" >"$work/$name.log" 2>&1
+}
 
-# --- lost ---
-cp -R "$data" "$work/data"
-python3 - "$work/data/Levels/Level_1.json" <<'PY'
-import json, sys
-level = json.load(open(sys.argv[1]))
-level["levelData"]["limit"] = 3
-json.dump(level, open(sys.argv[1], "w"))
-PY
-mkdir -p "$work/lose-home"
-GUMDROP_DATA=$work/data GUMDROP_HOME=$work/lose-home "$exe" --level 1 --seed 3 \
-  --replay "$replay" --frames 1500 --screenshot "$outdir/level-lost.png" --report "$work/lose.json"
-echo "report file: $(cat "$work/lose.json")"
-[[ $(state "$work/lose.json") == PreFailed ]] || { echo "level 1 did not run out"; exit 1; }
-[[ -z $(stored "$work/lose-home" Level.001.StarsCount) ]] || { echo "a lost level stored stars"; exit 1; }
-"$check" "$outdir/level-lost.png" --size 720x1280 --min-colours 4
+# name data level seed frames clicks: the pinned runs reach their windows at these frames
+runs=(
+  "won-1 $work/data 1 3 880 770 820"
+  "won-4 $work/data 4 1 2530 2420 2470"
+  "lost-1 $work/data-short 1 3 290 196 246"
+  "lost-2 $work/data-short 2 3 320 229 279"
+  "lost-3 $work/data-short 3 3 330 235 285"
+  "lost-4 $work/data-short 4 3 290 198 248"
+  "lost-5 $work/data-short 5 3 360 264 314"
+)
+pids=()
+for r in "${runs[@]}"; do
+  # shellcheck disable=SC2086
+  run $r &
+  pids+=($!)
+done
+failed=0
+for i in "${!pids[@]}"; do
+  wait "${pids[$i]}" || { echo "run ${runs[$i]%% *} failed"; failed=1; }
+done
+
+for r in "${runs[@]}"; do
+  read -r name root level seed _ <<<"$r"
+  home=$work/$name-home
+  echo "$name: report $(cat "$work/$name.json" 2>/dev/null), states: $(states "$work/$name.log")"
+  if [[ $name == won-* ]]; then
+    want="PreWinAnimations Win Map"
+    [[ -z $(stored "$home" "Level.00$level.StarsCount") || $(stored "$home" "Level.00$level.StarsCount") -lt 1 ]] &&
+      { echo "$name: no stars stored"; failed=1; }
+    [[ $(stored "$home" ReachedLevel) == $((level + 1)) ]] ||
+      { echo "$name: level $((level + 1)) not stored as reached"; failed=1; }
+    [[ $(stored "$home" OpenLevel) == $((level + 1)) ]] ||
+      { echo "$name: level $((level + 1)) not stored as the next to open"; failed=1; }
+    [[ -n $(stored "$home" "Score$level") ]] || { echo "$name: no best score stored"; failed=1; }
+  else
+    want="PreFailed GameOver Map"
+    [[ -z $(stored "$home" "Level.00$level.StarsCount") ]] || { echo "$name: a lost level stored stars"; failed=1; }
+  fi
+  [[ $(states "$work/$name.log") == *"$want "* ]] ||
+    { echo "$name: expected the states $want; log:"; grep -v 'Replay: frame' "$work/$name.log" | tail -20; failed=1; }
+  [[ $(state "$work/$name.json") == Map ]] || { echo "$name: not back on the map"; failed=1; }
+  "$check" "$outdir/$name.png" --size 720x1280 --min-colours 4 || failed=1
+done
+exit $failed

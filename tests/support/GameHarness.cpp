@@ -340,6 +340,8 @@ bool GameHarness::LoseLevel() {
     ok = false;
   }
   ok = ok && StepUntil([&] { return MenuShowing("PreFailed"); }, 400) && PressClose("PreFailed");
+  // The game is over once the offer's banner has left.
+  ok = ok && StepUntil([&] { return MenuShowing("MenuFailed"); }, 120);
   if (ok && !MenuShowing("MenuFailed")) {
     ADD_FAILURE() << "declining the continue offer shows no MenuFailed";
     ok = false;

@@ -30,6 +30,7 @@ const char* AppOptions::Usage() {
          "  --screenshot FILE  with --frames: write what the window shows at the end as PNG\n"
          "  --size WxH         window size (default 720x1280)\n"
          "  --replay FILE      scripted swaps: lines \"<frame> swap c r c r\" or \"<frame> auto\"\n"
+         "                     (the hint's move) or \"<frame> spread\" (the most jelly spread)\n"
          "                     (a replay steps the fixed 1/60 s frame, so it ends as it was made)\n"
          "  --input FILE       scripted pointer: lines \"<frame> down|move|up|right x y\",\n"
          "                     x y in window pixels from the upper-left, as on a screenshot\n"

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/GameScenes.h"
+#include "core/LevelManager.h"
 #include "gumdrop/desktop/DemoScene.h"
 #include "gumdrop/desktop/ExitReport.h"
 #include "gumdrop/desktop/InputFeeder.h"
@@ -158,6 +159,9 @@ int DesktopApp::Run(const AppOptions& options) {
     const Uint64 freq = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     bool wasFocused = true;
+    // Each change of the game's state is logged with its frame, so a scripted run can be
+    // timed against what the game did.
+    level::GameState lastState = core::LevelManager::GetGameStatus();
 
     for (int frame = 0;; ++frame) {
       SDL_Event e;
@@ -183,6 +187,11 @@ int DesktopApp::Run(const AppOptions& options) {
       pointer.Apply(frame, feeder, *world, box, windowW, windowH);
       world->Step(dt > 0 ? dt : kFixedFrame);
       if (world->quitRequested()) break;
+      if (const level::GameState state = core::LevelManager::GetGameStatus(); state != lastState) {
+        lastState = state;
+        engine::Log::Info(kLog, "frame " + std::to_string(frame) + ": state " +
+                                    std::string(level::EnumName(state)));
+      }
 
       renderer.Draw(*world, box);
       const bool lastFrame = counted && frame + 1 >= options.frames;

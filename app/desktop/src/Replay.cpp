@@ -31,16 +31,19 @@ engine::Result<Replay> Replay::Parse(const std::string& text) {
     if (used != frameText.size() || s.frame < 0)
       return R::Fail("line " + std::to_string(n) + ": \"" + frameText + "\" is not a frame number");
     if (!(words >> verb))
-      return R::Fail("line " + std::to_string(n) + ": a frame needs \"swap\" or \"auto\" after it");
+      return R::Fail("line " + std::to_string(n) +
+                     ": a frame needs \"swap\" or \"auto\" (or \"spread\") after it");
     if (verb == "auto") {
       s.automatic = true;
+    } else if (verb == "spread") {
+      s.spread = true;
     } else if (verb == "swap") {
       if (!(words >> s.col1 >> s.row1 >> s.col2 >> s.row2))
         return R::Fail("line " + std::to_string(n) +
                        ": \"swap\" needs four whole numbers: col row col row");
     } else {
       return R::Fail("line " + std::to_string(n) + ": \"" + verb +
-                     "\" is neither \"swap\" nor \"auto\"");
+                     "\" is neither \"swap\" nor \"auto\" (nor \"spread\")");
     }
     std::string extra;
     if (words >> extra)
@@ -71,6 +74,8 @@ int Replay::Apply(int frame) {
     core::CellSwap swap{s.col1, s.row1, s.col2, s.row2};
     bool ok = lm && lm->field();
     if (ok && s.automatic) ok = core::FindHintSwap(*lm->field(), swap);
+    if (ok && s.spread)
+      ok = core::FindSpreadSwap(*lm->field(), swap) || core::FindHintSwap(*lm->field(), swap);
     ok = ok && core::ScriptedSwap(*lm, swap);
     std::string what = std::to_string(swap.col1) + "," + std::to_string(swap.row1) + " with " +
                        std::to_string(swap.col2) + "," + std::to_string(swap.row2);

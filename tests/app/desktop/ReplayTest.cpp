@@ -10,13 +10,15 @@ using gumdrop::desktop::PointerScript;
 using gumdrop::desktop::Replay;
 
 TEST(Replay, ReadsSwapsAndAutoMovesInFrameOrder) {
-  auto r = Replay::Parse("# a comment\n\n400 auto\n120 swap 3 4 4 4   # the first\n");
+  auto r = Replay::Parse("# a comment\n\n400 auto\n120 swap 3 4 4 4   # the first\n500 spread\n");
   ASSERT_TRUE(r) << r.error();
-  ASSERT_EQ(r->steps().size(), 2u);
+  ASSERT_EQ(r->steps().size(), 3u);
   EXPECT_EQ(r->steps()[0].frame, 120);
   EXPECT_FALSE(r->steps()[0].automatic);
   EXPECT_EQ(r->steps()[0].col2, 4);
   EXPECT_TRUE(r->steps()[1].automatic);
+  EXPECT_TRUE(r->steps()[2].spread);
+  EXPECT_FALSE(r->steps()[2].automatic);
 }
 
 TEST(Replay, BadLinesAreNamed) {

@@ -7,9 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "blocks/Square.h"
 #include "core/LevelManager.h"
 #include "core/ScriptedSwap.h"
 #include "field/FieldBoard.h"
+#include "gui/Menu.h"
+#include "gui/MenuReference.h"
+#include "gumdrop/engine/Animator.h"
 #include "gumdrop/engine/MemorySettingsBackend.h"
 #include "gumdrop/engine/Random.h"
 #include "gumdrop/engine/Settings.h"
@@ -113,6 +117,33 @@ TEST(LevelEnd, JudgingATurnTable) {
       EXPECT_EQ(lm.levelData->limit, 0);
     }
   }
+}
+
+// Level 3's second field is not to be reshuffled but to hand play on to the next field when it
+// has no move; it is the last one, though: left without a move and with moves to spend, it is
+// reshuffled after all rather than leaving the level standing still for good.
+TEST(LevelEnd, ALastFieldThatWouldHandPlayOnWhenStuckIsReshuffledInstead) {
+  auto game = std::make_unique<GameHarness>();
+  ASSERT_TRUE(game->PlayLevel(3));
+  ASSERT_TRUE(game->StepUntilStill());
+  {
+    engine::World::Scope in(game->world());
+    LevelManager& lm = *game->levelManager();
+    lm.SetGameStatus(GameState::ChangeSubLevel);
+  }
+  ASSERT_TRUE(game->StepUntilState(GameState::Playing, 600));
+  ASSERT_TRUE(game->StepUntilStill());
+  engine::World::Scope in(game->world());
+  LevelManager& lm = *game->levelManager();
+  ASSERT_EQ(lm.currentSubLevel, 2);
+  ASSERT_TRUE(lm.field()->fieldData.noRegenLevel);
+  ASSERT_TRUE(lm.field()->fieldData.switchSublevelNoMatch);
+  const int reshuffles = lm.noMatchSounds;
+  lm.NoMatches();
+  EXPECT_EQ(lm.noMatchSounds, reshuffles + 1) << "the field is not reshuffled";
+  EXPECT_EQ(lm.currentSubLevel, 2);
+  ASSERT_TRUE(game->StepUntilState(GameState::Playing, 600));
+  EXPECT_FALSE(lm.noTip);
 }
 
 TEST(LevelEnd, TheLastGoalLandingOutsideAMoveEndsTheLevelAtOnce) {
@@ -228,6 +259,14 @@ TEST(LevelEnd, StoredStarsAndScoreAreOnlyRaisedAndTheReachedLevelOnlyFromTheTop)
 
 // --- the continue offer ---
 
+// How long the continue offer's banner takes to leave once the offer is answered.
+float BannerLength(GameHarness& game) {
+  engine::World::Scope in(game.world());
+  gui::Menu* menu = gui::MenuReference::Find("PreFailed");
+  auto* anim = menu ? menu->gameObject()->GetComponent<engine::Animator>() : nullptr;
+  return anim ? anim->StateLength("bannerFailed") : -1;
+}
+
 TEST(LevelEnd, PayingForTheOfferAddsFiveMovesAndPlayGoesOn) {
   auto game = InPlay();
   purse::InitScript::SetGems(10);
@@ -239,10 +278,19 @@ TEST(LevelEnd, PayingForTheOfferAddsFiveMovesAndPlayGoesOn) {
   }
   ASSERT_EQ(game->state(), GameState::PreFailed);
   ASSERT_TRUE(game->StepUntil([&] { return game->MenuShowing("PreFailed"); }, 400));
+  const float banner = BannerLength(*game);
+  ASSERT_GT(banner, 0.2f) << "the offer has no banner to leave with";
   ASSERT_TRUE(game->PressPlay("PreFailed"));
-  EXPECT_EQ(game->state(), GameState::Playing);
   EXPECT_EQ(game->levelManager()->levelData->limit, 5);
   EXPECT_EQ(purse::InitScript::GetGems(), 0);
+  // The banner leaves first: play goes on once it has, and the offer is closed.
+  EXPECT_EQ(game->state(), GameState::PreFailed);
+  ASSERT_TRUE(game->PressPlay("PreFailed"));  // a second press is not paid again
+  EXPECT_EQ(purse::InitScript::GetGems(), 0);
+  game->StepSeconds(banner - 0.1f);
+  EXPECT_EQ(game->state(), GameState::PreFailed);
+  ASSERT_TRUE(game->StepUntilState(GameState::Playing, 30));
+  EXPECT_EQ(game->levelManager()->levelData->limit, 5);
   EXPECT_FALSE(game->MenuShowing("PreFailed"));
 }
 
@@ -302,7 +350,8 @@ TEST(LevelEnd, ContinuingAfterABombGivesEveryBombFiveTurnsButNoMoves) {
   ASSERT_EQ(game->state(), GameState::BombFailed);
   ASSERT_TRUE(game->StepUntil([&] { return game->MenuShowing("PreFailed"); }, 400));
   ASSERT_TRUE(game->PressPlay("PreFailed"));
-  EXPECT_EQ(game->state(), GameState::Playing);
+  EXPECT_EQ(bomb->timer, 5);
+  ASSERT_TRUE(game->StepUntilState(GameState::Playing, 60));
   EXPECT_EQ(bomb->timer, 5);
   EXPECT_EQ(game->levelManager()->levelData->limit, 7);
   // The bomb is drawn afresh: its counter shows the new turns and is no longer red.
@@ -346,8 +395,11 @@ TEST(LevelEnd, GivingUpOnABombOfferBurstsEverySpentBombBeforeTheGameIsOver) {
     ASSERT_EQ(game->state(), GameState::BombFailed);
     ASSERT_TRUE(game->StepUntil([&] { return game->MenuShowing("PreFailed"); }, 400));
     game->ClearEventLog();
+    const float banner = BannerLength(*game);
     ASSERT_TRUE(game->PressClose("PreFailed"));
-    // The bombs burst first: the game is not over yet, the limit is spent.
+    // The banner leaves, then the bombs burst: the game is not over yet, the limit is spent.
+    EXPECT_EQ(game->state(), GameState::BombFailed);
+    game->StepSeconds(banner + 0.05f);
     EXPECT_EQ(game->state(), GameState::BombFailed);
     EXPECT_EQ(game->levelManager()->levelData->limit, 0);
     for (items::itemTimeBomb* bomb : spent) {
@@ -376,7 +428,38 @@ TEST(LevelEnd, GivingUpOnABombOfferBurstsEverySpentBombBeforeTheGameIsOver) {
   }
 }
 
-TEST(LevelEnd, GivingUpWhenTheLimitRanOutEndsTheGameAtOnce) {
+// Level 3's first field covered in jelly while a bomb stands at 0: the level moves on to its
+// second field and fails on the bomb in the same judgement. The camera's arrival on the new
+// field must not start play under the continue offer.
+TEST(LevelEnd, ABombFailingAsTheFieldChangesKeepsTheOfferWhenTheCameraArrives) {
+  auto game = std::make_unique<GameHarness>();
+  ASSERT_TRUE(game->PlayLevel(3));
+  ASSERT_TRUE(game->StepUntilStill());
+  {
+    engine::World::Scope in(game->world());
+    LevelManager& lm = *game->levelManager();
+    ASSERT_NE(SpentBomb(*game, 0, 7), nullptr);
+    for (blocks::Square* sq : lm.field()->GetSquares())
+      if (sq->type == level::SquareTypes::EmptySquare)
+        sq->SetType(level::SquareTypes::JellyBlock, 1, level::SquareTypes::NONE, 1);
+    ASSERT_TRUE(lm.levelData->IsTargetReachedSublevel());
+    game->ClearEventLog();
+    lm.CheckWinLose();
+    EXPECT_EQ(lm.currentSubLevel, 2);
+  }
+  ASSERT_EQ(game->state(), GameState::BombFailed);
+  game->StepSeconds(4.0f);  // the camera has long reached the second field
+  EXPECT_EQ(game->state(), GameState::BombFailed);
+  EXPECT_TRUE(game->MenuShowing("PreFailed"));
+  const std::vector<GameState>& states = game->StateLog();
+  EXPECT_EQ(std::count(states.begin(), states.end(), GameState::Playing), 0);
+  // Continuing from the offer plays the second field.
+  purse::InitScript::SetGems(50);
+  ASSERT_TRUE(game->PressPlay("PreFailed"));
+  EXPECT_TRUE(game->StepUntilState(GameState::Playing, 120));
+}
+
+TEST(LevelEnd, GivingUpWhenTheLimitRanOutEndsTheGameOnceTheBannerHasLeft) {
   auto game = InPlay();
   {
     engine::World::Scope in(game->world());
@@ -385,8 +468,59 @@ TEST(LevelEnd, GivingUpWhenTheLimitRanOutEndsTheGameAtOnce) {
   }
   ASSERT_EQ(game->state(), GameState::PreFailed);
   ASSERT_TRUE(game->StepUntil([&] { return game->MenuShowing("PreFailed"); }, 400));
+  // The banner waits at its point while the player thinks it over.
+  game->StepSeconds(5.0f);
+  EXPECT_EQ(game->state(), GameState::PreFailed);
+  const float banner = BannerLength(*game);
+  ASSERT_GT(banner, 0.2f);
   ASSERT_TRUE(game->PressClose("PreFailed"));
-  EXPECT_EQ(game->state(), GameState::GameOver);
+  EXPECT_EQ(game->state(), GameState::PreFailed);
+  EXPECT_FALSE(game->MenuShowing("MenuFailed"));
+  game->StepSeconds(banner - 0.1f);
+  EXPECT_EQ(game->state(), GameState::PreFailed);
+  ASSERT_TRUE(game->StepUntilState(GameState::GameOver, 30));
+  EXPECT_TRUE(game->MenuShowing("MenuFailed"));
+}
+
+// The give-up burst of a bomb cut short (the bomb taken off the field, or its burst stopped)
+// still ends the game instead of leaving the level waiting in its offer.
+TEST(LevelEnd, ABombBurstCutShortStillEndsTheGame) {
+  struct Case {
+    const char* what;
+    void (*cut)(items::itemTimeBomb&);
+  };
+  const Case cases[] = {
+      {"the bomb taken back by the pool",
+       [](items::itemTimeBomb& b) { b.gameObject()->SetActive(false); }},
+      {"its burst stopped",
+       [](items::itemTimeBomb& b) {
+         b.gameObject()->world()->Destroy(b.GetComponent<items::BombFailedAnimation>());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto game = InPlay();
+    items::itemTimeBomb* bomb = nullptr;
+    {
+      engine::World::Scope in(game->world());
+      bomb = SpentBomb(*game, 3, 3);
+      ASSERT_NE(bomb, nullptr);
+      game->levelManager()->levelData->limit = 7;
+      game->levelManager()->CheckWinLose();
+    }
+    ASSERT_EQ(game->state(), GameState::BombFailed);
+    ASSERT_TRUE(game->StepUntil([&] { return game->MenuShowing("PreFailed"); }, 400));
+    ASSERT_TRUE(game->PressClose("PreFailed"));
+    // The burst has begun (its counter is off): cut it short.
+    ASSERT_TRUE(game->StepUntil([&] { return !BombCounter(*bomb)->enabled(); }, 120));
+    {
+      engine::World::Scope in(game->world());
+      ASSERT_NE(bomb->GetComponent<items::BombFailedAnimation>(), nullptr);
+      c.cut(*bomb);
+    }
+    ASSERT_TRUE(game->StepUntilState(GameState::GameOver, 600));
+    EXPECT_TRUE(game->MenuShowing("MenuFailed"));
+  }
 }
 
 // --- a life back ---
@@ -481,7 +615,7 @@ TEST(LevelEnd, Level1LostByPlayEndsInTheFailureWindowAndGoesBackToTheMap) {
   ASSERT_EQ(game->state(), GameState::PreFailed);
   ASSERT_TRUE(game->StepUntil([&] { return game->MenuShowing("PreFailed"); }, 400));
   ASSERT_TRUE(game->PressClose("PreFailed"));
-  EXPECT_EQ(game->state(), GameState::GameOver);
+  ASSERT_TRUE(game->StepUntilState(GameState::GameOver, 120));
   EXPECT_TRUE(game->MenuShowing("MenuFailed"));
   ASSERT_TRUE(game->PressClose("MenuFailed"));
   EXPECT_EQ(game->state(), GameState::Map);

@@ -176,7 +176,9 @@ TEST(LevelManager, AForcedLossEndsOnTheMap) {
 
   game.ClearEventLog();
   ASSERT_TRUE(game.PressClose("PreFailed"));
-  EXPECT_EQ(game.state(), GameState::GameOver);
+  // The game is over once the offer's banner has left.
+  EXPECT_EQ(game.state(), GameState::PreFailed);
+  ASSERT_TRUE(game.StepUntilState(GameState::GameOver, 120));
   EXPECT_EQ(game.EventLog(), (std::vector<std::string>{"OnLose"}));
   ASSERT_TRUE(game.MenuShowing("MenuFailed"));
   ASSERT_TRUE(game.PressClose("MenuFailed"));
@@ -223,6 +225,7 @@ TEST(LevelManager, TransitionTable) {
          purse::InitScript::SetGems(20);
          g.StepSeconds(3.1f);
          g.PressPlay("PreFailed");
+         g.StepSeconds(1.0f);  // the offer's banner leaves
        },
        GameState::Playing,
        [](GameHarness& g) {

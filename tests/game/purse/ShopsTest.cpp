@@ -253,7 +253,10 @@ TEST(Purse, AnAdvertPaysTheContinueOfAFailedLevelWithoutGems) {
   InitScript::Instance->ShowRewardedAds(level::RewardsType::GetGoOn);
   EXPECT_EQ(game.state(), level::GameState::PreFailed) << "the offer waits for the advert";
   EXPECT_TRUE(ads::AdsPlaceholder::CloseRewardAd(true));
-  EXPECT_EQ(game.state(), level::GameState::Playing);
+  EXPECT_EQ(lm->levelData->limit, lm->ExtraFailedMoves);
+  // Play goes on once the offer's banner has left.
+  EXPECT_TRUE(game.StepUntilState(level::GameState::Playing, 120));
+  EXPECT_FALSE(game.MenuShowing("PreFailed"));
   EXPECT_EQ(lm->levelData->limit, lm->ExtraFailedMoves);
   EXPECT_EQ(game.GetInt("Gems"), 0);
 }

@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "blocks/AnimateItems.h"
 #include "blocks/Square.h"
 #include "core/LevelManager.h"
 #include "core/ScriptedSwap.h"
 #include "field/FieldBoard.h"
+#include "gui/TargetGUI.h"
+#include "gumdrop/engine/Camera.h"
 #include "gumdrop/engine/SpriteRenderer.h"
 #include "gumdrop/engine/TextLabel.h"
 #include "gumdrop/engine/World.h"
@@ -99,6 +102,51 @@ TEST(GoalCounting, AnItemReportedTwiceCountsTwice) {
   EXPECT_EQ(red->count, before - 2);
 }
 
+// A counted candy's picture flies to its entry of the goal panel; the goal counts it when it
+// lands there.
+TEST(GoalCounting, ACountedPictureFliesToItsPanelEntryAndCountsOnLanding) {
+  auto game = InPlay(1);
+  engine::World::Scope in(game->world());
+  level::IGoalCounter* red = Goal(*game, "CollectItems", 0);
+  ASSERT_NE(red, nullptr);
+  // The panel entry showing the red goal's picture, where it stands in the world.
+  engine::Vec3 icon{};
+  bool found = false;
+  for (gui::TargetGUI* entry : game->world().FindObjectsOfType<gui::TargetGUI>(false)) {
+    auto* image = entry->GetComponent<engine::SpriteRenderer>();
+    if (!image || !image->enabled() || image->sprite != red->extraObject) continue;
+    const engine::Vec2 px = game->UiPixel(*entry->gameObject());
+    icon = engine::Camera::main()->ScreenToWorldPoint({px.x, px.y, 0});
+    found = true;
+  }
+  ASSERT_TRUE(found) << "no panel entry shows the red goal";
+  game->EmptyField();
+  items::Item* candy = game->PlaceItem("Item", 2, 6, 0);
+  ASSERT_NE(candy, nullptr);
+  const engine::Vec3 from = candy->transform().position();
+  const int before = red->count;
+  level::ReportItems({candy});
+  blocks::AnimateItems* flight = nullptr;
+  for (blocks::AnimateItems* a : blocks::AnimateItems::Running())
+    if (a->targetFlyOff) flight = a;
+  ASSERT_NE(flight, nullptr);
+  engine::Ref<engine::SceneObject> picture(flight->gameObject());
+  auto distance = [&](engine::Vec3 a) { return engine::Vec2::Distance(a.xy(), icon.xy()); };
+  const float start = distance(from);
+  ASSERT_GT(start, 1.0f);
+  game->StepSeconds(blocks::AnimateItems::kDuration * 0.5f);
+  ASSERT_TRUE(picture);
+  EXPECT_LT(distance(picture->transform().position()), start * 0.75f) << "it is not on its way";
+  EXPECT_EQ(red->count, before) << "counted before it landed";
+  engine::Vec3 last = picture->transform().position();
+  while (picture) {
+    last = picture->transform().position();
+    game->Step();
+  }
+  EXPECT_LT(distance(last), 0.3f) << "it did not land on the panel entry";
+  EXPECT_EQ(red->count, before - 1);
+}
+
 // --- reach the bottom: the ingredients of level 4 ---
 
 TEST(GoalCounting, AnIngredientRestingInTheBottomRowCountsAndLeavesWithoutScore) {
@@ -181,6 +229,36 @@ TEST(GoalCounting, AGroupTouchingJellyCoversItsEmptySquaresWithJelly) {
   EXPECT_TRUE(empty[0]->IsTypeExist(level::SquareTypes::JellyBlock));
   EXPECT_TRUE(empty[1]->IsTypeExist(level::SquareTypes::JellyBlock));
   EXPECT_EQ(jelly->GetCountForSquares(false), left - 2) << "two squares fewer to cover";
+}
+
+// Level 3's second field has squares under two jelly layers: each is one square covered, so the
+// goal stands at the squares still bare, on both fields, and is not met while one is left.
+TEST(GoalCounting, TheJellyGoalCountsBareSquaresNotJellyLayers) {
+  auto game = InPlay(3);
+  engine::World::Scope in(game->world());
+  LevelManager& lm = *game->levelManager();
+  level::IGoalCounter* jelly = Goal(*game, "JellyBlock");
+  ASSERT_NE(jelly, nullptr);
+  ASSERT_EQ(lm.fieldBoards.size(), 2u);
+  std::vector<blocks::Square*> bare;
+  int doubled = 0;
+  for (const auto& f : lm.fieldBoards)
+    for (blocks::Square* sq : f->GetSquares()) {
+      if (!sq->IsAvailable()) continue;
+      if (!sq->IsTypeExist(level::SquareTypes::JellyBlock))
+        bare.push_back(sq);
+      else if (sq->GetSpriteRenderers().size() > 2)
+        ++doubled;
+    }
+  ASSERT_GT(doubled, 0) << "level 3 no longer has squares under two jelly layers";
+  EXPECT_EQ(jelly->GetCountForSquares(false), static_cast<int>(bare.size()));
+  // Covered all but one: one to go.
+  for (size_t i = 1; i < bare.size(); ++i)
+    bare[i]->SetType(level::SquareTypes::JellyBlock, 1, level::SquareTypes::NONE, 1);
+  EXPECT_EQ(jelly->GetCountForSquares(false), 1);
+  EXPECT_FALSE(jelly->IsTotalTargetReached());
+  bare[0]->SetType(level::SquareTypes::JellyBlock, 1, level::SquareTypes::NONE, 1);
+  EXPECT_TRUE(jelly->IsTotalTargetReached());
 }
 
 // --- the stars goal of level 5 ---

@@ -3,6 +3,8 @@
 //   # comments and blank lines are skipped
 //   120 swap 3 4 4 4     at frame 120, swap the items on (col 3, row 4) and (col 4, row 4)
 //   400 auto             at frame 400, the move finder's move (the one its hint shows)
+//   560 spread           at frame 560, the swap that spreads jelly the furthest (the move
+//                        finder's when no swap lines anything up)
 //
 // Frames count from the start of the run. A swap the game does not take then (not playing,
 // a turn still resolving, not neighbours) is logged and skipped. The game decides everything
@@ -25,6 +27,7 @@ class Replay {
   struct Step {
     int frame = 0;
     bool automatic = false;
+    bool spread = false;
     int col1 = 0, row1 = 0, col2 = 0, row2 = 0;
   };
 

@@ -11,10 +11,6 @@
 
 namespace gumdrop::engine {
 
-namespace detail {
-uint64_t SleepChanges();  // SceneObject.cpp: how often any object's sleep changed
-}  // namespace detail
-
 namespace {
 
 // Keeps the best `cap` entries of a stream in `out[0..count)`, ordered by `before`, without

@@ -5,6 +5,7 @@
 // applied to its local position, rotation and scale.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +19,12 @@ namespace gumdrop::engine {
 
 class World;
 class SceneObject;
+
+namespace detail {
+/// How many times any object's sleep has changed (SceneObject::SetSleeping), in any World: a
+/// query sorts out the colliders it leaves out again when this moves.
+uint64_t SleepChanges();
+}  // namespace detail
 
 class Transform {
  public:

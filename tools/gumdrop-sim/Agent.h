@@ -12,6 +12,9 @@
 //              cannot be cloned in memory (its turn is made of suspended coroutines, whose frames
 //              cannot be copied, and the scene's objects refer to each other by registry slot),
 //              while fork() copies the whole process as it stands
+//
+// When the field's own lines allow no swap the game takes, every agent asks the game's move
+// finder, which knows moves the preview does not.
 #pragma once
 
 #include <cstdint>

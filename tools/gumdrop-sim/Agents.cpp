@@ -58,6 +58,34 @@ void ByValue(std::vector<Candidate>& c) {
   });
 }
 
+// The game's move finder's move, asked without disturbing the game: what the search writes into
+// the move finder (the hint it found) is put back, and its colour skipping (a random draw) is
+// off for this search. None when it finds no move or only one the game slid back.
+std::optional<core::CellSwap> FinderMove(SimGame& game,
+                                         const std::vector<core::CellSwap>& rejected) {
+  field::FieldBoard* f = game.field();
+  ai::AI* ai = ai::AI::THIS;
+  if (!f || !ai) return std::nullopt;
+  const auto preCombine = ai->currentPreCombine;
+  const engine::Vec3 direction = ai->vDirection;
+  const level::CombineType combineType = ai->currentCombineType;
+  items::Item* tip = ai->TipItem();
+  const int maxRow = ai->maxRow, maxCol = ai->maxCol;
+  const bool changeTip = ai->changeTipAI;
+  ai->changeTipAI = false;
+  core::CellSwap s;
+  const bool found = core::FindHintSwap(*f, s);
+  ai->currentPreCombine = preCombine;
+  ai->vDirection = direction;
+  ai->currentCombineType = combineType;
+  ai->SetTipItem(tip);
+  ai->maxRow = maxRow;
+  ai->maxCol = maxCol;
+  ai->changeTipAI = changeTip;
+  if (!found || Rejected(s, rejected)) return std::nullopt;
+  return s;
+}
+
 class RandomAgent : public Agent {
  public:
   explicit RandomAgent(uint32_t seed) : rng_(seed) {}
@@ -65,7 +93,7 @@ class RandomAgent : public Agent {
   std::optional<core::CellSwap> Choose(SimGame& game,
                                        const std::vector<core::CellSwap>& rejected) override {
     std::vector<Candidate> c = Candidates(game, rejected);
-    if (c.empty()) return std::nullopt;
+    if (c.empty()) return FinderMove(game, rejected);
     return c[static_cast<size_t>(rng_.Range(0, static_cast<int>(c.size())))].swap;
   }
 
@@ -78,29 +106,7 @@ class FinderAgent : public Agent {
   std::string_view name() const override { return "finder"; }
   std::optional<core::CellSwap> Choose(SimGame& game,
                                        const std::vector<core::CellSwap>& rejected) override {
-    field::FieldBoard* f = game.field();
-    ai::AI* ai = ai::AI::THIS;
-    if (!f || !ai) return std::nullopt;
-    // The search writes the hint it finds into the move finder; what the game's own hint task
-    // holds is put back, and the colour skipping (a random draw) is off for this search, so
-    // asking changes nothing in the game.
-    const auto preCombine = ai->currentPreCombine;
-    const engine::Vec3 direction = ai->vDirection;
-    const level::CombineType combineType = ai->currentCombineType;
-    items::Item* tip = ai->TipItem();
-    const int maxRow = ai->maxRow, maxCol = ai->maxCol;
-    const bool changeTip = ai->changeTipAI;
-    ai->changeTipAI = false;
-    core::CellSwap s;
-    const bool found = core::FindHintSwap(*f, s);
-    ai->currentPreCombine = preCombine;
-    ai->vDirection = direction;
-    ai->currentCombineType = combineType;
-    ai->SetTipItem(tip);
-    ai->maxRow = maxRow;
-    ai->maxCol = maxCol;
-    ai->changeTipAI = changeTip;
-    if (found && !Rejected(s, rejected)) return s;
+    if (auto s = FinderMove(game, rejected)) return s;
     // The hint's move was slid back (or the finder has none the game takes): the first swap
     // the field's own lines allow, so a run never stalls on one refused move.
     std::vector<Candidate> c = Candidates(game, rejected);
@@ -116,7 +122,9 @@ class GreedyAgent : public Agent {
   std::optional<core::CellSwap> Choose(SimGame& game,
                                        const std::vector<core::CellSwap>& rejected) override {
     std::vector<Candidate> c = Candidates(game, rejected);
-    if (c.empty()) return std::nullopt;
+    // None the field's lines allow but the game's move finder sees one (a move the preview
+    // does not know): that one, rather than waiting for a reshuffle that never comes.
+    if (c.empty()) return FinderMove(game, rejected);
     ByValue(c);
     // Among the equally best, one at random: a fixed first choice would play every run of a
     // level alike on the same field.
@@ -155,7 +163,9 @@ class LookaheadAgent : public Agent {
   std::optional<core::CellSwap> Choose(SimGame& game,
                                        const std::vector<core::CellSwap>& rejected) override {
     std::vector<Candidate> c = Candidates(game, rejected);
-    if (c.empty()) return std::nullopt;
+    // None the field's lines allow but the game's move finder sees one (a move the preview
+    // does not know): that one, rather than waiting for a reshuffle that never comes.
+    if (c.empty()) return FinderMove(game, rejected);
     ByValue(c);
     if (c.size() > static_cast<size_t>(options_.lookaheadWidth))
       c.resize(static_cast<size_t>(std::max(1, options_.lookaheadWidth)));

@@ -38,8 +38,8 @@ std::string WhyStuck(SimGame& game, int lastMove) {
   if (!lm || game.state() != GameState::Playing) return "stuck in state " + state;
   if (game.TakesMove())
     return "the game has waited for a move since frame " + std::to_string(lastMove) +
-           ": the agent finds none the game takes, and the game's move finder does not call "
-           "for a reshuffle";
+           ": neither the agent nor the game's move finder finds one the game takes, and the "
+           "game does not reshuffle the field";
   int falling = 0, destroying = 0;
   if (field::FieldBoard* f = lm->field())
     for (const items::Item* it : f->GetItems()) {

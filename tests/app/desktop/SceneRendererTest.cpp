@@ -77,6 +77,24 @@ TEST_F(LetterboxedRendererTest, TheCameraClearsThePictureAndTheBarsStayBlack) {
   EXPECT_EQ(rig.At(195, 80), kBlack);
 }
 
+TEST_F(SceneRendererTest, EachFrameStartsFromTheCameraColourOrBlack) {
+  // With no bars the clearing camera's colour is the only clear; a camera that doesn't clear
+  // still gets a black picture under it, never the frame before.
+  SpriteRenderer* sr = Sprite("red");
+  for (bool clears : {true, false}) {
+    SCOPED_TRACE(clears);
+    cam->clearBackground = clears;
+    cam->backgroundColor = {0, 1, 0, 1};
+    sr->transform().localPosition = {0, 0, 0};
+    rig.Frame();
+    EXPECT_EQ(Off(0, 0), kRed);
+    sr->transform().localPosition = {0, 1, 0};  // 50 pixels up
+    rig.Frame();
+    EXPECT_EQ(Off(0, 0), clears ? kGreen : kBlack);
+    EXPECT_EQ(Off(0, 50), kRed);
+  }
+}
+
 TEST_F(SceneRendererTest, DrawingOrderFollowsSortingLayerThenOrderThenDepth) {
   struct Case {
     const char* redLayer;

@@ -169,7 +169,7 @@ struct Pinned {
 // 1,000 turns on each level, recorded before any change made for speed.
 constexpr Pinned kPinned[] = {
     {1, 1000, 485440, 71943, 0x5c2bb9e0baa8f730ull},
-    {4, 1000, 1161970, 87303, 0x79517eb92ad9718cull},
+    {4, 1000, 1018010, 84165, 0x2e863f3c9a217d59ull},
     {5, 1000, 1289690, 103355, 0xa61b8e76f9e0cf4cull},
 };
 

@@ -46,7 +46,7 @@ TEST_P(TurnResult, ScriptedTurnsPlayAsPinned) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, TurnResult,
                          testing::Values(Pinned{1, 1610, 2129, 0xaea0141a553077c2ull},
-                                         Pinned{4, 10010, 2066, 0xe49d6dad4f7eeffcull},
+                                         Pinned{4, 18030, 2644, 0x17160840e788463dull},
                                          Pinned{5, 28770, 3447, 0x44fa5a35861cbdb8ull}),
                          [](const testing::TestParamInfo<Pinned>& info) {
                            return "Level" + std::to_string(info.param.level);

@@ -2,9 +2,11 @@
 # Shipped levels offscreen to their end windows and from there back to the map, every run in its
 # own process and all of them at once:
 #   won:  levels 1 and 4, played on by the move finder's move ("auto") every 30 frames with a
-#         pinned seed; the gems reward and then the completion window are closed by clicks on
-#         their Close button. The log shows Win, then Map; the settings store on disk holds the
-#         level's stars, best score, the next level as reached and as the one to open.
+#         pinned seed, and level 3 by the swaps of a replay kept from the balancing simulator
+#         (fixtures/level3_won.replay); the gems reward and then the completion window are
+#         closed by clicks on their Close button. The log shows Win, then Map; the settings
+#         store on disk holds the level's stars, best score, the next level as reached and as
+#         the one to open.
 #   lost: every level, its limit cut to one move (two seconds on the timed level 2); the
 #         continue offer and then the failure window are closed by clicks. The log shows
 #         PreFailed, GameOver, then Map; no stars are stored.
@@ -13,6 +15,7 @@
 # show their windows. The last frame of each run (the map) is kept as a screenshot.
 set -euo pipefail
 exe=$1 check=$2 data=$3 outdir=$4
+here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/gumdrop-end.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$outdir"
@@ -53,14 +56,14 @@ state() { sed -n 's/.*"state":"\([A-Za-z]*\)".*/\1/p' "$1"; }
 states() { sed -n 's/.*Desktop: frame [0-9]*: state \([A-Za-z]*\).*/\1/p' "$1" |
   sed -n '/^Playing$/,$p' | tr '\n' ' '; }
 
-# run <name> <data> <level> <seed> <frames> <first click> <second click>
+# run <name> <data> <level> <seed> <frames> <first click> <second click> [replay]
 run() {
-  local name=$1 root=$2 level=$3 seed=$4 frames=$5
+  local name=$1 root=$2 level=$3 seed=$4 frames=$5 replay=${8:-$work/auto.replay}
   mkdir -p "$work/$name-home"
   printf '%s down %s\n%s up %s\n%s down %s\n%s up %s\n' "$6" "$close" "$(($6 + 2))" "$close" \
     "$7" "$close" "$(($7 + 2))" "$close" >"$work/$name.input"
   GUMDROP_DATA=$root GUMDROP_HOME=$work/$name-home "$exe" --level "$level" --seed "$seed" \
-    --replay "$work/auto.replay" --input "$work/$name.input" --frames "$frames" \
+    --replay "$replay" --input "$work/$name.input" --frames "$frames" \
     --screenshot "$outdir/$name.png" --report "$work/$name.json" >"$work/$name.log" 2>&1
 }
 
@@ -68,6 +71,7 @@ run() {
 runs=(
   "won-1 $work/data 1 3 880 770 820"
   "won-4 $work/data 4 1 2530 2420 2470"
+  "won-3 $work/data 3 11 1809 1699 1749 $here/fixtures/level3_won.replay"
   "lost-1 $work/data-short 1 3 290 196 246"
   "lost-2 $work/data-short 2 3 320 229 279"
   "lost-3 $work/data-short 3 3 330 235 285"

@@ -173,7 +173,10 @@ int main(int argc, char** argv) {
     };
     std::string v;
     long n = 0;
-    if (a == "--no-plot") {
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (a == "--no-plot") {
       cli.plot = false;
     } else if (a == "--quiet") {
       cli.quiet = true;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Options the simulator can't use are refused (exit 2) with a line naming what is wrong.
+# Options the simulator can't use are refused (exit 2) with a line naming what is wrong; --help
+# prints the usage.
 set -uo pipefail
 sim=$1
 fail=0
@@ -24,4 +25,12 @@ check '--runs needs a whole number' --runs 0
 check '"sometimes" is none of none, hangs' --keep sometimes
 check 'merge needs --out DIR' merge somewhere
 check 'unknown option "--fast"' --fast
+# Asked for, the usage is the answer: on standard output, exit 0.
+out=$("$sim" --help 2>/dev/null)
+code=$?
+if [[ $code -ne 0 || $out != usage:* ]]; then
+  echo "gumdrop-sim --help: exit $code, expected 0 and the usage; it said:"
+  echo "$out" | head -3
+  fail=1
+fi
 exit $fail

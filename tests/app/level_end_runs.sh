@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Shipped levels offscreen to their end windows and from there back to the map, every run in its
 # own process and all of them at once:
-#   won:  levels 1 and 4, played on by the move finder's move ("auto") every 30 frames with a
-#         pinned seed, and level 3 by the swaps of a replay kept from the balancing simulator
-#         (fixtures/level3_won.replay); the gems reward and then the completion window are
+#   won:  every level: 1 and 4 played on by the move finder's move ("auto") every 30 frames
+#         with a pinned seed, 2, 3 and 5 by the swaps of runs kept from the balancing simulator
+#         (fixtures/level<N>_won.replay); the gems reward and then the completion window are
 #         closed by clicks on their Close button. The log shows Win, then Map; the settings
 #         store on disk holds the level's stars, best score, the next level as reached and as
 #         the one to open.
@@ -72,6 +72,8 @@ runs=(
   "won-1 $work/data 1 3 880 770 820"
   "won-4 $work/data 4 1 2530 2420 2470"
   "won-3 $work/data 3 11 1809 1699 1749 $here/fixtures/level3_won.replay"
+  "won-2 $work/data 2 6 1613 1503 1553 $here/fixtures/level2_won.replay"
+  "won-5 $work/data 5 6 1689 1579 1629 $here/fixtures/level5_won.replay"
   "lost-1 $work/data-short 1 3 290 196 246"
   "lost-2 $work/data-short 2 3 320 229 279"
   "lost-3 $work/data-short 3 3 330 235 285"

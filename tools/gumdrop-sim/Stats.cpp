@@ -164,7 +164,8 @@ json Summarize(const std::vector<RunRecord>& unsorted) {
         scores.push_back(r->score);
         turns.push_back(r->turns);
         frames.push_back(r->frames);
-        stars[std::clamp(r->stars, 0, 3)] += 1;
+        // A lost level earns no star, whatever the score's star bar had reached.
+        stars[r->result == "win" ? std::clamp(r->stars, 0, 3) : 0] += 1;
       }
       if (r->result == "lose")
         for (const GoalResult& goal : r->goals) {

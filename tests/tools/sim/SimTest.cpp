@@ -128,6 +128,14 @@ TEST(SimStats, TheSummarySaysWhereTwoAgentsOrderTheLevelsTheOppositeWay) {
   EXPECT_EQ(level1["moves_left_on_wins"]["mean"].get<double>(), 4.0);
 }
 
+// A lost run earns no star, even when its score had filled the star bar.
+TEST(SimStats, ALostRunCountsAsNoStarEarned) {
+  std::vector<RunRecord> runs = Made(1, "finder", 2, 3);
+  for (RunRecord& r : runs) r.stars = 3;
+  const auto s = Summarize(runs);
+  EXPECT_EQ(s["levels"][0]["stars"].dump(), R"({"0":1,"1":0,"2":0,"3":2})");
+}
+
 // --- what a swap's own lines do, as the agents see it ---
 
 // A board drawn row by row: a digit is a candy of that colour, '#' a hole.

@@ -592,6 +592,12 @@ engine::Task Item::FallingCor(std::vector<Waypoint> waypoints, bool animate,
   CheckSquareBelow();
   if (callback) callback();
   transform().SetPosition(destPos);
+  // Sent on to a further square while on the way (the square it fell into emptied its next one
+  // for it before it arrived): the fall goes on from here to that square.
+  if (needFall && !falling && fallingID == 0 && !destroying && square) {
+    StartFallingTo(GenerateWaypoints(square.get()), true, {});
+    co_return;
+  }
   if (needFall || falling) co_return;  // a new fall has begun
   ResetAnimTransform();
   co_await engine::Seconds(0.2f);

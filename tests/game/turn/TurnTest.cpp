@@ -529,5 +529,37 @@ TEST(TurnFalls, AFallGoesOnOneSquareWhenTheNextEmptiesPastHalfWay) {
   EXPECT_EQ(field->GetSquare(0, 1)->item, nullptr);
 }
 
+// The square an item is falling into can be looked at again before the item arrives (its fall
+// out is checked for whatever it holds), and the item is sent on to the square the next one
+// emptied for it: the fall it is on must carry it there, not end with it waiting to fall.
+TEST(TurnFalls, AnItemSentOnWhileFallingGoesOnToItsNewSquare) {
+  FieldFixture f;
+  field::FieldBoard* field = f.Build(1, 4);
+  Item* falling = PutItem(f.world(), field->GetSquare(0, 0));
+  Item* blocker = PutItem(f.world(), field->GetSquare(0, 2));
+  PutItem(f.world(), field->GetSquare(0, 3));
+  falling->CheckSquareBelow();
+  Square* first = field->GetSquare(0, 1);
+  Square* second = field->GetSquare(0, 2);
+  ASSERT_EQ(falling->square.get(), first);
+  const float y1 = first->transform().position().y;
+  // Nearly there (it counts as standing at the square) but still on its way.
+  ASSERT_TRUE(StepUntil(f.world(),
+                        [&] { return std::fabs(falling->transform().position().y - y1) < 0.25f; }));
+  ASSERT_TRUE(falling->falling);
+  blocker->gameObject()->SetActive(false);
+  second->item = nullptr;
+  first->CheckFallOut();
+  ASSERT_EQ(falling->square.get(), second) << "sent on";
+  ASSERT_TRUE(StepUntil(f.world(), [&] {
+    return !falling->falling && !falling->needFall && falling->fallingID == 0;
+  })) << "still waiting to fall";
+  StepUntil(
+      f.world(), [] { return false; }, 30);
+  EXPECT_EQ(second->item.get(), falling);
+  EXPECT_EQ(first->item, nullptr);
+  EXPECT_NEAR(falling->transform().position().y, second->transform().position().y, 0.05f);
+}
+
 }  // namespace
 }  // namespace gumdrop

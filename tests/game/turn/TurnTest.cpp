@@ -18,6 +18,7 @@
 #include "items/GameBlocker.h"
 #include "items/Item.h"
 #include "items/ItemKind.h"
+#include "items/ItemUse.h"
 #include "level/LevelData.h"
 #include "matching/CombineManager.h"
 #include "pool/ObjectPooler.h"
@@ -432,6 +433,35 @@ RunResult ScriptedRun() {
   r.score = LevelManager::Score;
   r.frames = static_cast<int>(game.world().clock.frameCount - start);
   return r;
+}
+
+// A candy that lands and completes a line leaves the line to a same-coloured neighbour still on
+// its way (its landing will find the whole group). When that neighbour never comes to rest beside
+// it (it goes on, or is taken on its way), the line must still go: a line left standing on a
+// still field makes the game believe in a move it then slides back.
+TEST_F(TurnTest, ALineLeftToAPassingNeighbourIsDestroyedWhenTheNeighbourDoesNotStay) {
+  constexpr int kLine = 3;  // no candy around column 4's bottom rows has this colour
+  const items::ItemUse bottom = Place("Item", 4, 8, kLine);
+  const items::ItemUse middle = Place("Item", 4, 7, kLine);
+  const items::ItemUse lands = Place("Item", 4, 5, kLine);
+  Place("Item", 6, 6, 2);  // (6, 6) would otherwise line up with the passing one
+  Item* passing = Place("Item", 5, 6, kLine);
+  passing->falling = true;  // on its way through (5, 6) as the candy lands beside it
+  Square* gap = field->GetSquare(4, 6);
+  pool->PutBack(gap->item->gameObject());
+  gap->item = nullptr;
+  ASSERT_TRUE(
+      game->StepUntil([&] { return At(4, 6) == lands.get() && !lands.get()->falling; }, 120));
+  game->StepSeconds(1.0f);  // landed, and its own check is over
+  ASSERT_TRUE(bottom && middle && lands) << "left to the passing neighbour";
+  // The neighbour is taken on its way (a line crossing its path) and never lands there.
+  Square* side = field->GetSquare(5, 6);
+  side->item = nullptr;
+  passing->falling = false;
+  pool->PutBack(passing->gameObject());
+  game->StepSeconds(0.5f);
+  EXPECT_FALSE(bottom || middle || lands) << "the line stood on";
+  EXPECT_TRUE(game->StepUntilStill());
 }
 
 TEST(TurnDeterminism, TheSameSeedAndSwapsGiveTheSameGame) {

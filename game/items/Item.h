@@ -302,6 +302,18 @@ class Item : public ItemBehaviour, public IColorChangable, public pool::IPoolCou
   std::array<bool, 2> diagonalValid_{};
   engine::TaskHandle directionTask_;
   engine::Task DirectionAnimationCor(std::function<void()> onDone);
+  /// The groups this resting item completes are destroyed (its landing's check).
+  void DestroyGroupsAround();
+  /// A same-coloured neighbour still on its way when this item landed, by its use of the object
+  /// and the square it was on: its own landing finds the group only if it comes to rest there.
+  struct PassingNeighbour {
+    engine::Ref<Item> item;
+    int use = 0;
+    engine::Ref<blocks::Square> at;
+  };
+  /// The landing's check, run once every passing neighbour has gone on or come to rest beside
+  /// this item and had its own landing.
+  engine::Task CheckAfterPassingNeighbours(std::vector<PassingNeighbour> passing, int use);
   level::GameStateEvents::Token nextMoveToken_ = 0;
 };
 

@@ -21,6 +21,7 @@ void ItemBehaviour::DestroyBehaviour() {
 engine::Task ItemBehaviour::DestroyDelay(engine::Ref<Item> itemRef) {
   Item* item = itemRef.get();
   if (!item) co_return;
+  bool replaced = false;  // a bonus took the item's square
   if (item->nextType != ItemsTypes::NONE) {
     // A package appears at once, even in mid-fall; any other bonus waits for the landing.
     if (item->nextType != ItemsTypes::PACKAGE)
@@ -41,14 +42,21 @@ engine::Task ItemBehaviour::DestroyDelay(engine::Ref<Item> itemRef) {
     }
     if (convert) {
       bool converted = false;
-      item->ChangeType([&converted](Item*) { converted = true; }, true, true);
+      item->ChangeType(
+          [&converted, &replaced](Item* made) {
+            converted = true;
+            replaced = made != nullptr;
+          },
+          true, true);
       if (!converted) co_await engine::Until([&converted] { return converted; });
     }
   }
   item = itemRef.get();
   if (!item) co_return;
   Item* own = GetComponent<Item>();
-  if (item->dontDestroyOnThisMove || (own && own->dontDestroyForThisCombine)) {
+  // An item whose square went to the bonus it turned into has left the field whatever it was
+  // spared from: kept, it would stand on as a second item no square holds.
+  if (!replaced && (item->dontDestroyOnThisMove || (own && own->dontDestroyForThisCombine))) {
     (own ? own : item)->StopDestroy();
     co_return;
   }

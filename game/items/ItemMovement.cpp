@@ -592,42 +592,75 @@ engine::Task Item::FallingCor(std::vector<Waypoint> waypoints, bool animate,
   CheckSquareBelow();
   if (callback) callback();
   transform().SetPosition(destPos);
+  // Sent on to a further square while on the way (the square it fell into emptied its next one
+  // for it before it arrived): the fall goes on from here to that square.
+  if (needFall && !falling && fallingID == 0 && !destroying && square) {
+    StartFallingTo(GenerateWaypoints(square.get()), true, {});
+    co_return;
+  }
   if (needFall || falling) co_return;  // a new fall has begun
   ResetAnimTransform();
   co_await engine::Seconds(0.2f);
 
   // Landing: the groups this item now completes, unless a same-coloured neighbour is still on
-  // its way (its own landing will find the group whole).
-  bool neighbourFalling = false;
+  // its way (its own landing will find the group whole, if it comes to rest beside this one).
+  std::vector<PassingNeighbour> passing;
   if (Square* own = square.get())
     for (Square* n : {own->GetNeighborBottom(), own->GetNeighborTop(), own->GetNeighborLeft(),
                       own->GetNeighborRight()})
-      if (const Item* ni = n && !n->IsNone() ? n->item.get() : nullptr;
+      if (Item* ni = n && !n->IsNone() ? n->item.get() : nullptr;
           ni && ni->falling && ni->color() == color())
-        neighbourFalling = true;
-  if (!neighbourFalling && !falling && !destroying) {
-    std::vector<ItemGroupPtr> combines = GetMatchesAround();
-    std::vector<Item*> all;
-    for (const ItemGroupPtr& c : combines) {
-      if (!c) continue;
-      std::vector<Item*> members = c->Items();
-      if (c->NextType() != ItemsTypes::NONE && !members.empty() &&
-          members.front()->nextType == ItemsTypes::NONE)
-        members.front()->SetNextType(c->NextType());
-      all.insert(all.end(), members.begin(), members.end());
-    }
-    const bool onJelly = square && square->IsTypeExist(level::SquareTypes::JellyBlock);
-    std::vector<Square*> squares;
-    for (Item* it : all) {
-      if (onJelly && it->square) squares.push_back(it->square.get());
-      it->DestroyItem(false, true, nullptr, false);
-    }
-    if (onJelly && !squares.empty() && DestroyingPipeline::checkSquares)
-      DestroyingPipeline::checkSquares(squares);
-  }
+        passing.push_back({engine::Ref<Item>(ni), ni->poolGeneration, engine::Ref<Square>(n)});
+  if (!passing.empty())
+    StartTask(CheckAfterPassingNeighbours(std::move(passing), poolGeneration));
+  else if (!falling && !destroying)
+    DestroyGroupsAround();
   OnStopFall();
   // An ingredient that stops may have reached the bottom row.
   if (currentType == level::ItemsTypes::INGREDIENT) level::ReportBottom();
+}
+
+void Item::DestroyGroupsAround() {
+  std::vector<ItemGroupPtr> combines = GetMatchesAround();
+  std::vector<Item*> all;
+  for (const ItemGroupPtr& c : combines) {
+    if (!c) continue;
+    std::vector<Item*> members = c->Items();
+    if (c->NextType() != ItemsTypes::NONE && !members.empty() &&
+        members.front()->nextType == ItemsTypes::NONE)
+      members.front()->SetNextType(c->NextType());
+    all.insert(all.end(), members.begin(), members.end());
+  }
+  const bool onJelly = square && square->IsTypeExist(level::SquareTypes::JellyBlock);
+  std::vector<Square*> squares;
+  for (Item* it : all) {
+    if (onJelly && it->square) squares.push_back(it->square.get());
+    it->DestroyItem(false, true, nullptr, false);
+  }
+  if (onJelly && !squares.empty() && DestroyingPipeline::checkSquares)
+    DestroyingPipeline::checkSquares(squares);
+}
+
+engine::Task Item::CheckAfterPassingNeighbours(std::vector<PassingNeighbour> passing, int use) {
+  // A neighbour is past for this purpose once it has left the field, gone on beyond the square
+  // beside this item, or come to rest there and had its own landing (its settling time is over).
+  engine::World& world = *gameObject()->world();
+  auto past = [&world](const PassingNeighbour& p) {
+    const Item* it = p.item.get();
+    return !it || it->poolGeneration != p.use || it->square.get() != p.at.get() ||
+           (!it->falling && !it->needFall && it->settleUntil <= world.clock.time);
+  };
+  auto moved = [this, use] {
+    return poolGeneration != use || falling || needFall || destroying || !square ||
+           square->item.get() != this;
+  };
+  co_await engine::Until(
+      [&] { return moved() || std::all_of(passing.begin(), passing.end(), past); });
+  // Moved on, taken or given back meanwhile: a later landing checks for it.
+  if (moved()) co_return;
+  // A neighbour that came to rest beside this item may have found the group already; what is
+  // being destroyed is no longer part of a group, so this finds only what is still left.
+  DestroyGroupsAround();
 }
 
 void Item::StopFallFinished() {

@@ -314,6 +314,39 @@ TEST_F(ItemTest, AJustConvertedBonusSurvivesBeingDestroyedForHalfASecond) {
   EXPECT_NE(sq->item.get(), bonus);
 }
 
+// A bonus still in its first second can itself be turned into another bonus by the next group
+// (a striped candy in a new five-in-a-row): the new bonus takes its square, and the old one must
+// leave the field then, not stay behind as a second item no square holds.
+TEST_F(ItemTest, AJustMadeBonusConvertedAgainLeavesItsSquareToTheNewBonus) {
+  const ItemsTypes next[] = {ItemsTypes::VERTICAL_STRIPED, ItemsTypes::PACKAGE};
+  int col = 2;
+  for (ItemsTypes kind : next) {
+    SCOPED_TRACE(level::EnumName(kind));
+    Item* candy = Place("Item", col, 3, 4);
+    Square* sq = candy->square.get();
+    candy->SetNextType(ItemsTypes::HORIZONTAL_STRIPED);
+    candy->ChangeType(nullptr, true, false);
+    Item* bonus = sq->item.get();
+    ASSERT_NE(bonus, nullptr);
+    ASSERT_TRUE(bonus->dontDestroyForThisCombine);
+    bonus->SetNextType(kind);
+    bonus->DestroyItem(true, true, nullptr, false);
+    Settle();
+    game->StepSeconds(0.25f);  // the striped candy's line, then its conversion
+    Item* now = sq->item.get();
+    ASSERT_NE(now, nullptr);
+    EXPECT_NE(now, bonus);
+    EXPECT_EQ(now->currentType, kind);
+    EXPECT_FALSE(bonus->gameObject()->activeSelf()) << "the converted bonus went back to the pool";
+    for (const auto& p : pool->pooledObjects) {
+      const Item* it = p && p->gameObject()->activeSelf() ? p->GetComponent<Item>() : nullptr;
+      EXPECT_TRUE(!it || it == now || it->square.get() != sq)
+          << it->gameObject()->name << " stands there as well";
+    }
+    col += 3;
+  }
+}
+
 TEST_F(ItemTest, ColourlessItemsMatchNoOtherItem) {
   std::vector<Item*> items;
   for (int c = 1; c <= 6; ++c) items.push_back(Place("Item", c, 6, c - 1));

@@ -18,6 +18,7 @@
 #include "items/GameBlocker.h"
 #include "items/Item.h"
 #include "items/ItemKind.h"
+#include "items/ItemUse.h"
 #include "level/LevelData.h"
 #include "matching/CombineManager.h"
 #include "pool/ObjectPooler.h"
@@ -434,6 +435,35 @@ RunResult ScriptedRun() {
   return r;
 }
 
+// A candy that lands and completes a line leaves the line to a same-coloured neighbour still on
+// its way (its landing will find the whole group). When that neighbour never comes to rest beside
+// it (it goes on, or is taken on its way), the line must still go: a line left standing on a
+// still field makes the game believe in a move it then slides back.
+TEST_F(TurnTest, ALineLeftToAPassingNeighbourIsDestroyedWhenTheNeighbourDoesNotStay) {
+  constexpr int kLine = 3;  // no candy around column 4's bottom rows has this colour
+  const items::ItemUse bottom = Place("Item", 4, 8, kLine);
+  const items::ItemUse middle = Place("Item", 4, 7, kLine);
+  const items::ItemUse lands = Place("Item", 4, 5, kLine);
+  Place("Item", 6, 6, 2);  // (6, 6) would otherwise line up with the passing one
+  Item* passing = Place("Item", 5, 6, kLine);
+  passing->falling = true;  // on its way through (5, 6) as the candy lands beside it
+  Square* gap = field->GetSquare(4, 6);
+  pool->PutBack(gap->item->gameObject());
+  gap->item = nullptr;
+  ASSERT_TRUE(
+      game->StepUntil([&] { return At(4, 6) == lands.get() && !lands.get()->falling; }, 120));
+  game->StepSeconds(1.0f);  // landed, and its own check is over
+  ASSERT_TRUE(bottom && middle && lands) << "left to the passing neighbour";
+  // The neighbour is taken on its way (a line crossing its path) and never lands there.
+  Square* side = field->GetSquare(5, 6);
+  side->item = nullptr;
+  passing->falling = false;
+  pool->PutBack(passing->gameObject());
+  game->StepSeconds(0.5f);
+  EXPECT_FALSE(bottom || middle || lands) << "the line stood on";
+  EXPECT_TRUE(game->StepUntilStill());
+}
+
 TEST(TurnDeterminism, TheSameSeedAndSwapsGiveTheSameGame) {
   RunResult a = ScriptedRun();
   RunResult b = ScriptedRun();
@@ -527,6 +557,38 @@ TEST(TurnFalls, AFallGoesOnOneSquareWhenTheNextEmptiesPastHalfWay) {
   EXPECT_FALSE(stopped) << "it never came to rest on the first target";
   EXPECT_EQ(falling->square.get(), field->GetSquare(0, 2));
   EXPECT_EQ(field->GetSquare(0, 1)->item, nullptr);
+}
+
+// The square an item is falling into can be looked at again before the item arrives (its fall
+// out is checked for whatever it holds), and the item is sent on to the square the next one
+// emptied for it: the fall it is on must carry it there, not end with it waiting to fall.
+TEST(TurnFalls, AnItemSentOnWhileFallingGoesOnToItsNewSquare) {
+  FieldFixture f;
+  field::FieldBoard* field = f.Build(1, 4);
+  Item* falling = PutItem(f.world(), field->GetSquare(0, 0));
+  Item* blocker = PutItem(f.world(), field->GetSquare(0, 2));
+  PutItem(f.world(), field->GetSquare(0, 3));
+  falling->CheckSquareBelow();
+  Square* first = field->GetSquare(0, 1);
+  Square* second = field->GetSquare(0, 2);
+  ASSERT_EQ(falling->square.get(), first);
+  const float y1 = first->transform().position().y;
+  // Nearly there (it counts as standing at the square) but still on its way.
+  ASSERT_TRUE(StepUntil(f.world(),
+                        [&] { return std::fabs(falling->transform().position().y - y1) < 0.25f; }));
+  ASSERT_TRUE(falling->falling);
+  blocker->gameObject()->SetActive(false);
+  second->item = nullptr;
+  first->CheckFallOut();
+  ASSERT_EQ(falling->square.get(), second) << "sent on";
+  ASSERT_TRUE(StepUntil(f.world(), [&] {
+    return !falling->falling && !falling->needFall && falling->fallingID == 0;
+  })) << "still waiting to fall";
+  StepUntil(
+      f.world(), [] { return false; }, 30);
+  EXPECT_EQ(second->item.get(), falling);
+  EXPECT_EQ(first->item, nullptr);
+  EXPECT_NEAR(falling->transform().position().y, second->transform().position().y, 0.05f);
 }
 
 }  // namespace

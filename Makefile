@@ -29,10 +29,11 @@ test: build-test fuzz tsan
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
 
 # Games on several threads at once under ThreadSanitizer: the engine, the game and that one test
-# program; any report fails the run.
+# program; any report fails the run. -O1 with line tables only: a third less compiling than -O2
+# with full debug information, and the reports still name file and line.
 $(TSAN_DIR)/build.ninja:
 	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGUMDROP_TSAN=ON \
-	  -DGUMDROP_DESKTOP=OFF
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DGUMDROP_DESKTOP=OFF
 
 tsan: deps $(TSAN_DIR)/build.ninja
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target test_game_sidebyside

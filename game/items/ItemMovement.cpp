@@ -391,6 +391,9 @@ bool Item::GetBarrierBefore(Square* sq) const {
 bool Item::CheckNearSquare(bool found, Square* sq) {
   if (!sq || sq->IsNone() || !sq->CanGoInto() || sq->item || sq->GetItemAbove() || falling)
     return found;
+  // An item that can't start its slide now (being destroyed, or a fall still winding up) keeps
+  // its square: taken without the slide, the new square would hold it out of play for good.
+  if (destroying || fallingID > 0) return found;
   Square* own = square.get();
   if (!own || own->item.get() != this) return false;
   own->SetItem(nullptr);

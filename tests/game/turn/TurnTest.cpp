@@ -533,6 +533,38 @@ TEST(TurnFalls, DiagonalSlidesFollowTheFlowInAllFourDirections) {
   }
 }
 
+// An item being destroyed can't start a fall, so it must not take a square beside it either:
+// bound to that square without falling, it would be out of play for good (neither destroyed,
+// nor moved, and the end-of-level bonus would wait for it for ever). Once its destruction is
+// called off it slides as any other.
+TEST(TurnFalls, AnItemBeingDestroyedSlidesOnlyOnceItsDestructionIsCalledOff) {
+  FieldFixture f;
+  // Flow down: the square below the centre and the one above the target are holes, so the
+  // centre item can only slide diagonally to (2, 2).
+  field::FieldBoard* field = f.Build(3, 3, [](level::SquareBlocks& b, int col, int row) {
+    b.enterSquare = row == 0;
+    if ((col == 1 && row == 2) || (col == 2 && row == 1)) b.block = level::SquareTypes::NONE;
+  });
+  Square* centre = field->GetSquare(1, 1);
+  Square* target = field->GetSquare(2, 2);
+  Item* it = PutItem(f.world(), centre);
+  it->destroying = true;
+  it->CheckSquareBelow();
+  EXPECT_EQ(it->square.get(), centre) << "kept its square";
+  EXPECT_EQ(centre->item.get(), it);
+  EXPECT_EQ(target->item, nullptr);
+  EXPECT_FALSE(it->needFall);
+  EXPECT_FALSE(it->falling);
+
+  it->StopDestroy();
+  it->CheckSquareBelow();
+  EXPECT_EQ(it->square.get(), target);
+  EXPECT_TRUE(it->falling);
+  EXPECT_TRUE(StepUntil(f.world(), [&] { return !it->falling && it->fallingID == 0; }));
+  EXPECT_EQ(centre->item, nullptr);
+  EXPECT_EQ(target->item.get(), it);
+}
+
 TEST(TurnFalls, AFallGoesOnOneSquareWhenTheNextEmptiesPastHalfWay) {
   FieldFixture f;
   field::FieldBoard* field = f.Build(1, 4);

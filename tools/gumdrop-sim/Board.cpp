@@ -46,6 +46,9 @@ Board Board::Read(const field::FieldBoard& f) {
             ++c.layers;
         }
       c.hitBeside = sq->IsHaveDestroybleObstacle();
+      // The field cuts both squares of a separator, so the left and top sides say it all.
+      c.cutLeft = sq->IsDirectionRestricted(engine::Vec2::Left());
+      c.cutUp = sq->IsDirectionRestricted(engine::Vec2::Up());
       const items::Item* it = sq->item.get();
       if (!it || it->destroying || it->falling) continue;
       c.hasItem = true;
@@ -96,7 +99,10 @@ std::vector<core::CellSwap> AllSwaps(const Board& b) {
       const int d[2][2] = {{1, 0}, {0, 1}};
       for (const auto& s : d) {
         const Cell* n = b.at(col + s[0], row + s[1]);
-        if (n && n->hasItem && n->canMove) out.push_back({col, row, col + s[0], row + s[1]});
+        // No swap across a separator: the drag finds no partner there.
+        const bool joined = s[0] ? b.JoinedRight(col, row) : b.JoinedDown(col, row);
+        if (n && n->hasItem && n->canMove && joined)
+          out.push_back({col, row, col + s[0], row + s[1]});
       }
     }
   return out;
@@ -137,10 +143,10 @@ SwapPreview Preview(const Board& board, const core::CellSwap& s, const GoalNeeds
     const int c = colourAt(col, row);
     if (c < 0) continue;
     int l = col, r = col, u = row, d = row;
-    while (colourAt(l - 1, row) == c) --l;
-    while (colourAt(r + 1, row) == c) ++r;
-    while (colourAt(col, u - 1) == c) --u;
-    while (colourAt(col, d + 1) == c) ++d;
+    while (after.JoinedRight(l - 1, row) && colourAt(l - 1, row) == c) --l;
+    while (after.JoinedRight(r, row) && colourAt(r + 1, row) == c) ++r;
+    while (after.JoinedDown(col, u - 1) && colourAt(col, u - 1) == c) --u;
+    while (after.JoinedDown(col, d) && colourAt(col, d + 1) == c) ++d;
     const int h = r - l + 1, v = d - u + 1;
     if (h >= 3)
       for (int x = l; x <= r; ++x) inLine[static_cast<size_t>(x + row * cols)] = 1;
@@ -155,8 +161,10 @@ SwapPreview Preview(const Board& board, const core::CellSwap& s, const GoalNeeds
     for (int dx = -1; dx <= 0; ++dx)
       for (int dy = -1; dy <= 0; ++dy) {
         const int x0 = col + dx, y0 = row + dy;
-        if (colourAt(x0, y0) == c && colourAt(x0 + 1, y0) == c && colourAt(x0, y0 + 1) == c &&
-            colourAt(x0 + 1, y0 + 1) == c) {
+        const bool joined = after.JoinedRight(x0, y0) && after.JoinedRight(x0, y0 + 1) &&
+                            after.JoinedDown(x0, y0) && after.JoinedDown(x0 + 1, y0);
+        if (joined && colourAt(x0, y0) == c && colourAt(x0 + 1, y0) == c &&
+            colourAt(x0, y0 + 1) == c && colourAt(x0 + 1, y0 + 1) == c) {
           if (h < 3 && v < 3) p.bonusMade += 1;  // the 2 × 2 block leaves a marmalade
           for (int x = x0; x <= x0 + 1; ++x)
             for (int y = y0; y <= y0 + 1; ++y) inLine[static_cast<size_t>(x + y * cols)] = 1;

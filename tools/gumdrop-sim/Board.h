@@ -35,6 +35,9 @@ struct Cell {
   bool jelly = false;
   bool hitBeside = false;   // a block beside a line loses a layer (a solid block, ...)
   uint32_t layerTypes = 0;  // bit per SquareTypes on the square or beside-hit block
+  // A separator on the square's left or top side: no line runs across it.
+  bool cutLeft = false;
+  bool cutUp = false;
 };
 
 struct Board {
@@ -43,6 +46,16 @@ struct Board {
   const Cell* at(int col, int row) const {
     if (col < 0 || row < 0 || col >= cols || row >= rows) return nullptr;
     return &cells[static_cast<size_t>(col + row * cols)];
+  }
+  /// Whether a line can run from (col, row) to its neighbour (col + 1, row) or (col, row + 1):
+  /// both cells on the board and no separator between them.
+  bool JoinedRight(int col, int row) const {
+    const Cell* n = at(col + 1, row);
+    return at(col, row) && n && !n->cutLeft;
+  }
+  bool JoinedDown(int col, int row) const {
+    const Cell* n = at(col, row + 1);
+    return at(col, row) && n && !n->cutUp;
   }
   static Board Read(const field::FieldBoard& field);
 };

@@ -182,6 +182,27 @@ TEST(SimBoard, APreviewSeesTheLinesASwapMakesAndTheGoalsTheyServe) {
   }
 }
 
+// A separator between two squares cuts lines and swaps across it, as the field does.
+TEST(SimBoard, ASeparatorCutsTheLinesAndTheSwapsAcrossIt) {
+  // Column 2 is cut from column 1 by a separator on its left side.
+  Board b = Drawn({"0010", "1201", "2312"});
+  for (int row = 0; row < b.rows; ++row)
+    b.cells[static_cast<size_t>(2 + row * b.cols)].cutLeft = true;
+  GoalNeeds needs;
+  EXPECT_FALSE(Preview(b, {2, 0, 3, 0}, needs).accepted) << "0 0 | 0: no line of three";
+  const std::vector<core::CellSwap> swaps = AllSwaps(b);
+  for (const core::CellSwap& s : swaps)
+    EXPECT_FALSE(std::min(s.col1, s.col2) == 1 && std::max(s.col1, s.col2) == 2 && s.row1 == s.row2)
+        << "a swap across the separator in row " << s.row1;
+  EXPECT_EQ(swaps.size(), 14u) << "17 neighbour pairs less the 3 across the separator";
+
+  // A separator on a top side cuts a column the same way.
+  Board c = Drawn({"0", "0", "1", "0"});
+  c.cells[1].cutUp = true;
+  EXPECT_TRUE(Preview(Drawn({"0", "0", "1", "0"}), {0, 2, 0, 3}, needs).accepted);
+  EXPECT_FALSE(Preview(c, {0, 2, 0, 3}, needs).accepted);
+}
+
 // --- whole runs ---
 
 TEST_F(SimLevels, ALevelThatCannotBeLostIsWonInEveryRun) {

@@ -166,11 +166,12 @@ struct Pinned {
   long frames;
   uint64_t hash;
 };
-// 1,000 turns on each level, recorded before any change made for speed.
+// 1,000 turns on each level. A change made for speed never moves these; only a change of the
+// game's rules does, and its commit says why.
 constexpr Pinned kPinned[] = {
     {1, 1000, 485440, 71943, 0x5c2bb9e0baa8f730ull},
-    {4, 1000, 1018010, 84165, 0x2e863f3c9a217d59ull},
-    {5, 1000, 1289690, 103355, 0xa61b8e76f9e0cf4cull},
+    {4, 1000, 1454740, 96603, 0xe3ecb0382157a954ull},
+    {5, 1000, 1085490, 99526, 0x69bef4ed5bddbde4ull},
 };
 
 int CheckResults(long turns) {

@@ -6,6 +6,7 @@
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/SpriteRenderer.h"
 #include "gumdrop/engine/TextLabel.h"
+#include "gumdrop/engine/WorldLocal.h"
 #include "level/LevelState.h"
 #include "level/TemplateFields.h"
 #include "targets/FieldGoalCounter.h"
@@ -19,7 +20,19 @@ bool CountedOnTheField(const level::IGoalCounter& goal) {
   return goal.targetLevel.setCount == level::SetCount::FromLevel && !goal.IsTargetStars() &&
          goal.collectingAction != level::CollectingTypes::ReachBottom;
 }
+// Each World's woken entries.
+const engine::WorldLocal<std::vector<engine::Ref<TargetGUI>>> kWoken;
 }  // namespace
+
+const std::vector<engine::Ref<TargetGUI>>& TargetGUI::Woken() {
+  return kWoken.get();
+}
+
+void TargetGUI::Awake() {
+  std::vector<engine::Ref<TargetGUI>>& woken = kWoken.get();
+  std::erase_if(woken, [](const engine::Ref<TargetGUI>& r) { return !r; });
+  woken.emplace_back(this);
+}
 
 void TargetGUI::Update() {
   const level::LevelState* lm = level::LevelState::THIS;

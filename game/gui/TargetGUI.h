@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gumdrop/engine/Component.h"
+#include "gumdrop/engine/Object.h"
 
 namespace gumdrop::level {
 class IGoalCounter;
@@ -21,7 +22,13 @@ class TargetGUI : public engine::Component {
   /// Fields: "index" (0 or more).
   engine::Status Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx) override;
 
+  /// The current World's entries that have woken, in the order they woke (an entry joins when
+  /// it wakes, the first time it is active, so every entry that is active and enabled is here,
+  /// once); those destroyed since read null.
+  static const std::vector<engine::Ref<TargetGUI>>& Woken();
+
  protected:
+  void Awake() override;
   void Update() override;
 
  private:

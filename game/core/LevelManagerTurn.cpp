@@ -181,16 +181,17 @@ engine::Task LevelManager::FindMatchesCor() {
   // Destruction, then falling and refilling, then the goals' pictures. Landing items find and
   // destroy new groups meanwhile, so the same waits run again until the field is still: a
   // cascade is one turn, counted and judged once.
-  // The waits are made afresh every frame; their item lists keep one room for the pass.
+  // The waits are made afresh every frame; their item lists keep one room for the pass. A wait
+  // that would end at its first look is not made at all.
   std::vector<engine::Ref<items::Item>> destroyingList, fallList;
   int quietFrames = 0;
   while (quietFrames < 2) {
-    {
+    if (!turn::WaitWhileDestroying::NothingToWaitFor()) {
       turn::WaitWhileDestroying destroying(destroyingList);
       co_await destroying;
     }
     co_await engine::While([this] { return StopFall(); });
-    {
+    if (!turn::WaitWhileFall::NothingToWaitFor()) {
       turn::WaitWhileFall fall(fallList);
       co_await fall;
     }

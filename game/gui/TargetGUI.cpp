@@ -43,9 +43,17 @@ void TargetGUI::Update() {
     goals.clear();
   level::IGoalCounter* goal =
       index < static_cast<int>(goals.size()) ? goals[static_cast<size_t>(index)] : nullptr;
-  auto* image = GetComponent<engine::SpriteRenderer>();
+  engine::SpriteRenderer* image = image_.get();
+  if (!image) image_ = image = GetComponent<engine::SpriteRenderer>();
   engine::SceneObject* countObj = gameObject()->Find("Count");
-  auto* text = countObj ? countObj->GetComponent<engine::TextLabel>() : nullptr;
+  engine::TextLabel* text = nullptr;
+  if (countObj) {
+    text = countObj_.get() == countObj ? text_.get() : nullptr;
+    if (!text) {
+      countObj_ = countObj;
+      text_ = text = countObj->GetComponent<engine::TextLabel>();
+    }
+  }
   if (image) {
     image->SetEnabled(goal && goal->extraObject);
     if (goal && goal->extraObject) image->sprite = goal->extraObject;

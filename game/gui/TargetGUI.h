@@ -8,6 +8,10 @@
 #include "gumdrop/engine/Component.h"
 #include "gumdrop/engine/Object.h"
 
+namespace gumdrop::engine {
+class SpriteRenderer;
+class TextLabel;
+}  // namespace gumdrop::engine
 namespace gumdrop::level {
 class IGoalCounter;
 }
@@ -18,6 +22,10 @@ class TargetGUI : public engine::Component {
   GUMDROP_COMPONENT(TargetGUI)
  public:
   int index = 0;
+
+  TargetGUI() = default;
+  /// A copy shows the same goal place and finds its own parts.
+  TargetGUI(const TargetGUI& o) : Component(o), index(o.index) {}
 
   /// Fields: "index" (0 or more).
   engine::Status Load(const nlohmann::json& json, engine::TemplateLoadContext& ctx) override;
@@ -33,6 +41,11 @@ class TargetGUI : public engine::Component {
 
  private:
   std::vector<level::IGoalCounter*> goals_;  // refilled every frame
+  // The entry's picture, and the label of its "Count" child, as GetComponent finds them: kept
+  // while they live (a component added later comes after them, so the first stays the first).
+  engine::Ref<engine::SpriteRenderer> image_;
+  engine::Ref<engine::SceneObject> countObj_;
+  engine::Ref<engine::TextLabel> text_;
 };
 
 }  // namespace gumdrop::gui

@@ -268,6 +268,14 @@ class LevelManager : public level::LevelState, public spawner::ChocoSpreadRegist
   engine::Task NoMatchesCor();
   /// Something on the field still moves, is being destroyed or waits in the pipeline.
   bool FieldBusy() const;
+  /// What the turn's loop asks of the field at one moment, in one walk over its items: `busy`
+  /// as FieldBusy, and whether the destruction and the fall waits would wait.
+  struct FieldLook {
+    bool busy = false;
+    bool destroying = false;
+    bool falling = false;
+  };
+  FieldLook LookAtField() const;
   void HandleHotKeys();
   /// Gives back to the pool everything the level took from it.
   void ReturnLevelToPool();

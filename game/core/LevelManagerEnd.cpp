@@ -41,6 +41,68 @@ namespace {
 constexpr float kTrailSpeed = 12.0f;  // world units per second
 constexpr int kMaxBonusMoves = 5;
 
+// A panel entry that shows `picture` and has a place on the screen.
+bool Shows(const gui::TargetGUI& entry, const engine::Sprite* picture) {
+  const engine::SceneObject* obj = entry.gameObject();
+  const auto* image = obj->GetComponent<engine::SpriteRenderer>();
+  return image && image->enabled() && image->sprite == picture &&
+         obj->GetComponent<engine::UIElement>();
+}
+
+// The live panel entry that shows `picture`: of several, the oldest as the World lists its
+// components (as FindObjectsOfType does); null when none does.
+gui::TargetGUI* PanelEntryShowing(const engine::World& world, const engine::Sprite* picture) {
+  gui::TargetGUI* found = nullptr;
+  for (const engine::Ref<gui::TargetGUI>& ref : gui::TargetGUI::Woken()) {
+    gui::TargetGUI* entry = ref.get();
+    if (!entry || !entry->isActiveAndEnabled() || !Shows(*entry, picture)) continue;
+    if (found) {
+      // Two show it (the start menu's panel and the level screen's, say): the order they woke
+      // in need not be the order they were made in, which decides.
+      for (gui::TargetGUI* e : world.FindObjectsOfType<gui::TargetGUI>(false))
+        if (Shows(*e, picture)) return e;
+      return nullptr;
+    }
+    found = entry;
+  }
+  return found;
+}
+
+// engine::Camera::main, remembered: the first live camera tagged "MainCamera" in the order the
+// World made them (else the first live camera). A camera made later comes after the remembered
+// one, so that one stays the answer while it is live and tagged and none of the cameras made
+// before it has become live and tagged; otherwise the World is searched again.
+class MainCameraMemo {
+ public:
+  engine::Camera* Get(const engine::World& world) {
+    if (engine::Camera* cam = camera_.get(); cam && Tagged(*cam) && !AnEarlierOneIsTagged())
+      return cam;
+    camera_ = engine::Ref<engine::Camera>();
+    earlier_.clear();
+    engine::Camera* cam = engine::Camera::main(world);
+    if (!cam || !Tagged(*cam)) return cam;  // an untagged answer is not remembered
+    camera_ = engine::Ref<engine::Camera>(cam);
+    for (engine::Camera* c : world.FindObjectsOfType<engine::Camera>(true)) {
+      if (c == cam) break;
+      earlier_.emplace_back(c);
+    }
+    return cam;
+  }
+
+ private:
+  static bool Tagged(const engine::Camera& c) {
+    return c.isActiveAndEnabled() && c.gameObject()->tag == "MainCamera";
+  }
+  bool AnEarlierOneIsTagged() const {
+    for (const engine::Ref<engine::Camera>& r : earlier_)
+      if (const engine::Camera* c = r.get(); c && Tagged(*c)) return true;
+    return false;
+  }
+
+  engine::Ref<engine::Camera> camera_;
+  std::vector<engine::Ref<engine::Camera>> earlier_;  // every camera made before it, live or not
+};
+
 targets::Target* Goals() {
   level::LevelState* lm = level::LevelState::THIS;
   return lm && lm->levelData ? lm->levelData->GetTargetObject() : nullptr;
@@ -75,21 +137,21 @@ void LevelManager::ConnectGoals() {
         LevelManager* lm = self.get();
         return lm ? lm->field() : nullptr;
       });
-  // A counted picture flies to the panel entry that shows it, on the level screen.
+  // A counted picture flies to the panel entry that shows it, on the level screen. Every
+  // counted picture asks, so neither the entries nor the camera are searched for in the whole
+  // World each time.
   fieldGoals_->iconPosition =
-      [&world](const engine::Sprite* picture) -> std::optional<engine::Vec3> {
-    engine::Camera* cam = engine::Camera::main(world);
-    if (!picture || !cam) return std::nullopt;
-    for (gui::TargetGUI* entry : world.FindObjectsOfType<gui::TargetGUI>(false)) {
-      auto* image = entry->gameObject()->GetComponent<engine::SpriteRenderer>();
-      auto* ui = entry->gameObject()->GetComponent<engine::UIElement>();
-      if (!image || !ui || !image->enabled() || image->sprite != picture) continue;
-      const engine::Rect r = ui->GetScreenRect();
-      engine::Vec3 at = cam->ScreenToWorldPoint({r.x + r.width * 0.5f, r.y + r.height * 0.5f, 0});
-      at.z = 0;
-      return at;
-    }
-    return std::nullopt;
+      [&world, cameras = MainCameraMemo{}](
+          const engine::Sprite* picture) mutable -> std::optional<engine::Vec3> {
+    if (!picture) return std::nullopt;
+    gui::TargetGUI* entry = PanelEntryShowing(world, picture);
+    if (!entry) return std::nullopt;
+    engine::Camera* cam = cameras.Get(world);
+    if (!cam) return std::nullopt;
+    const engine::Rect r = entry->gameObject()->GetComponent<engine::UIElement>()->GetScreenRect();
+    engine::Vec3 at = cam->ScreenToWorldPoint({r.x + r.width * 0.5f, r.y + r.height * 0.5f, 0});
+    at.z = 0;
+    return at;
   };
   targets::FieldGoalCounter::SetCurrent(fieldGoals_.get());
   auto squares = [](const std::vector<blocks::Square*>& s) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 #include "ai/AI.h"
 #include "blocks/AnimateItems.h"
@@ -157,6 +158,30 @@ bool LevelManager::FieldBusy() const {
   return busy;
 }
 
+LevelManager::FieldLook LevelManager::LookAtField() const {
+  FieldLook look;
+  if (level::LevelState::THIS.get() != this) {
+    // The waits look at the field of the scene's controller, which is another one.
+    look.busy = FieldBusy();
+    look.destroying = !turn::WaitWhileDestroying::NothingToWaitFor();
+    look.falling = !turn::WaitWhileFall::NothingToWaitFor();
+    return look;
+  }
+  if (field::FieldBoard* f = field()) {
+    const double now = gameObject()->world()->clock.time;
+    f->ForEachItem([&](const items::Item* it) {
+      if (!it->gameObject()->activeInHierarchy()) return;
+      look.destroying = look.destroying || it->destroying;
+      look.falling = look.falling || it->falling;
+      look.busy = look.busy || it->falling || it->needFall || it->destroying || it->destroyNext ||
+                  it->settleUntil > now;
+    });
+  }
+  if (items::DestroyingPipeline* p = items::DestroyingPipeline::THIS; p && p->Pending() > 0)
+    look.busy = true;
+  return look;
+}
+
 engine::Task LevelManager::FindMatchesCor() {
   ++passesStarted;
   OnMove.Raise();
@@ -181,16 +206,25 @@ engine::Task LevelManager::FindMatchesCor() {
   // Destruction, then falling and refilling, then the goals' pictures. Landing items find and
   // destroy new groups meanwhile, so the same waits run again until the field is still: a
   // cascade is one turn, counted and judged once.
-  // The waits are made afresh every frame; their item lists keep one room for the pass.
+  // The waits are made afresh every frame; their item lists keep one room for the pass. A wait
+  // that would end at its first look is not made at all. `look` is what the field showed at the
+  // last look while nothing has run since (a wait that ends at once lets nothing run).
   std::vector<engine::Ref<items::Item>> destroyingList, fallList;
+  std::optional<FieldLook> look;
   int quietFrames = 0;
   while (quietFrames < 2) {
-    {
+    if (!look) look = LookAtField();
+    if (look->destroying) {
       turn::WaitWhileDestroying destroying(destroyingList);
       co_await destroying;
+      look.reset();
     }
-    co_await engine::While([this] { return StopFall(); });
-    {
+    if (StopFall()) {
+      co_await engine::While([this] { return StopFall(); });
+      look.reset();
+    }
+    if (!look) look = LookAtField();
+    if (look->falling) {
       turn::WaitWhileFall fall(fallList);
       co_await fall;
     }
@@ -200,7 +234,8 @@ engine::Task LevelManager::FindMatchesCor() {
     }
     // One frame lets the items' own step start the falls into gaps opened this frame.
     co_await engine::NextFrame{};
-    quietFrames = FieldBusy() ? 0 : quietFrames + 1;
+    look = LookAtField();
+    quietFrames = look->busy ? 0 : quietFrames + 1;
   }
 
   // With no goal picture in flight, every goal counts again what the fields show now.

@@ -6,6 +6,7 @@
 #include "gumdrop/engine/SceneObject.h"
 #include "gumdrop/engine/SpriteRenderer.h"
 #include "gumdrop/engine/TextLabel.h"
+#include "gumdrop/engine/WorldLocal.h"
 #include "level/LevelState.h"
 #include "level/TemplateFields.h"
 #include "targets/FieldGoalCounter.h"
@@ -19,7 +20,19 @@ bool CountedOnTheField(const level::IGoalCounter& goal) {
   return goal.targetLevel.setCount == level::SetCount::FromLevel && !goal.IsTargetStars() &&
          goal.collectingAction != level::CollectingTypes::ReachBottom;
 }
+// Each World's woken entries.
+const engine::WorldLocal<std::vector<engine::Ref<TargetGUI>>> kWoken;
 }  // namespace
+
+const std::vector<engine::Ref<TargetGUI>>& TargetGUI::Woken() {
+  return kWoken.get();
+}
+
+void TargetGUI::Awake() {
+  std::vector<engine::Ref<TargetGUI>>& woken = kWoken.get();
+  std::erase_if(woken, [](const engine::Ref<TargetGUI>& r) { return !r; });
+  woken.emplace_back(this);
+}
 
 void TargetGUI::Update() {
   const level::LevelState* lm = level::LevelState::THIS;
@@ -30,9 +43,17 @@ void TargetGUI::Update() {
     goals.clear();
   level::IGoalCounter* goal =
       index < static_cast<int>(goals.size()) ? goals[static_cast<size_t>(index)] : nullptr;
-  auto* image = GetComponent<engine::SpriteRenderer>();
+  engine::SpriteRenderer* image = image_.get();
+  if (!image) image_ = image = GetComponent<engine::SpriteRenderer>();
   engine::SceneObject* countObj = gameObject()->Find("Count");
-  auto* text = countObj ? countObj->GetComponent<engine::TextLabel>() : nullptr;
+  engine::TextLabel* text = nullptr;
+  if (countObj) {
+    text = countObj_.get() == countObj ? text_.get() : nullptr;
+    if (!text) {
+      countObj_ = countObj;
+      text_ = text = countObj->GetComponent<engine::TextLabel>();
+    }
+  }
   if (image) {
     image->SetEnabled(goal && goal->extraObject);
     if (goal && goal->extraObject) image->sprite = goal->extraObject;

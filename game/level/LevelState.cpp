@@ -17,7 +17,7 @@ GameState LevelState::GetGameStatus() {
   return THIS ? THIS->GameStatus : GameState::Map;
 }
 
-bool LevelState::StopFall() const {
+bool LevelState::AnyFallHoldLeft() const {
   return std::any_of(_stopFall.begin(), _stopFall.end(),
                      [](const engine::Ref<engine::Object>& r) { return static_cast<bool>(r); });
 }

@@ -162,7 +162,10 @@ class LevelState : public engine::Component {
   engine::Ref<items::Item> lastTouchedItem;
   /// Anything that stops items falling while it is in the list (a booster animation, ...).
   std::vector<engine::Ref<engine::Object>> _stopFall;
-  bool StopFall() const;
+  /// Every falling and idle item asks each frame, and the list is nearly always empty.
+  bool StopFall() const { return !_stopFall.empty() && AnyFallHoldLeft(); }
+  /// One of `_stopFall` is still there.
+  bool AnyFallHoldLeft() const;
 
   virtual bool DragBlocked() = 0;
   virtual void SetDragBlocked(bool blocked) = 0;

@@ -142,8 +142,9 @@ void TargetCounter::CheckBottom() {
 }
 
 void TargetCounter::CheckTarget(const std::vector<items::Item*>& items) {
+  // The item's own renderers decide, so the picture it shows is not looked up first.
   for (items::Item* it : items)
-    if (it && it->gameObject()) OnCheckTarget(it->gameObject(), it->GetSprite());
+    if (it && it->gameObject()) OnCheckTarget(it->gameObject(), nullptr);
 }
 
 void TargetCounter::OnCheckTarget(engine::SceneObject* obj, const engine::Sprite*) {

@@ -33,8 +33,8 @@ namespace gumdrop::targets {
 
 // Counters live in the level's shared list; a goal picture in flight holds the counter weakly
 // and counts it down when it lands.
-class TargetCounter : public level::IGoalCounter,
-                      public std::enable_shared_from_this<TargetCounter> {
+class TargetCounter final : public level::IGoalCounter,
+                            public std::enable_shared_from_this<TargetCounter> {
  public:
   /// `targetTemplate` is the goal's template path ("" for none); `extra` the pictures that
   /// identify its objects; `levelData` gives the star thresholds of a stars goal counted in score.

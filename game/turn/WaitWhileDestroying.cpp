@@ -25,6 +25,18 @@ WaitWhileDestroying::WaitWhileDestroying(std::vector<engine::Ref<items::Item>>& 
   f->ForEachItem([this](items::Item* it) { items_.emplace_back(it); });
 }
 
+bool WaitWhileDestroying::NothingToWaitFor() {
+  // What the first look of a new wait finds: it is not yet old enough to rescue anything.
+  level::LevelState* lm = level::LevelState::THIS;
+  field::FieldBoard* f = lm ? lm->field() : nullptr;
+  if (!f) return true;
+  bool any = false;
+  f->ForEachItem([&any](const items::Item* it) {
+    any = any || (it->gameObject()->activeInHierarchy() && it->destroying);
+  });
+  return !any;
+}
+
 bool WaitWhileDestroying::keepWaiting() {
   std::erase_if(items_, [](const engine::Ref<items::Item>& r) {
     const items::Item* it = r.get();

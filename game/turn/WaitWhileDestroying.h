@@ -28,6 +28,9 @@ class WaitWhileDestroying : public system::RenewableWait {
   WaitWhileDestroying(const WaitWhileDestroying&) = delete;
   WaitWhileDestroying& operator=(const WaitWhileDestroying&) = delete;
   bool keepWaiting() override;
+  /// A wait made now would not wait at all: no item of the current field is being destroyed.
+  /// (Asked without making the list, for a caller that makes one every frame.)
+  static bool NothingToWaitFor();
   std::shared_ptr<engine::WaitCondition> Renew() const override {
     return std::make_shared<WaitWhileDestroying>();
   }

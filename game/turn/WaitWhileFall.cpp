@@ -17,6 +17,17 @@ WaitWhileFall::WaitWhileFall(std::vector<engine::Ref<items::Item>>& buffer) : it
   f->ForEachItem([this](items::Item* it) { items_.emplace_back(it); });
 }
 
+bool WaitWhileFall::NothingToWaitFor() {
+  level::LevelState* lm = level::LevelState::THIS;
+  field::FieldBoard* f = lm ? lm->field() : nullptr;
+  if (!f) return true;
+  bool any = false;
+  f->ForEachItem([&any](const items::Item* it) {
+    any = any || (it->gameObject()->activeInHierarchy() && it->falling);
+  });
+  return !any;
+}
+
 bool WaitWhileFall::keepWaiting() {
   for (const engine::Ref<items::Item>& r : items_) {
     const items::Item* it = r.get();

@@ -23,6 +23,9 @@ class WaitWhileFall : public engine::WaitCondition {
   WaitWhileFall(const WaitWhileFall&) = delete;
   WaitWhileFall& operator=(const WaitWhileFall&) = delete;
   bool keepWaiting() override;
+  /// A wait made now would not wait at all: no item of the current field is falling. (Asked
+  /// without making the list, for a caller that makes one every frame.)
+  static bool NothingToWaitFor();
 
  private:
   std::vector<engine::Ref<items::Item>> own_;

@@ -2,7 +2,9 @@
 // goal following the score, and a goal that never holds back the next field.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,11 +17,13 @@
 #include "gumdrop/engine/Camera.h"
 #include "gumdrop/engine/SpriteRenderer.h"
 #include "gumdrop/engine/TextLabel.h"
+#include "gumdrop/engine/UIElement.h"
 #include "gumdrop/engine/World.h"
 #include "items/Item.h"
 #include "level/GoalReports.h"
 #include "level/LevelData.h"
 #include "support/GameHarness.h"
+#include "targets/FieldGoalCounter.h"
 #include "targets/Target.h"
 #include "targets/TargetCounter.h"
 
@@ -145,6 +149,112 @@ TEST(GoalCounting, ACountedPictureFliesToItsPanelEntryAndCountsOnLanding) {
   }
   EXPECT_LT(distance(last), 0.3f) << "it did not land on the panel entry";
   EXPECT_EQ(red->count, before - 1);
+}
+
+// Where a counted picture flies is found anew for every picture: the first live panel entry,
+// in the order the World made them, that shows it, placed through the main camera (the first
+// live one tagged "MainCamera", else the first live one). Cameras and entries change between
+// the pictures; each time the answer is the one that search gives now.
+TEST(GoalCounting, ACountedPictureFliesToTheEntryAndThroughTheCameraThatAreThereNow) {
+  auto game = InPlay(1);
+  engine::World& world = game->world();
+  engine::World::Scope in(world);
+  LevelManager& lm = *game->levelManager();
+  level::IGoalCounter* red = Goal(*game, "CollectItems", 0);
+  ASSERT_NE(red, nullptr);
+  const engine::Sprite* picture = red->extraObject;
+  targets::FieldGoalCounter* fields = targets::FieldGoalCounter::Current();
+  ASSERT_NE(fields, nullptr);
+  auto expected = [&]() -> std::optional<engine::Vec3> {
+    engine::Camera* cam = engine::Camera::main(world);
+    if (!cam) return std::nullopt;
+    for (gui::TargetGUI* entry : world.FindObjectsOfType<gui::TargetGUI>(false)) {
+      auto* image = entry->GetComponent<engine::SpriteRenderer>();
+      auto* ui = entry->GetComponent<engine::UIElement>();
+      if (!image || !ui || !image->enabled() || image->sprite != picture) continue;
+      const engine::Rect r = ui->GetScreenRect();
+      engine::Vec3 at = cam->ScreenToWorldPoint({r.x + r.width / 2, r.y + r.height / 2, 0});
+      at.z = 0;
+      return at;
+    }
+    return std::nullopt;
+  };
+  auto same = [](const std::optional<engine::Vec3>& a, const std::optional<engine::Vec3>& b) {
+    return a.has_value() == b.has_value() && (!a || (a->x == b->x && a->y == b->y));
+  };
+
+  engine::SceneObject* mapCamObj = lm.MapCamera.get();
+  ASSERT_NE(mapCamObj, nullptr);
+  auto* mapCam = mapCamObj->GetComponent<engine::Camera>();
+  auto* gameCam = lm.gameObject()->GetComponent<engine::Camera>();
+  ASSERT_TRUE(mapCam && gameCam);
+  mapCamObj->transform().SetPosition({7, -3, -10});
+  // The map (hidden in play) shows, so that its camera can be live.
+  ASSERT_NE(lm.LevelsMap.get(), nullptr);
+  lm.LevelsMap->SetActive(true);
+  gui::TargetGUI* shown = nullptr;
+  for (gui::TargetGUI* entry : world.FindObjectsOfType<gui::TargetGUI>(false))
+    if (auto* image = entry->GetComponent<engine::SpriteRenderer>();
+        image && image->enabled() && image->sprite == picture)
+      shown = entry;
+  ASSERT_NE(shown, nullptr);
+  engine::SceneObject* panel = shown->gameObject()->transform().parent()->gameObject();
+  // An entry of our own beside the panel's, showing the red picture at `x` pixels across.
+  auto entryAt = [&](const char* name, float x, bool active) {
+    engine::SceneObject* obj = world.CreateObject(name, panel);
+    obj->SetActive(active);
+    auto* ui = obj->AddComponent<engine::UIElement>();
+    ui->anchoredPosition = {x, -300};
+    ui->sizeDelta = {64, 64};
+    obj->AddComponent<engine::SpriteRenderer>()->sprite = picture;
+    obj->AddComponent<gui::TargetGUI>()->index = 50;
+    return obj;
+  };
+  engine::SceneObject* older = nullptr;
+
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool moves;  // the answer is not the one before
+  };
+  const std::vector<Step> steps = {
+      {"in play", [] {}, false},
+      {"the map's camera, made before the game's, is on and tagged as the main one",
+       [&] {
+         mapCam->SetEnabled(true);
+         mapCamObj->tag = "MainCamera";
+       },
+       true},
+      {"the map's camera is no longer tagged", [&] { mapCamObj->tag = "Untagged"; }, true},
+      {"the game's camera is off: the first live one", [&] { gameCam->SetEnabled(false); }, true},
+      {"the game's camera on again, the map's off",
+       [&] {
+         gameCam->SetEnabled(true);
+         mapCam->SetEnabled(false);
+       },
+       true},
+      {"the panel's entry hides its picture",
+       [&] { shown->GetComponent<engine::SpriteRenderer>()->SetEnabled(false); }, true},
+      {"an entry made first wakes after one made after it: the one made first",
+       [&] {
+         older = entryAt("Older", -100, false);
+         entryAt("Newer", 100, true);
+         older->SetActive(true);
+       },
+       true},
+      {"the one made first is gone", [&] { world.Destroy(older); }, true},
+  };
+  std::optional<engine::Vec3> before;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    const std::optional<engine::Vec3> now = expected();
+    EXPECT_TRUE(same(fields->GoalIconPosition(picture), now));
+    if (&step != &steps.front()) {
+      EXPECT_EQ(!same(now, before), step.moves) << "a case that shows nothing";
+    }
+    before = now;
+  }
 }
 
 // --- reach the bottom: the ingredients of level 4 ---

@@ -97,8 +97,8 @@ TEST(Transform, WorldValuesFollowTheParentChain) {
   EXPECT_NEAR(wp.x, 10, 1e-5);
   EXPECT_NEAR(wp.y, 2, 1e-5) << "scaled by 2 then turned 90 degrees";
   c->transform().SetPosition({10, 4, 0});
-  EXPECT_NEAR(c->transform().localPosition.x, 2, 1e-5);
-  EXPECT_NEAR(c->transform().localPosition.y, 0, 1e-5);
+  EXPECT_NEAR(c->transform().localPosition->x, 2, 1e-5);
+  EXPECT_NEAR(c->transform().localPosition->y, 0, 1e-5);
   EXPECT_NEAR(c->transform().lossyScale().x, 2, 1e-6);
 
   // Reparenting keeps the world position by default.

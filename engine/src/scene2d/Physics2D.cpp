@@ -127,6 +127,11 @@ void Physics2D::Add(Collider2D* c) {
     awakeStale_ = true;
   else if (!awakeStale_)
     awake_.push_back(c);
+  if (changed_.capacity() == 0) {
+    // Room for the shapes of a whole field changing at once, and a few large ones.
+    changed_.reserve(256);
+    wide_.reserve(16);
+  }
   c->listing_.Reset();
   c->listing_.physics = this;
   c->transform().AddWatch(c);
@@ -148,10 +153,6 @@ void Physics2D::Changed(Collider2D* c) {
   if (c->listing_.changed) return;
   c->listing_.changed = true;
   changed_.push_back(c);
-}
-
-std::vector<Collider2D*>& Physics2D::CellList(int x, int y) const {
-  return cells_[static_cast<size_t>((x & (kSide - 1)) * kSide + (y & (kSide - 1)))];
 }
 
 namespace {
@@ -178,12 +179,15 @@ void Physics2D::Unfile(Collider2D* c) const {
   }
   for (int x = l.x0; x <= l.x1; ++x)
     for (int y = l.y0; y <= l.y1; ++y) {
-      std::vector<Collider2D*>& list = CellList(x, y);
-      auto it = std::find(list.begin(), list.end(), c);
-      if (it != list.end()) {
-        *it = list.back();
-        list.pop_back();
-      }
+      const size_t k = CellIndex(x, y);
+      Collider2D** list = &slots_[k * kPerCell];
+      const int n = counts_[k];
+      for (int i = 0; i < n; ++i)
+        if (list[i] == c) {
+          list[i] = list[n - 1];
+          counts_[k] = static_cast<uint8_t>(n - 1);
+          break;
+        }
     }
   l.x0 = l.y0 = 0;
   l.x1 = l.y1 = -1;
@@ -192,25 +196,35 @@ void Physics2D::Unfile(Collider2D* c) const {
 void Physics2D::File(Collider2D* c) const {
   Collider2D::Listing& l = c->listing_;
   int x0, y0, x1, y1;
-  const bool inCells = CellsOf(l.center.x - l.radius, l.center.y - l.radius, l.center.x + l.radius,
-                               l.center.y + l.radius, kCell, x0, y0, x1, y1) &&
-                       (x1 - x0 + 1) * (y1 - y0 + 1) <= kMaxFiledCells;
+  bool inCells = CellsOf(l.center.x - l.radius, l.center.y - l.radius, l.center.x + l.radius,
+                         l.center.y + l.radius, kCell, x0, y0, x1, y1) &&
+                 (x1 - x0 + 1) * (y1 - y0 + 1) <= kMaxFiledCells;
   if (inCells && !l.wide && x0 == l.x0 && y0 == l.y0 && x1 == l.x1 && y1 == l.y1) return;
   if (!inCells && l.wide) return;
   Unfile(c);
+  if (slots_.empty()) {
+    slots_.resize(static_cast<size_t>(kSide * kSide * kPerCell));
+    counts_.resize(static_cast<size_t>(kSide * kSide));
+  }
+  for (int x = x0; inCells && x <= x1; ++x)
+    for (int y = y0; y <= y1; ++y)
+      if (counts_[CellIndex(x, y)] >= kPerCell) inCells = false;
   if (!inCells) {
     l.wide = true;
     wide_.push_back(c);
     return;
   }
-  if (cells_.empty()) cells_.resize(static_cast<size_t>(kSide * kSide));
   l.x0 = x0;
   l.y0 = y0;
   l.x1 = x1;
   l.y1 = y1;
   // At most kMaxFiledCells, so never wider than the fold: each list holds it once.
   for (int x = x0; x <= x1; ++x)
-    for (int y = y0; y <= y1; ++y) CellList(x, y).push_back(c);
+    for (int y = y0; y <= y1; ++y) {
+      const size_t k = CellIndex(x, y);
+      slots_[k * kPerCell + counts_[k]] = c;
+      ++counts_[k];
+    }
 }
 
 void Physics2D::CatchUp() const {
@@ -233,18 +247,22 @@ template <class Test>
 void Physics2D::ForEachNear(float x0, float y0, float x1, float y1, Test test) const {
   int cx0, cy0, cx1, cy1;
   if (!CellsOf(x0, y0, x1, y1, kCell, cx0, cy0, cx1, cy1) ||
-      static_cast<int64_t>(cx1 - cx0 + 1) * (cy1 - cy0 + 1) > kMaxQueryCells || cells_.empty()) {
+      static_cast<int64_t>(cx1 - cx0 + 1) * (cy1 - cy0 + 1) > kMaxQueryCells || slots_.empty()) {
     for (Collider2D* c : Awake()) test(c);
     return;
   }
   const uint64_t seen = ++seen_;
   for (int x = cx0; x <= cx1; ++x)
-    for (int y = cy0; y <= cy1; ++y)
-      for (Collider2D* c : CellList(x, y)) {
+    for (int y = cy0; y <= cy1; ++y) {
+      const size_t k = CellIndex(x, y);
+      Collider2D* const* list = &slots_[k * kPerCell];
+      for (int i = 0, n = counts_[k]; i < n; ++i) {
+        Collider2D* c = list[i];
         if (c->listing_.seen == seen) continue;
         c->listing_.seen = seen;
         test(c);
       }
+    }
   for (Collider2D* c : wide_) test(c);
 }
 

@@ -92,9 +92,11 @@ class Physics2D : public WorldService {
   void Place(const Transform& t) const;
 
   // The grid: cells of kCell world units, folded onto kSide × kSide lists (cells kSide apart
-  // share a list; the bound test sorts them out).
+  // share a list; the bound test sorts them out) of at most kPerCell shapes each, all made at
+  // once so that filing never allocates; a shape that finds a list full is filed as wide.
   static constexpr float kCell = 1.0f;
   static constexpr int kSide = 32;
+  static constexpr int kPerCell = 16;
   /// A box of more cells than this is not walked cell by cell: a query over it tests every
   /// awake shape, and a bound over it is filed with the shapes every query tests.
   static constexpr int kMaxQueryCells = 48;
@@ -105,7 +107,10 @@ class Physics2D : public WorldService {
   void CatchUp() const;
   void File(Collider2D* c) const;
   void Unfile(Collider2D* c) const;
-  std::vector<Collider2D*>& CellList(int x, int y) const;
+  /// The list of cell (x, y): its first slot and its count.
+  size_t CellIndex(int x, int y) const {
+    return static_cast<size_t>((x & (kSide - 1)) * kSide + (y & (kSide - 1)));
+  }
   /// Calls `test` once for every awake or sleeping listed collider whose bound may meet the box
   /// [x0, x1] × [y0, y1] (world units) — every awake one when the box is too large.
   template <class Test>
@@ -120,10 +125,11 @@ class Physics2D : public WorldService {
   mutable uint64_t awakeFor_ = 0;  // the count of sleep changes awake_ was sorted out at
   mutable bool awakeStale_ = true;
   mutable uint64_t query_ = 0;
-  mutable std::vector<std::vector<Collider2D*>> cells_;  // kSide × kSide, made at the first filing
-  mutable std::vector<Collider2D*> wide_;                // tested by every query
-  mutable std::vector<Collider2D*> changed_;             // bounds to work out again
-  mutable uint64_t seen_ = 0;  // names the query under way (Listing::seen)
+  mutable std::vector<Collider2D*> slots_;  // kSide × kSide × kPerCell, made at the first filing
+  mutable std::vector<uint8_t> counts_;     // shapes in each list
+  mutable std::vector<Collider2D*> wide_;   // tested by every query
+  mutable std::vector<Collider2D*> changed_;  // bounds to work out again
+  mutable uint64_t seen_ = 0;                 // names the query under way (Listing::seen)
 };
 
 }  // namespace gumdrop::engine

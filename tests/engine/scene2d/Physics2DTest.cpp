@@ -361,3 +361,24 @@ TEST_F(Physics2DTest, ASleepingObjectsCollidersAreNotFound) {
   EXPECT_EQ(Physics2D::OverlapPoint(w, {0, 0}), c);
   EXPECT_EQ(Physics2D::Raycast(w, {-2, 0}, {1, 0}).collider, c);
 }
+
+// Shapes piled on one spot (more than a cell's list holds) are all found, and still after they
+// move away from it one by one and the pile thins out.
+TEST_F(Physics2DTest, APileOfShapesOnOneSpotIsFoundWhole) {
+  std::vector<CircleCollider2D*> pile;
+  for (int i = 0; i < 40; ++i) pile.push_back(Circle("candy", {0.1f, 0.1f, 0}, 0.2f, item));
+  auto found = [&](Vec2 at) {
+    std::array<Collider2D*, 64> got;
+    std::array<RaycastHit2D, 64> hits;
+    const int points = Physics2D::OverlapPointAll(w, at, Layers::kAll, got);
+    const int rays = Physics2D::Raycast(w, at - Vec2{1, 0}, {1, 0}, 2, Layers::kAll, hits);
+    EXPECT_EQ(points, rays) << "at " << at.x;
+    return points;
+  };
+  EXPECT_EQ(found({0.1f, 0.1f}), 40);
+  for (int i = 0; i < 40; ++i) {
+    pile[static_cast<size_t>(i)]->transform().localPosition = {5.1f, 0.1f, 0};
+    EXPECT_EQ(found({0.1f, 0.1f}), 39 - i);
+    EXPECT_EQ(found({5.1f, 0.1f}), i + 1);
+  }
+}

@@ -357,9 +357,12 @@ TEST_F(Physics2DTest, ASleepingObjectsCollidersAreNotFound) {
   c->gameObject()->SetSleeping(true);
   EXPECT_EQ(Physics2D::OverlapPoint(w, {0, 0}), nullptr);
   EXPECT_EQ(Physics2D::Raycast(w, {-2, 0}, {1, 0}).collider, nullptr);
+  EXPECT_EQ(Physics2D::Raycast(w, {-2, 0}, {1, 0}, 4).collider, nullptr);
+  c->transform().localPosition = {0.5f, 0, 0};  // moved while asleep
   c->gameObject()->SetSleeping(false);
-  EXPECT_EQ(Physics2D::OverlapPoint(w, {0, 0}), c);
+  EXPECT_EQ(Physics2D::OverlapPoint(w, {0.9f, 0}), c);
   EXPECT_EQ(Physics2D::Raycast(w, {-2, 0}, {1, 0}).collider, c);
+  EXPECT_EQ(Physics2D::Raycast(w, {-2, 0}, {1, 0}, 4).collider, c);
 }
 
 // Shapes piled on one spot (more than a cell's list holds) are all found, and still after they
@@ -381,4 +384,27 @@ TEST_F(Physics2DTest, APileOfShapesOnOneSpotIsFoundWhole) {
     EXPECT_EQ(found({0.1f, 0.1f}), 39 - i);
     EXPECT_EQ(found({5.1f, 0.1f}), i + 1);
   }
+}
+
+// Two games side by side keep their shapes apart: moving a candy in one changes nothing the
+// other's queries find.
+TEST(Physics2DWorlds, EachWorldFindsOnlyItsOwnShapes) {
+  World a, b;
+  auto candy = [](World& w, Vec3 at) {
+    SceneObject* o = w.CreateObject("candy");
+    o->transform().localPosition = at;
+    return o->AddComponent<CircleCollider2D>();
+  };
+  CircleCollider2D* inA = candy(a, {0, 0, 0});
+  CircleCollider2D* inB = candy(b, {3, 0, 0});
+  EXPECT_EQ(Physics2D::OverlapPoint(a, {0, 0}), inA);
+  EXPECT_EQ(Physics2D::OverlapPoint(b, {0, 0}), nullptr);
+  inB->transform().localPosition = {0, 0, 0};
+  EXPECT_EQ(Physics2D::OverlapPoint(a, {0, 0}), inA);
+  EXPECT_EQ(Physics2D::OverlapPoint(b, {0, 0}), inB);
+  inA->transform().localPosition = {3, 0, 0};
+  EXPECT_EQ(Physics2D::OverlapPoint(a, {0, 0}), nullptr);
+  EXPECT_EQ(Physics2D::OverlapPoint(b, {0, 0}), inB);
+  EXPECT_EQ(Physics2D::Raycast(a, {-1, 0}, {1, 0}, 2).collider, nullptr);
+  EXPECT_EQ(Physics2D::Raycast(b, {-1, 0}, {1, 0}, 2).collider, inB);
 }

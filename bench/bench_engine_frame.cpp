@@ -32,7 +32,9 @@ class Spinner : public Component {
  protected:
   void Update() override {
     angle += 0.5f;
-    transform().localPosition.x = angle * 0.001f;
+    Vec3 p = transform().localPosition;
+    p.x = angle * 0.001f;
+    transform().localPosition = p;
   }
 };
 

@@ -22,7 +22,7 @@ void TeleportDirector::TeleportationEffect(items::Item*) {
   // A pulse that ends where it began; one still running is finished first, so items passing
   // close behind each other never leave the picture grown.
   engine::Tweens::Kill(look, true);
-  engine::Tweens::Scale(look, look->transform().localScale * kPulse, kPulseSeconds)
+  engine::Tweens::Scale(look, look->transform().localScale.get() * kPulse, kPulseSeconds)
       .SetLoops(2, engine::LoopType::Yoyo);
 }
 

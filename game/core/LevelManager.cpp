@@ -551,7 +551,7 @@ engine::Task LevelManager::AnimateField(Vec3 destination, float cameraSize) {
     float x = duration > 0 ? engine::Lerp(from.x, destination.x,
                                           std::clamp(elapsed() / duration, 0.0f, 1.0f))
                            : destination.x;
-    t.localPosition = {x, t.localPosition.y, 0};
+    t.localPosition = {x, t.localPosition->y, 0};
     if (cam) {
       float k = std::clamp(world.clock.deltaTime * 5.0f, 0.0f, 1.0f);
       cam->orthographicSize += (cameraSize - cam->orthographicSize) * k;

@@ -94,8 +94,11 @@ engine::Task BombFailedAnimation::BombFailedCor(Vec3 endPos, float speed, bool,
       const float dt = world->clock.deltaTime;
       if (!wave) break;
       engine::Transform& t = wave->transform();
-      t.localScale = {t.localScale.x + 25 * dt, t.localScale.y + 25 * dt, t.localScale.z + 25 * dt};
-      t.localPosition.z += 150 * dt;
+      t.localScale = {t.localScale->x + 25 * dt, t.localScale->y + 25 * dt,
+                      t.localScale->z + 25 * dt};
+      Vec3 p = t.localPosition;
+      p.z += 150 * dt;
+      t.localPosition = p;
       co_await engine::FixedStep{};
     }
     if (engine::SceneObject* still = wave.get()) still->SetActive(false);

@@ -122,8 +122,8 @@ void Item::Start() {
     if (blocks::Square* sq = square.get()) transform().SetPosition(sq->transform().position());
     falling = false;
   }
-  xScale = transform().localScale.x;
-  yScale = transform().localScale.y;
+  xScale = transform().localScale->x;
+  yScale = transform().localScale->y;
 }
 
 // --- every frame ---

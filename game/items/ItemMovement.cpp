@@ -514,7 +514,9 @@ engine::Task Item::FallingCor(std::vector<Waypoint> waypoints, bool animate,
         const Item* ahead = nullptr;
         for (int h = 0; h < n; ++h) {
           engine::Collider2D* c = hits[static_cast<size_t>(h)].collider;
-          const Item* hit = c ? c->gameObject()->GetComponent<Item>() : nullptr;
+          // A shape of our own object lies no way ahead of us: not worth looking its item up.
+          if (!c || c->gameObject() == gameObject()) continue;
+          const Item* hit = c->gameObject()->GetComponent<Item>();
           // The ray starts half a square back, so it can also touch the item right behind
           // us: only one lying ahead along the fall counts (else two close items would each
           // wait for the other for ever).

@@ -255,7 +255,7 @@ void ItemMulticolor::CreateLightning(engine::Vec3 from, engine::Vec3 to) {
   engine::Transform& t = bolt->transform();
   t.SetPosition({(from.x + to.x) / 2, (from.y + to.y) / 2, from.z - 0.5f});
   t.localRotation = engine::Quat::Euler(0, 0, std::atan2(dy, dx) * 180.0f / 3.14159265f);
-  t.localScale = {std::max(length, 0.1f), t.localScale.y, 1};
+  t.localScale = {std::max(length, 0.1f), t.localScale->y, 1};
   world->Destroy(bolt, 0.3f);
 }
 

@@ -242,7 +242,7 @@ void LevelsMap::RaiseLevelReached(int number) {
 void LevelsMap::SetCameraToCharacter() {
   if (!MapCamera || !WaypointsMover) return;
   const Vec3 marker = WaypointsMover->transform().position();
-  MapCamera->SetPosition({marker.x, marker.y, MapCamera->transform().localPosition.z});
+  MapCamera->SetPosition({marker.x, marker.y, MapCamera->transform().localPosition->z});
 }
 
 void LevelsMap::SetStarsEnabled(bool enabled) {

@@ -439,24 +439,42 @@ void Animator::ApplyCurves() {
     const float v = c.Evaluate(static_cast<float>(clip));
     Transform& tr = o->transform();
     switch (c.property) {
-      case CurveProperty::LocalPositionX:
-        tr.localPosition.x = v;
+      case CurveProperty::LocalPositionX: {
+        Vec3 w = tr.localPosition;
+        w.x = v;
+        tr.localPosition = w;
         break;
-      case CurveProperty::LocalPositionY:
-        tr.localPosition.y = v;
+      }
+      case CurveProperty::LocalPositionY: {
+        Vec3 w = tr.localPosition;
+        w.y = v;
+        tr.localPosition = w;
         break;
-      case CurveProperty::LocalPositionZ:
-        tr.localPosition.z = v;
+      }
+      case CurveProperty::LocalPositionZ: {
+        Vec3 w = tr.localPosition;
+        w.z = v;
+        tr.localPosition = w;
         break;
-      case CurveProperty::LocalScaleX:
-        tr.localScale.x = v;
+      }
+      case CurveProperty::LocalScaleX: {
+        Vec3 w = tr.localScale;
+        w.x = v;
+        tr.localScale = w;
         break;
-      case CurveProperty::LocalScaleY:
-        tr.localScale.y = v;
+      }
+      case CurveProperty::LocalScaleY: {
+        Vec3 w = tr.localScale;
+        w.y = v;
+        tr.localScale = w;
         break;
-      case CurveProperty::LocalScaleZ:
-        tr.localScale.z = v;
+      }
+      case CurveProperty::LocalScaleZ: {
+        Vec3 w = tr.localScale;
+        w.z = v;
+        tr.localScale = w;
         break;
+      }
       case CurveProperty::RotationZ: {
         Vec3 e = tr.localEulerAngles();
         e.z = v;

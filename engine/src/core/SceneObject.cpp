@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 
 #include "gumdrop/engine/Log.h"
 #include "gumdrop/engine/World.h"
@@ -52,6 +53,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   }
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  ValueChanged();  // under other parents: the kept world values no longer hold
   owner_->RefreshActiveInHierarchy();
   // Moved under a dying object: it dies with it (handles read null at once, hooks at release).
   if (parent_ && parent_->owner_->destroyed_ && !owner_->destroyed_)
@@ -85,22 +87,60 @@ Transform* Transform::Find(std::string_view path) const {
   return const_cast<Transform*>(cur);
 }
 
+namespace {
+bool SameBits(const Vec3& a, const Vec3& b) {
+  return std::memcmp(&a, &b, sizeof(Vec3)) == 0;
+}
+}  // namespace
+
+void Transform::MarkStale() const {
+  stale_ = true;
+  for (TransformWatch* w = watches_; w; w = w->nextWatch_) w->TransformChanged();
+  for (const Transform* c : children_)
+    if (!c->stale_) c->MarkStale();
+}
+
+void Transform::AddWatch(TransformWatch* w) {
+  w->nextWatch_ = watches_;
+  watches_ = w;
+}
+
+void Transform::RemoveWatch(TransformWatch* w) {
+  for (TransformWatch** at = &watches_; *at; at = &(*at)->nextWatch_)
+    if (*at == w) {
+      *at = w->nextWatch_;
+      w->nextWatch_ = nullptr;
+      return;
+    }
+}
+
 Vec3 Transform::TransformPoint(Vec3 local) const {
   Vec3 p = local;
-  for (const Transform* t = this; t; t = t->parent_)
-    p = t->localPosition + t->localRotation.Rotate(Vec3::Scale(t->localScale, p));
+  for (const Transform* t = this; t; t = t->parent_) {
+    p = t->localPosition.get() + t->localRotation->Rotate(Vec3::Scale(t->localScale, p));
+    // The rest of the walk from exactly the own local position is the kept world position
+    // (a collider's centre with no offset).
+    if (t->parent_ && SameBits(p, t->localPosition)) return t->position();
+  }
   return p;
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
   Vec3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
-  p = localRotation.Inverse().Rotate(p - localPosition);
+  p = localRotation->Inverse().Rotate(p - localPosition);
+  const Vec3 s = localScale;
   auto div = [](float a, float b) { return std::fabs(b) < 1e-9f ? 0.0f : a / b; };
-  return {div(p.x, localScale.x), div(p.y, localScale.y), div(p.z, localScale.z)};
+  return {div(p.x, s.x), div(p.y, s.y), div(p.z, s.z)};
 }
 
 Vec3 Transform::position() const {
-  return parent_ ? parent_->TransformPoint(localPosition) : localPosition;
+  if (!parent_) return localPosition;
+  Refresh();
+  if (!(kept_ & kPosition)) {
+    position_ = parent_->TransformPoint(localPosition);
+    kept_ |= kPosition;
+  }
+  return position_;
 }
 
 void Transform::SetPosition(Vec3 world) {
@@ -108,7 +148,13 @@ void Transform::SetPosition(Vec3 world) {
 }
 
 Quat Transform::rotation() const {
-  return parent_ ? parent_->rotation() * localRotation : localRotation;
+  if (!parent_) return localRotation;
+  Refresh();
+  if (!(kept_ & kRotation)) {
+    rotation_ = parent_->rotation() * localRotation;
+    kept_ |= kRotation;
+  }
+  return rotation_;
 }
 
 void Transform::SetRotation(Quat world) {
@@ -116,9 +162,15 @@ void Transform::SetRotation(Quat world) {
 }
 
 Vec3 Transform::lossyScale() const {
-  Vec3 s = localScale;
-  for (const Transform* t = parent_; t; t = t->parent_) s = Vec3::Scale(s, t->localScale);
-  return s;
+  if (!parent_) return localScale;
+  Refresh();
+  if (!(kept_ & kLossyScale)) {
+    Vec3 s = localScale;
+    for (const Transform* t = parent_; t; t = t->parent_) s = Vec3::Scale(s, t->localScale);
+    lossyScale_ = s;
+    kept_ |= kLossyScale;
+  }
+  return lossyScale_;
 }
 
 // --- SceneObject ---

@@ -92,12 +92,16 @@ namespace {
 
 void ApplyTransform(const JsonReader& r, SceneObject* o) {
   Transform& t = o->transform();
-  r.Get("position", t.localPosition);
+  Vec3 position = t.localPosition;
+  r.Get("position", position);
+  t.localPosition = position;
   Vec3 euler = t.localEulerAngles();
   if (r.Has("rotation")) {
     if (r.Get("rotation", euler)) t.localRotation = Quat::Euler(euler);
   }
-  r.Get("scale", t.localScale);
+  Vec3 scale = t.localScale;
+  r.Get("scale", scale);
+  t.localScale = scale;
 }
 
 // One entry of "overrides": fields read into a component already on the node (or on the object

@@ -119,6 +119,7 @@ SceneObject* World::CreateObject(std::string name, SceneObject* parent) {
   if (parent) {
     raw->isTemplate_ = parent->isTemplate_;
     raw->transform_.parent_ = &parent->transform_;
+    raw->transform_.ValueChanged();
     parent->transform_.children_.push_back(&raw->transform_);
     if (parent->destroyed_) MarkDestroyed(raw);  // joins a dying subtree: dies with it
   }
@@ -163,6 +164,7 @@ SceneObject* World::CloneTree(const SceneObject* src, SceneObject* parent, bool 
   o->transform_.localScale = src->transform_.localScale;
   if (parent) {
     o->transform_.parent_ = &parent->transform_;
+    o->transform_.ValueChanged();
     parent->transform_.children_.push_back(&o->transform_);
   }
   o->RefreshActiveInHierarchy();  // no children yet: they are cloned below, under it
@@ -195,6 +197,7 @@ SceneObject* World::Instantiate(const SceneObject* source, SceneObject* parent) 
   registry_.SetRemap(nullptr);
   if (parent) {
     clone->transform_.parent_ = &parent->transform_;
+    clone->transform_.ValueChanged();
     parent->transform_.children_.push_back(&clone->transform_);
     if (parent->destroyed_) MarkDestroyed(clone);  // joins a dying subtree: dies with it
     clone->RefreshActiveInHierarchy();

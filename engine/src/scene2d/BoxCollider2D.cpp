@@ -16,7 +16,7 @@ Vec2 Rotate(Vec2 v, float c, float s) {
 
 Vec2 BoxCollider2D::WorldHalfExtents() const {
   Vec3 s = transform().lossyScale();
-  return {std::fabs(size.x * s.x) * 0.5f, std::fabs(size.y * s.y) * 0.5f};
+  return {std::fabs(size->x * s.x) * 0.5f, std::fabs(size->y * s.y) * 0.5f};
 }
 
 float BoxCollider2D::WorldAngle() const {
@@ -31,7 +31,7 @@ Rect BoxCollider2D::WorldBounds() const {
 }
 
 float BoxCollider2D::BoundingRadius(Vec3 s) const {
-  return 0.5f * std::hypot(size.x * s.x, size.y * s.y);
+  return 0.5f * std::hypot(size->x * s.x, size->y * s.y);
 }
 
 bool BoxCollider2D::OverlapPoint(Vec2 p) const {
@@ -100,7 +100,9 @@ Status BoxCollider2D::Load(const nlohmann::json& json, TemplateLoadContext&) {
     else
       size = sz;
   }
-  f.r().Get("offset", offset);
+  Vec2 off = offset;
+  f.r().Get("offset", off);
+  offset = off;
   f.Enabled(*this);
   return f.Finish();
 }

@@ -66,7 +66,9 @@ Status CircleCollider2D::Load(const nlohmann::json& json, TemplateLoadContext&) 
     else
       radius = r;
   }
-  f.r().Get("offset", offset);
+  Vec2 off = offset;
+  f.r().Get("offset", off);
+  offset = off;
   f.Enabled(*this);
   return f.Finish();
 }

@@ -21,6 +21,10 @@ uint32_t Collider2D::LayerBit() const {
   return layer >= 0 && layer < 32 ? (1u << layer) : 0u;
 }
 
+void Collider2D::TransformChanged() {
+  if (listing_.physics) listing_.physics->Changed(this);
+}
+
 void Collider2D::OnEnable() {
   gameObject()->world()->Service<Physics2D>().Add(this);
 }

@@ -55,9 +55,9 @@ void Physics2D::Place(const Transform& t) const {
   if (t.queryMemo_ == query_) return;
   t.queryMemo_ = query_;
   // This transform's own step as a matrix: the rotated axes scaled, then the local position.
-  const Vec3 ax = t.localRotation.Rotate({1, 0, 0}) * t.localScale.x;
-  const Vec3 ay = t.localRotation.Rotate({0, 1, 0}) * t.localScale.y;
-  const Vec3 az = t.localRotation.Rotate({0, 0, 1}) * t.localScale.z;
+  const Vec3 ax = t.localRotation->Rotate({1, 0, 0}) * t.localScale->x;
+  const Vec3 ay = t.localRotation->Rotate({0, 1, 0}) * t.localScale->y;
+  const Vec3 az = t.localRotation->Rotate({0, 0, 1}) * t.localScale->z;
   const Vec3 lp = t.localPosition;
   const float local[12] = {ax.x, ay.x, az.x, lp.x, ax.y, ay.y, az.y, lp.y, ax.z, ay.z, az.z, lp.z};
   float* m = t.queryMatrix_;
@@ -79,8 +79,8 @@ Physics2D::Bound Physics2D::BoundOf(const Collider2D* c) const {
   const Transform& t = c->owner_->transform();
   // Only the collider's own step is worked out here; its parents' come from their matrix.
   Vec3 p = t.localPosition;
-  if (c->offset.x != 0 || c->offset.y != 0)
-    p = p + t.localRotation.Rotate(Vec3::Scale(t.localScale, Vec3(c->offset)));
+  if (c->offset->x != 0 || c->offset->y != 0)
+    p = p + t.localRotation->Rotate(Vec3::Scale(t.localScale, Vec3(c->offset)));
   Vec3 scale = t.localScale;
   // The largest magnitude the sums go through, which bounds their rounding.
   float size = std::fabs(p.x) + std::fabs(p.y) + std::fabs(p.z);
@@ -113,6 +113,13 @@ Physics2D::Bound Physics2D::BoundOf(const Collider2D* c) const {
   return {{p.x, p.y}, r + margin};
 }
 
+Physics2D::~Physics2D() {
+  for (Collider2D* c : colliders_) {
+    c->transform().RemoveWatch(c);
+    c->listing_.Reset();
+  }
+}
+
 void Physics2D::Add(Collider2D* c) {
   if (std::find(colliders_.begin(), colliders_.end(), c) != colliders_.end()) return;
   colliders_.push_back(c);
@@ -120,6 +127,15 @@ void Physics2D::Add(Collider2D* c) {
     awakeStale_ = true;
   else if (!awakeStale_)
     awake_.push_back(c);
+  if (changed_.capacity() == 0) {
+    // Room for the shapes of a whole field changing at once, and a few large ones.
+    changed_.reserve(256);
+    wide_.reserve(16);
+  }
+  c->listing_.Reset();
+  c->listing_.physics = this;
+  c->transform().AddWatch(c);
+  Changed(c);
 }
 
 void Physics2D::Remove(Collider2D* c) {
@@ -127,6 +143,127 @@ void Physics2D::Remove(Collider2D* c) {
   if (it == colliders_.end()) return;
   colliders_.erase(it);
   if (!awakeStale_) std::erase(awake_, c);
+  c->transform().RemoveWatch(c);
+  Unfile(c);
+  if (c->listing_.changed) std::erase(changed_, c);
+  c->listing_.Reset();
+}
+
+void Physics2D::Changed(Collider2D* c) {
+  if (c->listing_.changed) return;
+  c->listing_.changed = true;
+  changed_.push_back(c);
+}
+
+namespace {
+// The cells a box of world units meets, widened by far more than the rounding of the bound and
+// query tests; false when it is not finite or too far out to count in cells.
+bool CellsOf(float x0, float y0, float x1, float y1, float cell, int& cx0, int& cy0, int& cx1,
+             int& cy1) {
+  constexpr float kFar = 1e6f;
+  if (!(x0 >= -kFar && y0 >= -kFar && x1 <= kFar && y1 <= kFar)) return false;  // NaN too
+  const float pad = 1e-3f + 1e-5f * (std::fabs(x0) + std::fabs(y0) + std::fabs(x1) + std::fabs(y1));
+  cx0 = static_cast<int>(std::floor((x0 - pad) / cell));
+  cy0 = static_cast<int>(std::floor((y0 - pad) / cell));
+  cx1 = static_cast<int>(std::floor((x1 + pad) / cell));
+  cy1 = static_cast<int>(std::floor((y1 + pad) / cell));
+  return true;
+}
+}  // namespace
+
+void Physics2D::Unfile(Collider2D* c) const {
+  Collider2D::Listing& l = c->listing_;
+  if (l.wide) {
+    std::erase(wide_, c);
+    l.wide = false;
+  }
+  for (int x = l.x0; x <= l.x1; ++x)
+    for (int y = l.y0; y <= l.y1; ++y) {
+      const size_t k = CellIndex(x, y);
+      Collider2D** list = &slots_[k * kPerCell];
+      const int n = counts_[k];
+      for (int i = 0; i < n; ++i)
+        if (list[i] == c) {
+          list[i] = list[n - 1];
+          counts_[k] = static_cast<uint8_t>(n - 1);
+          break;
+        }
+    }
+  l.x0 = l.y0 = 0;
+  l.x1 = l.y1 = -1;
+}
+
+void Physics2D::File(Collider2D* c) const {
+  Collider2D::Listing& l = c->listing_;
+  int x0, y0, x1, y1;
+  bool inCells = CellsOf(l.center.x - l.radius, l.center.y - l.radius, l.center.x + l.radius,
+                         l.center.y + l.radius, kCell, x0, y0, x1, y1) &&
+                 (x1 - x0 + 1) * (y1 - y0 + 1) <= kMaxFiledCells;
+  if (inCells && !l.wide && x0 == l.x0 && y0 == l.y0 && x1 == l.x1 && y1 == l.y1) return;
+  if (!inCells && l.wide) return;
+  Unfile(c);
+  if (slots_.empty()) {
+    slots_.resize(static_cast<size_t>(kSide * kSide * kPerCell));
+    counts_.resize(static_cast<size_t>(kSide * kSide));
+  }
+  for (int x = x0; inCells && x <= x1; ++x)
+    for (int y = y0; y <= y1; ++y)
+      if (counts_[CellIndex(x, y)] >= kPerCell) inCells = false;
+  if (!inCells) {
+    l.wide = true;
+    wide_.push_back(c);
+    return;
+  }
+  l.x0 = x0;
+  l.y0 = y0;
+  l.x1 = x1;
+  l.y1 = y1;
+  // At most kMaxFiledCells, so never wider than the fold: each list holds it once.
+  for (int x = x0; x <= x1; ++x)
+    for (int y = y0; y <= y1; ++y) {
+      const size_t k = CellIndex(x, y);
+      slots_[k * kPerCell + counts_[k]] = c;
+      ++counts_[k];
+    }
+}
+
+void Physics2D::CatchUp() const {
+  if (changed_.empty()) return;
+  BeginQuery();
+  for (Collider2D* c : changed_) {
+    Collider2D::Listing& l = c->listing_;
+    l.changed = false;
+    const Bound b = BoundOf(c);
+    l.center = b.center;
+    l.radius = b.radius;
+    // The next change of the transform or a parent's is told again.
+    c->transform().Settle();
+    File(c);
+  }
+  changed_.clear();
+}
+
+template <class Test>
+void Physics2D::ForEachNear(float x0, float y0, float x1, float y1, Test test) const {
+  int cx0, cy0, cx1, cy1;
+  if (!CellsOf(x0, y0, x1, y1, kCell, cx0, cy0, cx1, cy1) ||
+      static_cast<int64_t>(cx1 - cx0 + 1) * (cy1 - cy0 + 1) > kMaxQueryCells || slots_.empty()) {
+    for (Collider2D* c : Awake()) test(c);
+    return;
+  }
+  const uint64_t seen = ++seen_;
+  for (int x = cx0; x <= cx1; ++x)
+    for (int y = cy0; y <= cy1; ++y) {
+      const size_t k = CellIndex(x, y);
+      Collider2D* const* list = &slots_[k * kPerCell];
+      for (int i = 0, n = counts_[k]; i < n; ++i) {
+        Collider2D* c = list[i];
+        if (c->listing_.seen == seen) continue;
+        c->listing_.seen = seen;
+        test(c);
+      }
+    }
+  for (Collider2D* c : wide_) test(c);
 }
 
 const std::vector<Collider2D*>& Physics2D::Awake() const {
@@ -147,14 +284,14 @@ int Physics2D::OverlapPointAll(World& w, Vec2 point, uint32_t mask,
                                std::span<Collider2D*> results) {
   const Physics2D* self = w.FindService<Physics2D>();
   if (!self) return 0;
-  self->BeginQuery();
+  self->CatchUp();
   int count = 0;
-  for (Collider2D* c : self->Awake()) {
-    if (!Counts(c, mask)) continue;
-    const Bound b = self->BoundOf(c);
-    if ((point - b.center).SqrLength() > b.radius * b.radius) continue;
+  self->ForEachNear(point.x, point.y, point.x, point.y, [&](Collider2D* c) {
+    if (!Counts(c, mask)) return;
+    const Collider2D::Listing& b = c->listing_;
+    if ((point - b.center).SqrLength() > b.radius * b.radius) return;
     if (c->OverlapPoint(point)) InsertBounded(results, count, c, OverlapBefore);
-  }
+  });
   return count;
 }
 
@@ -167,15 +304,17 @@ int Physics2D::OverlapCircleAll(World& w, Vec2 center, float radius, uint32_t ma
                                 std::span<Collider2D*> results) {
   const Physics2D* self = w.FindService<Physics2D>();
   if (!self || !(radius >= 0)) return 0;
-  self->BeginQuery();
+  self->CatchUp();
   int count = 0;
-  for (Collider2D* c : self->Awake()) {
-    if (!Counts(c, mask)) continue;
-    const Bound b = self->BoundOf(c);
-    const float reach = b.radius + radius;
-    if ((center - b.center).SqrLength() > reach * reach) continue;
-    if (c->OverlapCircle(center, radius)) InsertBounded(results, count, c, OverlapBefore);
-  }
+  self->ForEachNear(center.x - radius, center.y - radius, center.x + radius, center.y + radius,
+                    [&](Collider2D* c) {
+                      if (!Counts(c, mask)) return;
+                      const Collider2D::Listing& b = c->listing_;
+                      const float reach = b.radius + radius;
+                      if ((center - b.center).SqrLength() > reach * reach) return;
+                      if (c->OverlapCircle(center, radius))
+                        InsertBounded(results, count, c, OverlapBefore);
+                    });
   return count;
 }
 
@@ -193,28 +332,31 @@ int Physics2D::Raycast(World& w, Vec2 origin, Vec2 direction, float distance, ui
   if (!self || !(len > 1e-9f) || !(distance >= 0) || std::isnan(origin.x) || std::isnan(origin.y))
     return 0;
   Vec2 dir = direction / len;
-  self->BeginQuery();
+  self->CatchUp();
   int count = 0;
-  for (Collider2D* c : self->Awake()) {
-    if (!Counts(c, mask)) continue;
-    {
-      // Skip the shape when its bounding circle lies wholly off the cast's segment.
-      const Bound b = self->BoundOf(c);
-      const Vec2 m = b.center - origin;
-      const float along = std::clamp(Vec2::Dot(m, dir), 0.0f, distance);
-      if ((m - dir * along).SqrLength() > b.radius * b.radius) continue;
-    }
-    float t = 0;
-    Vec2 n;
-    if (!c->IntersectRay(origin, dir, distance, t, n)) continue;
-    RaycastHit2D h;
-    h.collider = c;
-    h.point = origin + dir * t;
-    h.normal = n;
-    h.distance = t;
-    h.fraction = std::isinf(distance) || distance <= 0 ? 0.0f : t / distance;
-    InsertBounded(hits, count, h, HitBefore);
-  }
+  // The segment's box (an endless ray's is not finite, so every awake shape is tested).
+  const Vec2 end = origin + dir * distance;
+  self->ForEachNear(std::min(origin.x, end.x), std::min(origin.y, end.y), std::max(origin.x, end.x),
+                    std::max(origin.y, end.y), [&](Collider2D* c) {
+                      if (!Counts(c, mask)) return;
+                      {
+                        // Skip the shape when its bounding circle lies wholly off the segment.
+                        const Collider2D::Listing& b = c->listing_;
+                        const Vec2 m = b.center - origin;
+                        const float along = std::clamp(Vec2::Dot(m, dir), 0.0f, distance);
+                        if ((m - dir * along).SqrLength() > b.radius * b.radius) return;
+                      }
+                      float t = 0;
+                      Vec2 n;
+                      if (!c->IntersectRay(origin, dir, distance, t, n)) return;
+                      RaycastHit2D h;
+                      h.collider = c;
+                      h.point = origin + dir * t;
+                      h.normal = n;
+                      h.distance = t;
+                      h.fraction = std::isinf(distance) || distance <= 0 ? 0.0f : t / distance;
+                      InsertBounded(hits, count, h, HitBefore);
+                    });
   return count;
 }
 

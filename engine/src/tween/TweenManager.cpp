@@ -374,7 +374,7 @@ Vec3 ReadTransform(const Transform& t, TweenManager::Property p) {
     case TweenManager::Property::Rotation:
       return t.rotation().EulerAngles();
     case TweenManager::Property::LocalRotation:
-      return t.localRotation.EulerAngles();
+      return t.localRotation->EulerAngles();
   }
   return {};
 }

@@ -402,13 +402,13 @@ TEST(Animator, CurvesDriveChildrenByPath) {
   auto* tint = sprite->AddComponent<Tint>();
   item->AddComponent<Animator>(ctrl.get());
   w.RunFrames(30);
-  EXPECT_NEAR(sprite->transform().localScale.x, 2, 1e-4f);
-  EXPECT_NEAR(sprite->transform().localPosition.y, 1.5f, 1e-4f);
-  EXPECT_NEAR(item->transform().localRotation.ZDegrees(), 45, 1e-3f);
+  EXPECT_NEAR(sprite->transform().localScale->x, 2, 1e-4f);
+  EXPECT_NEAR(sprite->transform().localPosition->y, 1.5f, 1e-4f);
+  EXPECT_NEAR(item->transform().localRotation->ZDegrees(), 45, 1e-3f);
   EXPECT_NEAR(tint->color.a, 1, 1e-6f) << "held before the first key";
   w.RunFrames(45);
-  EXPECT_EQ(sprite->transform().localScale.x, 0);
-  EXPECT_EQ(sprite->transform().localPosition.y, 3);
+  EXPECT_EQ(sprite->transform().localScale->x, 0);
+  EXPECT_EQ(sprite->transform().localPosition->y, 3);
   EXPECT_EQ(tint->color.a, 0);
 }
 
@@ -426,9 +426,9 @@ TEST(Animator, ClonesOfATemplateAnimateOnTheirOwn) {
   w.RunFrames(5);
   SceneObject* b = w.Instantiate(tpl);
   w.RunFrames(10);
-  EXPECT_EQ(a->Find("Sprite")->transform().localScale.y, 3);
-  EXPECT_NEAR(b->Find("Sprite")->transform().localScale.y, 1 + 2 * (10 / 60.0f) / 0.25f, 1e-4f);
-  EXPECT_EQ(tpl->Find("Sprite")->transform().localScale.y, 1) << "the template never plays";
+  EXPECT_EQ(a->Find("Sprite")->transform().localScale->y, 3);
+  EXPECT_NEAR(b->Find("Sprite")->transform().localScale->y, 1 + 2 * (10 / 60.0f) / 0.25f, 1e-4f);
+  EXPECT_EQ(tpl->Find("Sprite")->transform().localScale->y, 1) << "the template never plays";
   EXPECT_EQ(j, (Journal{"Done@15"}));
   w.RunFrames(10);
   EXPECT_EQ(j, (Journal{"Done@15", "Done@20"}));

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "TestComponents.h"
 #include "gumdrop/engine/Log.h"
+#include "gumdrop/engine/Random.h"
 #include "gumdrop/engine/Service.h"
 #include "gumdrop/engine/World.h"
 
@@ -97,8 +100,8 @@ TEST(Transform, WorldValuesFollowTheParentChain) {
   EXPECT_NEAR(wp.x, 10, 1e-5);
   EXPECT_NEAR(wp.y, 2, 1e-5) << "scaled by 2 then turned 90 degrees";
   c->transform().SetPosition({10, 4, 0});
-  EXPECT_NEAR(c->transform().localPosition.x, 2, 1e-5);
-  EXPECT_NEAR(c->transform().localPosition.y, 0, 1e-5);
+  EXPECT_NEAR(c->transform().localPosition->x, 2, 1e-5);
+  EXPECT_NEAR(c->transform().localPosition->y, 0, 1e-5);
   EXPECT_NEAR(c->transform().lossyScale().x, 2, 1e-6);
 
   // Reparenting keeps the world position by default.
@@ -108,6 +111,86 @@ TEST(Transform, WorldValuesFollowTheParentChain) {
   Vec3 after = c->transform().position();
   EXPECT_NEAR(after.x, 10, 1e-4);
   EXPECT_NEAR(after.y, 4, 1e-4);
+}
+
+namespace {
+// The world values worked out from the local ones up the chain, nothing kept.
+Vec3 WalkPoint(const Transform* t, Vec3 p) {
+  for (; t; t = t->parent())
+    p = t->localPosition.get() + t->localRotation->Rotate(Vec3::Scale(t->localScale, p));
+  return p;
+}
+Quat WalkRotation(const Transform* t) {
+  return t->parent() ? WalkRotation(t->parent()) * t->localRotation : t->localRotation.get();
+}
+Vec3 WalkScale(const Transform* t) {
+  Vec3 s = t->localScale;
+  for (const Transform* p = t->parent(); p; p = p->parent()) s = Vec3::Scale(s, p->localScale);
+  return s;
+}
+}  // namespace
+
+// Every world value read after a change of the object, of any parent, or of its parent itself is
+// the one worked out from the local values, to the bit: kept values never outlive a change.
+TEST(Transform, KeptWorldValuesFollowEveryChangeOfTheObjectOrAParent) {
+  World w;
+  Random rng(7);
+  auto pick = [&](float lo, float hi) { return rng.Range(lo, hi); };
+  std::vector<SceneObject*> all;
+  for (int i = 0; i < 24; ++i) {
+    SceneObject* parent = i < 3 ? nullptr : all[static_cast<size_t>(rng.Range(0, i))];
+    SceneObject* o = w.CreateObject("part", parent);
+    o->transform().localPosition = {pick(-3, 3), pick(-3, 3), pick(-1, 1)};
+    o->transform().localRotation = Quat::Euler(0, 0, pick(-180, 180));
+    o->transform().localScale = {pick(0.3f, 2), pick(0.3f, 2), 1};
+    all.push_back(o);
+  }
+  auto any = [&] { return all[static_cast<size_t>(rng.Range(0, static_cast<int>(all.size())))]; };
+  const Vec3 offset{0.25f, -0.5f, 0};
+  auto checkAll = [&](int step) {
+    for (SceneObject* o : all) {
+      const Transform& t = o->transform();
+      ASSERT_EQ(t.position(), WalkPoint(t.parent(), t.localPosition)) << "step " << step;
+      ASSERT_EQ(t.TransformPoint(offset), WalkPoint(&t, offset)) << "step " << step;
+      ASSERT_EQ(t.TransformPoint({}), WalkPoint(&t, {})) << "step " << step;
+      ASSERT_EQ(t.rotation(), WalkRotation(&t)) << "step " << step;
+      ASSERT_EQ(t.lossyScale(), WalkScale(&t)) << "step " << step;
+    }
+  };
+  checkAll(-1);
+  for (int step = 0; step < 300; ++step) {
+    Transform& t = any()->transform();
+    switch (rng.Range(0, 8)) {
+      case 0:
+        t.localPosition = {pick(-3, 3), pick(-3, 3), pick(-1, 1)};
+        break;
+      case 1:
+        t.localPosition += Vec3{pick(-0.1f, 0.1f), 0, 0};
+        break;
+      case 2:
+        t.localRotation = Quat::Euler(0, 0, pick(-180, 180));
+        break;
+      case 3:
+        t.localScale = {pick(0.3f, 2), pick(0.3f, 2), 1};
+        break;
+      case 4:
+        t.SetPosition({pick(-5, 5), pick(-5, 5), 0});
+        break;
+      case 5:
+        t.SetRotation(Quat::Euler(0, 0, pick(-90, 90)));
+        break;
+      case 6: {
+        // To another parent (refused when it would make a cycle), or to the top.
+        SceneObject* p = rng.Range(0, 4) == 0 ? nullptr : any();
+        t.SetParent(p ? &p->transform() : nullptr, rng.Range(0, 2) == 0);
+        break;
+      }
+      default:
+        t.localPosition = t.localPosition.get();  // the same bits: nothing changes
+        break;
+    }
+    checkAll(step);
+  }
 }
 
 TEST(Transform, ACycleIsRefused) {

@@ -105,7 +105,7 @@ TEST_F(TemplateFixture, BuiltFromJsonWithResolvedPaths) {
   EXPECT_EQ(l->sprite.get(), c->Find("Sprite/Shadow"));
   EXPECT_FALSE(l->sprite->activeSelf());
   EXPECT_EQ(l->self.get(), l);
-  EXPECT_FLOAT_EQ(c->transform().localScale.x, 0.5f);
+  EXPECT_FLOAT_EQ(c->transform().localScale->x, 0.5f);
 }
 
 TEST_F(TemplateFixture, BrokenTemplatesReportEveryProblemWithItsPath) {

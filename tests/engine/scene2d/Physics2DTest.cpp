@@ -216,16 +216,19 @@ TEST_F(Physics2DTest, QueriesFindWhatTestingEveryShapeExactlyFinds) {
   Random rng(2026);
   auto pick = [&](float lo, float hi) { return rng.Range(lo, hi); };
   std::vector<Collider2D*> all;
+  std::vector<SceneObject*> holders;  // the boards and rows
   // Three boards far apart, each turned and scaled, with a row holder under them, as a level
   // of several fields lays out its squares and candies.
   for (int board = 0; board < 3; ++board) {
     SceneObject* root = w.CreateObject("board");
+    holders.push_back(root);
     root->transform().localPosition = {board * 1500.0f - 40, pick(-5, 5), 0};
     root->transform().localRotation = Quat::Euler(0, 0, pick(-30, 30));
     root->transform().localScale = {pick(0.5f, 2), pick(0.5f, 2), 1};
     SceneObject* row = w.CreateObject("row", root);
     row->transform().localPosition = {pick(-1, 1), pick(-1, 1), 0};
     row->transform().localRotation = Quat::Euler(0, 0, pick(-90, 90));
+    holders.push_back(row);
     for (int i = 0; i < 40; ++i) {
       SceneObject* o = w.CreateObject("shape", i % 3 ? row : root);
       o->transform().localPosition = {pick(-4, 4), pick(-4, 4), pick(-1, 1)};
@@ -248,7 +251,60 @@ TEST_F(Physics2DTest, QueriesFindWhatTestingEveryShapeExactlyFinds) {
   }
   const uint32_t mask = Layers::kAll;
   int hits = 0, overlaps = 0;
-  for (int q = 0; q < 600; ++q) {
+  auto any = [&](auto& list) {
+    return list[static_cast<size_t>(rng.Range(0, static_cast<int>(list.size())))];
+  };
+  // The scene changing between queries as a level's does: candies moving (one of them far,
+  // out of the cells it was in), boards and rows sliding, turning and scaling with everything
+  // under them, a candy taken to another holder, shapes resized, a pooled candy put away, moved
+  // and brought back, a shape grown past the grid's cells and back.
+  auto change = [&](int kind) {
+    Collider2D* c = any(all);
+    Transform& t = c->transform();
+    switch (kind) {
+      case 0:
+        t.localPosition = t.localPosition.get() + Vec3{pick(-0.3f, 0.3f), pick(-0.3f, 0.3f), 0};
+        break;
+      case 1:
+        t.SetPosition({pick(-50, 3050), pick(-8, 8), 0});
+        break;
+      case 2: {
+        Transform& h = any(holders)->transform();
+        h.localPosition = h.localPosition.get() + Vec3{pick(-1, 1), pick(-1, 1), 0};
+        break;
+      }
+      case 3:
+        any(holders)->transform().localRotation = Quat::Euler(0, 0, pick(-60, 60));
+        break;
+      case 4:
+        any(holders)->transform().localScale = {pick(0.5f, 2), pick(0.5f, 2), 1};
+        break;
+      case 5:
+        t.SetParent(&any(holders)->transform(), rng.Range(0, 2) == 0);
+        break;
+      case 6:
+        if (auto* circle = dynamic_cast<CircleCollider2D*>(c))
+          circle->radius = pick(0.1f, 0.8f);
+        else if (auto* box = dynamic_cast<BoxCollider2D*>(c))
+          box->size = {pick(0.1f, 1.5f), pick(0.1f, 1.5f)};
+        c->offset = {pick(-0.5f, 0.5f), pick(-0.5f, 0.5f)};
+        break;
+      case 7:
+        c->gameObject()->SetActive(false);
+        t.localPosition = {pick(-4, 4), pick(-4, 4), 0};
+        c->gameObject()->SetActive(true);
+        break;
+      case 8:
+        t.localScale = {40, 40, 1};
+        break;
+      default:
+        t.localScale = {pick(0.2f, 1.5f), pick(0.2f, 1.5f), 1};
+        break;
+    }
+  };
+  for (int q = 0; q < 1200; ++q) {
+    // The first half on the scene as made, the second with a change before each query.
+    if (q >= 600) change(rng.Range(0, 10));
     Collider2D* target = all[static_cast<size_t>(rng.Range(0, static_cast<int>(all.size())))];
     const Vec2 c = target->WorldCenter();
     // Rays aimed near a shape, some passing just by it.
@@ -291,8 +347,8 @@ TEST_F(Physics2DTest, QueriesFindWhatTestingEveryShapeExactlyFinds) {
     EXPECT_EQ(nc, wantCircle) << "circle " << q;
     overlaps += np + nc;
   }
-  EXPECT_GT(hits, 300) << "the rays were aimed to hit";
-  EXPECT_GT(overlaps, 300);
+  EXPECT_GT(hits, 600) << "the rays were aimed to hit";
+  EXPECT_GT(overlaps, 600);
 }
 
 // A sleeping object's colliders are found by no query until it wakes.
@@ -301,7 +357,54 @@ TEST_F(Physics2DTest, ASleepingObjectsCollidersAreNotFound) {
   c->gameObject()->SetSleeping(true);
   EXPECT_EQ(Physics2D::OverlapPoint(w, {0, 0}), nullptr);
   EXPECT_EQ(Physics2D::Raycast(w, {-2, 0}, {1, 0}).collider, nullptr);
+  EXPECT_EQ(Physics2D::Raycast(w, {-2, 0}, {1, 0}, 4).collider, nullptr);
+  c->transform().localPosition = {0.5f, 0, 0};  // moved while asleep
   c->gameObject()->SetSleeping(false);
-  EXPECT_EQ(Physics2D::OverlapPoint(w, {0, 0}), c);
+  EXPECT_EQ(Physics2D::OverlapPoint(w, {0.9f, 0}), c);
   EXPECT_EQ(Physics2D::Raycast(w, {-2, 0}, {1, 0}).collider, c);
+  EXPECT_EQ(Physics2D::Raycast(w, {-2, 0}, {1, 0}, 4).collider, c);
+}
+
+// Shapes piled on one spot (more than a cell's list holds) are all found, and still after they
+// move away from it one by one and the pile thins out.
+TEST_F(Physics2DTest, APileOfShapesOnOneSpotIsFoundWhole) {
+  std::vector<CircleCollider2D*> pile;
+  for (int i = 0; i < 40; ++i) pile.push_back(Circle("candy", {0.1f, 0.1f, 0}, 0.2f, item));
+  auto found = [&](Vec2 at) {
+    std::array<Collider2D*, 64> got;
+    std::array<RaycastHit2D, 64> hits;
+    const int points = Physics2D::OverlapPointAll(w, at, Layers::kAll, got);
+    const int rays = Physics2D::Raycast(w, at - Vec2{1, 0}, {1, 0}, 2, Layers::kAll, hits);
+    EXPECT_EQ(points, rays) << "at " << at.x;
+    return points;
+  };
+  EXPECT_EQ(found({0.1f, 0.1f}), 40);
+  for (int i = 0; i < 40; ++i) {
+    pile[static_cast<size_t>(i)]->transform().localPosition = {5.1f, 0.1f, 0};
+    EXPECT_EQ(found({0.1f, 0.1f}), 39 - i);
+    EXPECT_EQ(found({5.1f, 0.1f}), i + 1);
+  }
+}
+
+// Two games side by side keep their shapes apart: moving a candy in one changes nothing the
+// other's queries find.
+TEST(Physics2DWorlds, EachWorldFindsOnlyItsOwnShapes) {
+  World a, b;
+  auto candy = [](World& w, Vec3 at) {
+    SceneObject* o = w.CreateObject("candy");
+    o->transform().localPosition = at;
+    return o->AddComponent<CircleCollider2D>();
+  };
+  CircleCollider2D* inA = candy(a, {0, 0, 0});
+  CircleCollider2D* inB = candy(b, {3, 0, 0});
+  EXPECT_EQ(Physics2D::OverlapPoint(a, {0, 0}), inA);
+  EXPECT_EQ(Physics2D::OverlapPoint(b, {0, 0}), nullptr);
+  inB->transform().localPosition = {0, 0, 0};
+  EXPECT_EQ(Physics2D::OverlapPoint(a, {0, 0}), inA);
+  EXPECT_EQ(Physics2D::OverlapPoint(b, {0, 0}), inB);
+  inA->transform().localPosition = {3, 0, 0};
+  EXPECT_EQ(Physics2D::OverlapPoint(a, {0, 0}), nullptr);
+  EXPECT_EQ(Physics2D::OverlapPoint(b, {0, 0}), inB);
+  EXPECT_EQ(Physics2D::Raycast(a, {-1, 0}, {1, 0}, 2).collider, nullptr);
+  EXPECT_EQ(Physics2D::Raycast(b, {-1, 0}, {1, 0}, 2).collider, inB);
 }

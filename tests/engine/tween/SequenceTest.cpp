@@ -52,7 +52,7 @@ TEST(Sequence, JoinRunsInParallelAndInsertPlacesAtATime) {
       .InsertCallback(0.1f, Note(j, w, "at 0.1"));
   w.RunFrames(15);
   EXPECT_NEAR(o->transform().position().x, 1.5f, 1e-4f);
-  EXPECT_NEAR(o->transform().localScale.x, 1.5f, 1e-4f) << "joined parts move together";
+  EXPECT_NEAR(o->transform().localScale->x, 1.5f, 1e-4f) << "joined parts move together";
   EXPECT_NEAR(p->transform().position().y, 0, 1e-6f) << "the inserted part starts at 0.25 s";
   w.RunFrames(30);
   EXPECT_EQ(j, (Journal{"at 0.1@6", "move@30", "scale@30", "inserted@45"}));

@@ -67,7 +67,7 @@ TEST(Tween, LocalMoveScaleAndRotateDriveTheirOwnProperty) {
   EXPECT_EQ(o->transform().localPosition, (Vec3{1, 2, 0}));
   ExpectVec(o->transform().position(), {11, 2, 0});
   EXPECT_EQ(o->transform().localScale, (Vec3{2, 2, 2}));
-  EXPECT_NEAR(o->transform().localRotation.ZDegrees(), 90, 1e-3f);
+  EXPECT_NEAR(o->transform().localRotation->ZDegrees(), 90, 1e-3f);
 }
 
 TEST(Tween, PartialMovesLeaveTheOtherAxesAlone) {
@@ -129,7 +129,7 @@ TEST(Tween, EndlessYoyoKeepsGoingUntilKilled) {
   w.RunFrames(600);
   EXPECT_TRUE(t.IsActive());
   EXPECT_TRUE(std::isinf(t.Duration(true)));
-  EXPECT_NEAR(o->transform().localScale.x, 1, 1e-3f) << "an even number of quarter seconds";
+  EXPECT_NEAR(o->transform().localScale->x, 1, 1e-3f) << "an even number of quarter seconds";
   t.Kill();
   EXPECT_FALSE(t.IsActive());
   Vec3 frozen = o->transform().localScale;
@@ -161,7 +161,7 @@ TEST(Tween, RelativeAndFrom) {
   Tweens::Scale(grow, 0.0f, 0.3f).From();
   EXPECT_EQ(grow->transform().localScale, (Vec3{0, 0, 0})) << "From jumps to its start at once";
   w.RunFrames(9);
-  EXPECT_NEAR(grow->transform().localScale.x, 0.4f, 1e-4f);
+  EXPECT_NEAR(grow->transform().localScale->x, 0.4f, 1e-4f);
   w.RunFrames(9);
   EXPECT_EQ(by->transform().position(), (Vec3{3, 1, 0}));
   EXPECT_EQ(grow->transform().localScale, (Vec3{0.8f, 0.8f, 1}));
@@ -271,7 +271,7 @@ TEST(Tween, KillByTargetWithCompleteJumpsToTheEnds) {
   EXPECT_EQ(Tweens::Kill(o, true), 3);
   EXPECT_EQ(o->transform().position(), (Vec3{1, 2, 0}));
   EXPECT_EQ(tint->color.a, 0.25f) << "a tween still in its delay completes too";
-  EXPECT_EQ(o->transform().localScale.x, 2) << "an endless tween ends its current loop";
+  EXPECT_EQ(o->transform().localScale->x, 2) << "an endless tween ends its current loop";
   EXPECT_EQ(completed, 1);
   w.RunFrames(5);
   EXPECT_EQ(completed, 1);

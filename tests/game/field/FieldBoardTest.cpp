@@ -55,8 +55,8 @@ TEST(FieldBoard, SquaresStandOnTheGridWithTheDefaultPitch) {
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->col, 3);
   EXPECT_EQ(s->row, 2);
-  EXPECT_NEAR(s->transform().localPosition.x, 3.6f, 1e-5);
-  EXPECT_NEAR(s->transform().localPosition.y, -2.4f, 1e-5);
+  EXPECT_NEAR(s->transform().localPosition->x, 3.6f, 1e-5);
+  EXPECT_NEAR(s->transform().localPosition->y, -2.4f, 1e-5);
   engine::Vec3 a = field->GetSquare(0, 0)->transform().position();
   engine::Vec3 b = field->GetSquare(1, 1)->transform().position();
   EXPECT_NEAR(b.x - a.x, 1.2f, 1e-5) << "neighbours are one pitch apart in the world";

@@ -135,9 +135,9 @@ TEST(Counter, SecondsLeftShowAsMinutesAndSecondsInTheClockLook) {
     Controller(game).levelData->limit = c.limit;
     Label l = MakeCounter(game, "Limit");
     EXPECT_EQ(l.text->text, c.text);
-    EXPECT_FLOAT_EQ(l.object->transform().localScale.x, 0.68f);
-    EXPECT_FLOAT_EQ(l.object->transform().localScale.y, 0.68f);
-    EXPECT_FLOAT_EQ(l.object->transform().localScale.z, 0.68f);
+    EXPECT_FLOAT_EQ(l.object->transform().localScale->x, 0.68f);
+    EXPECT_FLOAT_EQ(l.object->transform().localScale->y, 0.68f);
+    EXPECT_FLOAT_EQ(l.object->transform().localScale->z, 0.68f);
     EXPECT_EQ(l.text->fontSize, 80);
     EXPECT_EQ(l.text->color, Color::White());
     EXPECT_EQ(l.text->outlineColor, kPlum);

@@ -566,9 +566,9 @@ TEST_F(BonusItemsTest, TimeBombWarningTurnsTheCounterRedAndPulsesIt) {
   EXPECT_EQ(label->color, (engine::Color{1, 0, 0, 1}));
   EXPECT_EQ(system::SoundBase::Count("timeOut"), sounds + 1);
   float largest = 0;
-  Watch(1.3f, [&] { largest = std::max(largest, label->transform().localScale.x); });
+  Watch(1.3f, [&] { largest = std::max(largest, label->transform().localScale->x); });
   EXPECT_NEAR(largest, 1.2f, 0.02f);
-  EXPECT_NEAR(label->transform().localScale.x, 1.0f, 0.01f) << "the pulse ends at rest";
+  EXPECT_NEAR(label->transform().localScale->x, 1.0f, 0.01f) << "the pulse ends at rest";
   bomb->InitItem();
   EXPECT_EQ(label->color, (engine::Color{0.2863f, 0.2863f, 0.2863f, 1}))
       << "reused, it is grey again";

@@ -597,7 +597,7 @@ TEST_F(StripedPackageTest, EffectsShowAndSoundAsTheyGo) {
   game->StepSeconds(0.2f);
   Item* neighbour = At(5, 4);
   ASSERT_NE(neighbour, nullptr);
-  EXPECT_GT(neighbour->itemAnimTransform->transform().localPosition.x,
+  EXPECT_GT(neighbour->itemAnimTransform->transform().localPosition->x,
             neighbour->defaultTransformPosition.x)
       << "the picture beside it is pushed away from it";
   EXPECT_FALSE(neighbour->canBePooled) << "and kept out of the pool meanwhile";

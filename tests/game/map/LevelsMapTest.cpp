@@ -214,13 +214,14 @@ TEST(LevelsMap, ATapOnAnOpenButtonChoosesItsLevelOnceAndALockedOneDoesNothing) {
 
   const Vec2 two = MapPixel(Map().GetLevel(2)->transform().position());
   game.PointerDown(two);
-  EXPECT_FLOAT_EQ(Map().GetLevel(2)->transform().localScale.x,
+  EXPECT_FLOAT_EQ(Map().GetLevel(2)->transform().localScale->x,
                   Map().GetLevel(2)->restingScale().x * Map().GetLevel(2)->ClickScale)
       << "a pressed button shrinks";
   game.PointerUp(two);
   game.Step();
   EXPECT_EQ(heard.events, (std::vector<std::string>{"LevelSelected 2"}));
-  EXPECT_FLOAT_EQ(Map().GetLevel(2)->transform().localScale.x, Map().GetLevel(2)->restingScale().x);
+  EXPECT_FLOAT_EQ(Map().GetLevel(2)->transform().localScale->x,
+                  Map().GetLevel(2)->restingScale().x);
   EXPECT_TRUE(game.MenuShowing("MenuPlay")) << "the purse opens the chosen level's start menu";
   EXPECT_EQ(game.GetInt("OpenLevel"), 2);
   EXPECT_TRUE(Near(MarkerAt(), PivotOf(2))) << "a choice asks for confirmation: the marker stays";
@@ -232,15 +233,16 @@ TEST(LevelsMap, ADragOfTheMapThatStartsOnAButtonChoosesNothing) {
   Heard heard;
   // The map follows the finger, so the button stays under it all the way.
   const Vec2 three = MapPixel(Map().GetLevel(3)->transform().position());
-  const float cameraY = Map().MapCamera->transform().localPosition.y;
+  const float cameraY = Map().MapCamera->transform().localPosition->y;
   game.PointerDown(three);
   for (int i = 1; i <= 6; ++i) game.PointerMove(three + Vec2{0, -25.0f * i});
   game.PointerUp(three + Vec2{0, -150});
   game.Step();
-  EXPECT_NE(Map().MapCamera->transform().localPosition.y, cameraY) << "the map was dragged";
+  EXPECT_NE(Map().MapCamera->transform().localPosition->y, cameraY) << "the map was dragged";
   EXPECT_TRUE(heard.events.empty()) << "a drag is no choice";
   EXPECT_FALSE(game.MenuShowing("MenuPlay"));
-  EXPECT_FLOAT_EQ(Map().GetLevel(3)->transform().localScale.x, Map().GetLevel(3)->restingScale().x);
+  EXPECT_FLOAT_EQ(Map().GetLevel(3)->transform().localScale->x,
+                  Map().GetLevel(3)->restingScale().x);
 }
 
 TEST(LevelsMap, WithoutConfirmationAChoiceMovesTheMarkerAndALockedLevelIsRefused) {
@@ -334,29 +336,29 @@ TEST(MapCamera, ItsViewStaysInsideTheMap) {
   for (int i = 1; i <= 20; ++i) game.PointerMove({40, 700 + 60.0f * i});
   game.PointerUp({40, 1900});
   game.StepSeconds(1);
-  EXPECT_FLOAT_EQ(cam.transform().localPosition.y, bottom);
+  EXPECT_FLOAT_EQ(cam.transform().localPosition->y, bottom);
 }
 
 TEST(MapCamera, AFlickGlidesOnAgainstTheLastStepAndSlowsDown) {
   harness::GameHarness game;
   MapCamera& cam = *Map().MapCamera;
   cam.SetPosition({0, cam.Bounds.center.y, -10});
-  const float y0 = cam.transform().localPosition.y;
+  const float y0 = cam.transform().localPosition->y;
   game.PointerDown({40, 500});
   game.PointerMove({40, 530});  // the finger moves 30 pixels up
-  const float dragged = cam.transform().localPosition.y;
+  const float dragged = cam.transform().localPosition->y;
   EXPECT_LT(dragged, y0) << "the map follows the finger: the camera goes down";
   game.PointerUp({40, 530});
-  EXPECT_FLOAT_EQ(cam.transform().localPosition.y, dragged) << "the release frame stands still";
+  EXPECT_FLOAT_EQ(cam.transform().localPosition->y, dragged) << "the release frame stands still";
   const float dt = 1.0f / 60.0f;
   game.Step();
-  const float first = dragged - cam.transform().localPosition.y;
+  const float first = dragged - cam.transform().localPosition->y;
   EXPECT_NEAR(first, 1 - 10 * dt, 1e-4f);
   float previous = first;
   for (int i = 0; i < 5; ++i) {
-    const float before = cam.transform().localPosition.y;
+    const float before = cam.transform().localPosition->y;
     game.Step();
-    const float step = before - cam.transform().localPosition.y;
+    const float step = before - cam.transform().localPosition->y;
     EXPECT_GT(step, 0);
     EXPECT_LT(step, previous);
     previous = step;

@@ -61,7 +61,7 @@ TEST_F(PassTest, AMoveSwitchesTheHintOffAndEndsAHintPulseOnTheCandies) {
                                   ? &hinted->gameObject()->Find("Sprite")->transform()
                                   : nullptr;
   ASSERT_NE(sprite, nullptr);
-  ASSERT_GT(sprite->localScale.x, 1.01f) << "the pulse swells the candy";
+  ASSERT_GT(sprite->localScale->x, 1.01f) << "the pulse swells the candy";
   At(2, 2)->anim->SetTrigger("tip");  // a pulse asked for but not yet begun
   ai->allowShowTip = true;
 
@@ -69,7 +69,7 @@ TEST_F(PassTest, AMoveSwitchesTheHintOffAndEndsAHintPulseOnTheCandies) {
   EXPECT_FALSE(ai->allowShowTip) << "the hint is off while the move resolves";
   game->Step();
   EXPECT_FALSE(anim->IsInState("Tip"));
-  EXPECT_FLOAT_EQ(sprite->localScale.x, 1.0f) << "the candy is back to its size";
+  EXPECT_FLOAT_EQ(sprite->localScale->x, 1.0f) << "the candy is back to its size";
   EXPECT_FALSE(At(2, 2)->anim->IsTriggerSet("tip"));
   EXPECT_FALSE(At(2, 2)->anim->IsInState("Tip"));
   ASSERT_TRUE(game->StepUntilStill());

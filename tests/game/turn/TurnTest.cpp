@@ -384,7 +384,7 @@ TEST_F(TurnTest, AFieldThatNeverReshufflesIsJudgedInstead) {
 TEST_F(TurnTest, AReshuffleRepeatsUntilNoGroupIsLeft) {
   // A ready-made line the reshuffle must break up, however the new colours fall.
   for (int col = 1; col < 4; ++col) Place("Item", col, 2, 4);
-  const float scale = At(4, 4)->transform().localScale.x;
+  const float scale = At(4, 4)->transform().localScale->x;
   game->ClearEventLog();
   lm->NoMatches();
   EXPECT_EQ(lm->gameStatus(), GameState::RegenLevel);
@@ -395,7 +395,7 @@ TEST_F(TurnTest, AReshuffleRepeatsUntilNoGroupIsLeft) {
   EXPECT_TRUE(lm->GetCombineManager().GetCombinedItems(*field, false).empty())
       << "no group is left";
   EXPECT_FALSE(lm->DragBlocked());
-  EXPECT_FLOAT_EQ(At(4, 4)->transform().localScale.x, scale) << "the items grew back";
+  EXPECT_FLOAT_EQ(At(4, 4)->transform().localScale->x, scale) << "the items grew back";
 }
 
 // The same seed and swaps give the same field, score and number of frames.

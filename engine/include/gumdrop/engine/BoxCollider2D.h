@@ -10,7 +10,8 @@ class BoxCollider2D : public Collider2D {
   GUMDROP_COMPONENT(BoxCollider2D)
  public:
   BoxCollider2D() : Collider2D(Shape::Box) {}
-  Vec2 size{1, 1};
+  BoxCollider2D(const BoxCollider2D& other) : Collider2D(other), size(this, other.size) {}
+  Watched<Vec2, Collider2D> size{this, Vec2{1, 1}};
 
   /// Half extents in world units (scale applied, rotation not).
   Vec2 WorldHalfExtents() const;

@@ -10,7 +10,8 @@ class CircleCollider2D : public Collider2D {
   GUMDROP_COMPONENT(CircleCollider2D)
  public:
   CircleCollider2D() : Collider2D(Shape::Circle) {}
-  float radius = 0.5f;
+  CircleCollider2D(const CircleCollider2D& other) : Collider2D(other), radius(this, other.radius) {}
+  Watched<float, Collider2D> radius{this, 0.5f};
 
   float WorldRadius() const;
 

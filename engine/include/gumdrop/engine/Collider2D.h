@@ -10,12 +10,18 @@
 
 #include "gumdrop/engine/Component.h"
 #include "gumdrop/engine/Math.h"
+#include "gumdrop/engine/SceneObject.h"
+#include "gumdrop/engine/Watched.h"
 
 namespace gumdrop::engine {
 
-class Collider2D : public Component {
+class Physics2D;
+
+class Collider2D : public Component, private TransformWatch {
  public:
-  Vec2 offset;  // shape centre in the object's local space
+  // Shape fields are written whole (see Watched): the physics keeps the shape's bound until its
+  // shape or its transform changes.
+  Watched<Vec2, Collider2D> offset{this};  // shape centre in the object's local space
 
   /// World-space centre of the shape (the offset placed by the transform).
   Vec2 WorldCenter() const;
@@ -44,10 +50,44 @@ class Collider2D : public Component {
   enum class Shape : uint8_t { Other, Circle, Box };
   explicit Collider2D(Shape shape) : shape_(shape) {}
   Collider2D() = default;
+  Collider2D(const Collider2D& other)
+      : Component(other), TransformWatch(), offset(this, other.offset), shape_(other.shape_) {}
+  Collider2D& operator=(const Collider2D&) = delete;
+
+  /// A shape field changed: the physics works the bound out again before its next query.
+  void ValueChanged() { TransformChanged(); }
 
  private:
   friend class Physics2D;
+  template <class T, class Owner>
+  friend class Watched;
+  void TransformChanged() override;
+
   Shape shape_ = Shape::Other;
+  // Kept by the Physics2D that lists this collider (a copy starts unlisted): the bound worked
+  // out at the last query after a change, and the cells of its grid the bound is filed under.
+  struct Listing {
+    Listing() = default;
+    Listing(const Listing&) {}
+    Listing& operator=(const Listing&) = delete;
+    void Reset() {
+      physics = nullptr;
+      center = {};
+      radius = 0;
+      x0 = y0 = 0;
+      x1 = y1 = -1;
+      wide = changed = false;
+      seen = 0;
+    }
+    Physics2D* physics = nullptr;
+    Vec2 center;
+    float radius = 0;
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // cells filed under (none when x1 < x0)
+    bool wide = false;     // filed with the shapes every query tests (too large or unbounded)
+    bool changed = false;  // waiting for its bound to be worked out again
+    uint64_t seen = 0;     // the query that last tested it
+  };
+  Listing listing_;
 };
 
 }  // namespace gumdrop::engine

@@ -9,8 +9,11 @@
 //   overlaps            nearest the camera first (smaller world z), then older object first
 //                       (older = smaller instance id)
 //
-// The functions without a World act on World::Current(). The service itself only keeps the list
-// of live colliders; colliders join it when enabled and leave when disabled.
+// The functions without a World act on World::Current(). The service keeps the list of live
+// colliders (they join it when enabled and leave when disabled), and each one's bounding circle
+// filed in a grid of square cells: a query tests only the shapes filed in the cells it crosses.
+// A bound is worked out again at the first query after its collider's shape, its transform or a
+// parent's changed (the collider watches its transform).
 #pragma once
 
 #include <cstdint>
@@ -63,6 +66,10 @@ class Physics2D : public WorldService {
   static int Raycast(Vec2 origin, Vec2 direction, float distance, uint32_t layerMask,
                      std::span<RaycastHit2D> hits);
 
+  Physics2D() = default;
+  Physics2D(const Physics2D&) = delete;
+  ~Physics2D() override;
+
   // --- membership (used by Collider2D) ---
   void Add(Collider2D* c);
   void Remove(Collider2D* c);
@@ -70,6 +77,7 @@ class Physics2D : public WorldService {
   const std::vector<Collider2D*>& colliders() const { return colliders_; }
 
  private:
+  friend class Collider2D;
   static bool Counts(const Collider2D* c, uint32_t mask);
   /// A circle that surely holds the collider's shape, worked out without walking its parents
   /// (each parent's world matrix is worked out once per query): queries test the exact shape
@@ -79,9 +87,34 @@ class Physics2D : public WorldService {
     float radius;
   };
   Bound BoundOf(const Collider2D* c) const;
-  /// Starts a query: the parents' matrices worked out before are out of date.
+  /// Starts working bounds out: the parents' matrices worked out before are out of date.
   void BeginQuery() const { ++query_; }
   void Place(const Transform& t) const;
+
+  // The grid: cells of kCell world units, folded onto kSide × kSide lists (cells kSide apart
+  // share a list; the bound test sorts them out) of at most kPerCell shapes each, all made at
+  // once so that filing never allocates; a shape that finds a list full is filed as wide.
+  static constexpr float kCell = 1.0f;
+  static constexpr int kSide = 32;
+  static constexpr int kPerCell = 16;
+  /// A box of more cells than this is not walked cell by cell: a query over it tests every
+  /// awake shape, and a bound over it is filed with the shapes every query tests.
+  static constexpr int kMaxQueryCells = 48;
+  static constexpr int kMaxFiledCells = 16;
+  /// A collider's shape or transform changed: its bound is worked out before the next query.
+  void Changed(Collider2D* c);
+  /// Works out the bounds of the colliders that changed and files them again.
+  void CatchUp() const;
+  void File(Collider2D* c) const;
+  void Unfile(Collider2D* c) const;
+  /// The list of cell (x, y): its first slot and its count.
+  size_t CellIndex(int x, int y) const {
+    return static_cast<size_t>((x & (kSide - 1)) * kSide + (y & (kSide - 1)));
+  }
+  /// Calls `test` once for every awake or sleeping listed collider whose bound may meet the box
+  /// [x0, x1] × [y0, y1] (world units) — every awake one when the box is too large.
+  template <class Test>
+  void ForEachNear(float x0, float y0, float x1, float y1, Test test) const;
 
   /// The colliders a query walks: those listed, less the sleeping ones (in no particular order:
   /// results are ordered by distance and age alone).
@@ -92,6 +125,11 @@ class Physics2D : public WorldService {
   mutable uint64_t awakeFor_ = 0;  // the count of sleep changes awake_ was sorted out at
   mutable bool awakeStale_ = true;
   mutable uint64_t query_ = 0;
+  mutable std::vector<Collider2D*> slots_;  // kSide × kSide × kPerCell, made at the first filing
+  mutable std::vector<uint8_t> counts_;     // shapes in each list
+  mutable std::vector<Collider2D*> wide_;   // tested by every query
+  mutable std::vector<Collider2D*> changed_;  // bounds to work out again
+  mutable uint64_t seen_ = 0;                 // names the query under way (Listing::seen)
 };
 
 }  // namespace gumdrop::engine

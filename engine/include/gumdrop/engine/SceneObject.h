@@ -14,6 +14,7 @@
 #include "gumdrop/engine/Component.h"
 #include "gumdrop/engine/Math.h"
 #include "gumdrop/engine/Object.h"
+#include "gumdrop/engine/Watched.h"
 
 namespace gumdrop::engine {
 
@@ -26,9 +27,29 @@ namespace detail {
 uint64_t SleepChanges();
 }  // namespace detail
 
+/// Told when a transform it watches, or one of that transform's parents, moves, turns, is scaled
+/// or reparented (the physics keeps each collider's bound this way). After `Transform::Settle`
+/// the next such change is always told; later ones may be told too, or not until the next Settle.
+class TransformWatch {
+ public:
+  virtual void TransformChanged() = 0;
+
+ protected:
+  TransformWatch() = default;
+  TransformWatch(const TransformWatch&) {}  // a copy watches nothing until it is added
+  TransformWatch& operator=(const TransformWatch&) { return *this; }
+  ~TransformWatch() = default;
+
+ private:
+  friend class Transform;
+  TransformWatch* nextWatch_ = nullptr;
+};
+
 class Transform {
  public:
   explicit Transform(SceneObject* owner) : owner_(owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
 
   SceneObject* gameObject() const { return owner_; }
   Transform* parent() const { return parent_; }
@@ -43,9 +64,11 @@ class Transform {
   Transform* Find(std::string_view path) const;
   bool IsChildOf(const Transform* other) const;
 
-  Vec3 localPosition;
-  Quat localRotation;
-  Vec3 localScale{1, 1, 1};
+  // Written whole only (see Watched): the world values below are kept until one of these, or a
+  // parent's, changes.
+  Watched<Vec3, Transform> localPosition{this};
+  Watched<Quat, Transform> localRotation{this};
+  Watched<Vec3, Transform> localScale{this, Vec3{1, 1, 1}};
 
   Vec3 position() const;
   void SetPosition(Vec3 world);
@@ -53,20 +76,53 @@ class Transform {
   void SetRotation(Quat world);
   /// Product of the scales up the chain (rotations ignored, as a 2D game needs).
   Vec3 lossyScale() const;
-  Vec3 localEulerAngles() const { return localRotation.EulerAngles(); }
+  Vec3 localEulerAngles() const { return localRotation->EulerAngles(); }
   void SetLocalEulerAngles(Vec3 e) { localRotation = Quat::Euler(e); }
 
   Vec3 TransformPoint(Vec3 local) const;
   Vec3 InverseTransformPoint(Vec3 world) const;
   void Translate(Vec3 delta) { SetPosition(position() + delta); }
 
+  /// Watching: `w` is told of the next change after each Settle (see TransformWatch).
+  void AddWatch(TransformWatch* w);
+  void RemoveWatch(TransformWatch* w);
+  /// Marks the world values read: the watchers are told of the next change again.
+  void Settle() const { Refresh(); }
+
  private:
   friend class SceneObject;
   friend class World;
   friend class Physics2D;
+  template <class T, class Owner>
+  friend class Watched;
+  void ValueChanged() {
+    if (!stale_) MarkStale();
+  }
+  /// This transform and its subtree lose their kept world values; watchers are told.
+  void MarkStale() const;
+  /// Makes this transform and its parents fresh again (their kept values empty, to be worked out
+  /// when asked for).
+  void Refresh() const {
+    if (stale_) {
+      if (parent_) parent_->Refresh();
+      stale_ = false;
+      kept_ = 0;
+    }
+  }
+
   SceneObject* owner_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  TransformWatch* watches_ = nullptr;
+  // World values kept until a change: a fresh transform's parents are all fresh, so a change
+  // marks the fresh part of its subtree stale and stops where it is stale already. Each kept
+  // value is worked out exactly as without keeping it (the same operations in the same order).
+  enum Kept : uint8_t { kPosition = 1, kRotation = 2, kLossyScale = 4 };
+  mutable bool stale_ = true;
+  mutable uint8_t kept_ = 0;
+  mutable Vec3 position_;
+  mutable Quat rotation_;
+  mutable Vec3 lossyScale_;
   // A physics query works out each parent's world matrix (rows of 3 × 4) and lossy scale once,
   // for every collider below it: `queryMemo_` names the query they are for.
   mutable uint64_t queryMemo_ = 0;

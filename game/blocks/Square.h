@@ -34,6 +34,7 @@
 #include "gumdrop/engine/Math.h"
 #include "gumdrop/engine/Resources.h"
 #include "gumdrop/engine/Task.h"
+#include "gumdrop/engine/WorldLocal.h"
 #include "level/SingleSpawn.h"
 #include "level/SquareBlocks.h"
 #include "level/SquareTypeLayer.h"
@@ -65,6 +66,31 @@ namespace gumdrop::blocks {
 class SquareItem;
 class TeleportDirector;
 
+/// What the idle items watch to know that nothing they rest on has changed: a per-World count
+/// of changes to the squares' item links and layers. Every write of a link takes the next
+/// number; a change of a layer stack (a layer added, removed or re-typed) also moves
+/// `layersAt`, which every idle item takes as a change of its own squares.
+struct SquareChanges {
+  uint64_t count = 0;
+  uint64_t layersAt = 0;
+};
+
+/// A square's item handle that remembers when it was last written (see SquareChanges): reads
+/// as the handle, and every assignment counts as a change, whoever makes it.
+class ItemLink : public engine::Ref<items::Item> {
+ public:
+  ItemLink() = default;
+  ItemLink(const ItemLink&) = default;  // a copied square's link, with its stamp
+  ItemLink& operator=(const ItemLink& o) { return *this = static_cast<const Ref&>(o); }
+  ItemLink& operator=(const engine::Ref<items::Item>& r);
+  void Reset() { *this = engine::Ref<items::Item>(); }
+  /// The change number of the last write (0: never written).
+  uint64_t changedAt() const { return changedAt_; }
+
+ private:
+  uint64_t changedAt_ = 0;
+};
+
 // Squares and items answer the goals, the marmalade and the field through the same interfaces.
 class Square : public engine::Component,
                public blocks::ISquareItemCommon,
@@ -94,7 +120,12 @@ class Square : public engine::Component,
   int hashCode = 0;                             // on a layer: the hash code of that cell
 
   // --- item link (write through SetItem) ---
-  engine::Ref<items::Item> item;
+  ItemLink item;
+
+  /// This World's count of square changes.
+  static inline engine::WorldLocal<SquareChanges> changes;
+  /// A layer stack changed (or a cell's kind): every idle item looks at its squares again.
+  static void NoteLayersChanged();
 
   // --- authored on the template ---
   int score = 0;
@@ -231,7 +262,10 @@ class Square : public engine::Component,
   bool IsCleared() const;
 
   // --- fall support ---
-  void CheckFallOut();
+  /// Starts the fall of the item on this square when the square after it is free. True when
+  /// it leaves the item for a reason read from this square and the next one only (nothing to
+  /// let out, or a next square that takes nothing).
+  bool CheckFallOut();
   Square* GetNextSquareRecursively(const Square* originSquare);
   items::Item* GetItemAbove() const;
   bool IsItemAbove() const;

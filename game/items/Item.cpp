@@ -83,6 +83,7 @@ void Item::InitItem() {
     child->localPosition = {0, 0, 0};
   }
   globalExplEffect = false;
+  rest_.valid = false;
   if (IsTaskRunning(rareUpdate_)) StopTask(rareUpdate_);
   rareUpdate_ = StartTask(RareUpdate());
   HideSprites(false);
@@ -137,18 +138,62 @@ void Item::Update() {
     DestroyItem(false, true, nullptr, false);
   }
   // Drag: while the player drags this item, its movement picks the swap partner.
-  if (level::LevelState* lm = Controller(); dragThis && lm && !lm->findMatchesStarted &&
-                                            switchDirection.x == 0 && switchDirection.y == 0) {
+  if (level::LevelState* lm = dragThis ? Controller() : nullptr;
+      lm && !lm->findMatchesStarted && switchDirection.x == 0 && switchDirection.y == 0) {
     auto [dragged, partner] = SwitchDirection(lm->GetMouseDelta());
     usedItem = dragged;
     usedItemSecond = partner;
   }
-  if (falling || !square || State() == GameState::RegenLevel) return;
+  if (falling) return;
+  const blocks::Square* own = square.get();
+  if (!own) return;
+  // A look that found the item at rest finds the same while nothing it read has changed,
+  // whatever the checks below would say: it is skipped before them.
+  blocks::SquareChanges& changes = blocks::Square::changes.get();
+  const uint64_t invalidations = engine::ObjectRegistry::Current().invalidations();
+  if (rest_.valid && RestsAsBefore(*own, changes, invalidations)) {
+    rest_.at = changes.count;
+    return;
+  }
+  if (State() == GameState::RegenLevel) return;
   const level::LevelState* lm = Controller();
   const blocks::IFieldBoard* board = blocks::BoardOf(field);
   if (lm && board && lm->fieldBoard() == board && usedItem != this && usedItemSecond != this &&
       nextType == ItemsTypes::NONE)
-    CheckSquareBelow();
+    LookAtSquares(*lm, *own, changes, invalidations);
+}
+
+void Item::LookAtSquares(const level::LevelState& lm, const blocks::Square& own,
+                         const blocks::SquareChanges& changes, uint64_t invalidations) {
+  // While the controller holds the falls, the look starts nothing.
+  if (lm.StopFall()) return;
+  const uint64_t before = changes.count;
+  diagonalSeen_ = {};
+  rest_.valid = CheckSquareBelow() && changes.count == before &&
+                engine::ObjectRegistry::Current().invalidations() == invalidations && !falling &&
+                square.get() == &own;
+  if (!rest_.valid) return;
+  rest_.needFall = needFall;
+  rest_.at = before;
+  rest_.invalidations = invalidations;
+  rest_.square = square.Id();
+  rest_.next = own.nextSquare.Id();
+  rest_.field = own.field.Id();
+  rest_.direction = own.direction;
+  rest_.watched = {&own, own.nextSquare.get(), diagonalSeen_[0], diagonalSeen_[1]};
+}
+
+bool Item::RestsAsBefore(const blocks::Square& own, const blocks::SquareChanges& changes,
+                         uint64_t invalidations) const {
+  if (invalidations != rest_.invalidations || changes.layersAt > rest_.at ||
+      needFall != rest_.needFall || square.Id() != rest_.square ||
+      own.nextSquare.Id() != rest_.next || own.field.Id() != rest_.field ||
+      own.direction.x != rest_.direction.x || own.direction.y != rest_.direction.y)
+    return false;
+  if (changes.count == rest_.at) return true;
+  for (const blocks::Square* s : rest_.watched)
+    if (s && s->item.changedAt() > rest_.at) return false;
+  return true;
 }
 
 engine::Task Item::RareUpdate() {

@@ -145,16 +145,19 @@ void Item::Update() {
     usedItemSecond = partner;
   }
   if (falling) return;
-  const blocks::Square* own = square.get();
-  if (!own) return;
   // A look that found the item at rest finds the same while nothing it read has changed,
-  // whatever the checks below would say: it is skipped before them.
+  // whatever the checks below would say: it is skipped before them. While no handle has gone
+  // null, the square of that look is still the live object it was.
   blocks::SquareChanges& changes = blocks::Square::changes.get();
-  const uint64_t invalidations = engine::ObjectRegistry::Current().invalidations();
-  if (rest_.valid && RestsAsBefore(*own, changes, invalidations)) {
+  const engine::ObjectRegistry& registry = engine::ObjectRegistry::Current();
+  const uint64_t invalidations = registry.invalidations();
+  if (rest_.valid && rest_.registry == &registry && invalidations == rest_.invalidations &&
+      square.Id() == rest_.square && RestsAsBefore(*rest_.watched[0], changes)) {
     rest_.at = changes.count;
     return;
   }
+  const blocks::Square* own = square.get();
+  if (!own) return;
   if (State() == GameState::RegenLevel) return;
   const level::LevelState* lm = Controller();
   const blocks::IFieldBoard* board = blocks::BoardOf(field);
@@ -176,6 +179,7 @@ void Item::LookAtSquares(const level::LevelState& lm, const blocks::Square& own,
   rest_.needFall = needFall;
   rest_.at = before;
   rest_.invalidations = invalidations;
+  rest_.registry = &engine::ObjectRegistry::Current();
   rest_.square = square.Id();
   rest_.next = own.nextSquare.Id();
   rest_.field = own.field.Id();
@@ -183,10 +187,8 @@ void Item::LookAtSquares(const level::LevelState& lm, const blocks::Square& own,
   rest_.watched = {&own, own.nextSquare.get(), diagonalSeen_[0], diagonalSeen_[1]};
 }
 
-bool Item::RestsAsBefore(const blocks::Square& own, const blocks::SquareChanges& changes,
-                         uint64_t invalidations) const {
-  if (invalidations != rest_.invalidations || changes.layersAt > rest_.at ||
-      needFall != rest_.needFall || square.Id() != rest_.square ||
+bool Item::RestsAsBefore(const blocks::Square& own, const blocks::SquareChanges& changes) const {
+  if (changes.layersAt > rest_.at || needFall != rest_.needFall ||
       own.nextSquare.Id() != rest_.next || own.field.Id() != rest_.field ||
       own.direction.x != rest_.direction.x || own.direction.y != rest_.direction.y)
     return false;

@@ -321,6 +321,7 @@ class Item : public ItemBehaviour, public IColorChangable, public pool::IPoolCou
     bool needFall = false;
     uint64_t at = 0;             // the squares' change count at the look
     uint64_t invalidations = 0;  // the registry's count of handles gone null at the look
+    const engine::ObjectRegistry* registry = nullptr;
     engine::ObjectId square, next, field;
     engine::Vec2 direction;
     std::array<const blocks::Square*, 4> watched{};  // own, next, the two diagonal candidates
@@ -330,8 +331,8 @@ class Item : public ItemBehaviour, public IColorChangable, public pool::IPoolCou
   /// The idle item's look at its squares, skipped while nothing it rests on changed.
   void LookAtSquares(const level::LevelState& lm, const blocks::Square& own,
                      const blocks::SquareChanges& changes, uint64_t invalidations);
-  bool RestsAsBefore(const blocks::Square& own, const blocks::SquareChanges& changes,
-                     uint64_t invalidations) const;
+  /// The rest of the remembered look still holds (the registry and the square are the same).
+  bool RestsAsBefore(const blocks::Square& own, const blocks::SquareChanges& changes) const;
   engine::TaskHandle directionTask_;
   engine::Task DirectionAnimationCor(std::function<void()> onDone);
   /// The groups this resting item completes are destroyed (its landing's check).

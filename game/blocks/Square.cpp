@@ -289,17 +289,6 @@ void Square::GetGroupsSquare(std::vector<std::vector<Square*>>& groups, std::vec
 
 // --- item link ---
 
-ItemLink& ItemLink::operator=(const engine::Ref<items::Item>& r) {
-  Ref::operator=(r);
-  changedAt_ = ++Square::changes->count;
-  return *this;
-}
-
-void Square::NoteLayersChanged() {
-  SquareChanges& c = changes.get();
-  c.layersAt = ++c.count;
-}
-
 void Square::SetItem(SquareItem* value) {
   const system::DebugSettings* dbg = Debug();
   if (dbg && dbg->FallingLog) {

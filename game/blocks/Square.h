@@ -66,29 +66,24 @@ namespace gumdrop::blocks {
 class SquareItem;
 class TeleportDirector;
 
-/// What the idle items watch to know that nothing they rest on has changed: a per-World count
-/// of changes to the squares' item links and layers. Every write of a link takes the next
-/// number; a change of a layer stack (a layer added, removed or re-typed) also moves
-/// `layersAt`, which every idle item takes as a change of its own squares.
-struct SquareChanges {
-  uint64_t count = 0;
-  uint64_t layersAt = 0;
-};
-
-/// A square's item handle that remembers when it was last written (see SquareChanges): reads
-/// as the handle, and every assignment counts as a change, whoever makes it.
+/// A square's item handle that counts its writes: reads as the handle, and every assignment
+/// (through Square::SetItem or directly, whoever makes it) moves `writes`, so an idle item
+/// knows whether the squares it rests on changed since it last looked.
 class ItemLink : public engine::Ref<items::Item> {
  public:
   ItemLink() = default;
-  ItemLink(const ItemLink&) = default;  // a copied square's link, with its stamp
+  ItemLink(const ItemLink&) = default;  // a copied square's link, with its count
   ItemLink& operator=(const ItemLink& o) { return *this = static_cast<const Ref&>(o); }
-  ItemLink& operator=(const engine::Ref<items::Item>& r);
+  ItemLink& operator=(const engine::Ref<items::Item>& r) {
+    Ref::operator=(r);
+    ++writes_;
+    return *this;
+  }
   void Reset() { *this = engine::Ref<items::Item>(); }
-  /// The change number of the last write (0: never written).
-  uint64_t changedAt() const { return changedAt_; }
+  uint32_t writes() const { return writes_; }
 
  private:
-  uint64_t changedAt_ = 0;
+  uint32_t writes_ = 0;
 };
 
 // Squares and items answer the goals, the marmalade and the field through the same interfaces.
@@ -122,10 +117,11 @@ class Square : public engine::Component,
   // --- item link (write through SetItem) ---
   ItemLink item;
 
-  /// This World's count of square changes.
-  static inline engine::WorldLocal<SquareChanges> changes;
-  /// A layer stack changed (or a cell's kind): every idle item looks at its squares again.
-  static void NoteLayersChanged();
+  /// This World's count of changes to layer stacks and cells' kinds; an idle item looks at its
+  /// squares again after any of them.
+  static inline engine::WorldLocal<uint64_t> layerChanges{0};
+  /// A layer stack changed (or a cell's kind): counts into `layerChanges`.
+  static void NoteLayersChanged() { ++layerChanges; }
 
   // --- authored on the template ---
   int score = 0;

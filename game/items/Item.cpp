@@ -148,14 +148,13 @@ void Item::Update() {
   // A look that found the item at rest finds the same while nothing it read has changed,
   // whatever the checks below would say: it is skipped before them. While no handle has gone
   // null, the square of that look is still the live object it was.
-  blocks::SquareChanges& changes = blocks::Square::changes.get();
+  const uint64_t layerChanges = blocks::Square::layerChanges;
   const engine::ObjectRegistry& registry = engine::ObjectRegistry::Current();
   const uint64_t invalidations = registry.invalidations();
   if (rest_.valid && rest_.registry == &registry && invalidations == rest_.invalidations &&
-      square.Id() == rest_.square && RestsAsBefore(*rest_.watched[0], changes)) {
-    rest_.at = changes.count;
+      layerChanges == rest_.layerChanges && square.Id() == rest_.square &&
+      RestsAsBefore(*rest_.watched[0]))
     return;
-  }
   const blocks::Square* own = square.get();
   if (!own) return;
   if (State() == GameState::RegenLevel) return;
@@ -163,21 +162,21 @@ void Item::Update() {
   const blocks::IFieldBoard* board = blocks::BoardOf(field);
   if (lm && board && lm->fieldBoard() == board && usedItem != this && usedItemSecond != this &&
       nextType == ItemsTypes::NONE)
-    LookAtSquares(*lm, *own, changes, invalidations);
+    LookAtSquares(*lm, *own, layerChanges, invalidations);
 }
 
 void Item::LookAtSquares(const level::LevelState& lm, const blocks::Square& own,
-                         const blocks::SquareChanges& changes, uint64_t invalidations) {
+                         uint64_t layerChanges, uint64_t invalidations) {
   // While the controller holds the falls, the look starts nothing.
   if (lm.StopFall()) return;
-  const uint64_t before = changes.count;
   diagonalSeen_ = {};
-  rest_.valid = CheckSquareBelow() && changes.count == before &&
+  // True only for a look that wrote nothing (it returns before any write).
+  rest_.valid = CheckSquareBelow() && blocks::Square::layerChanges == layerChanges &&
                 engine::ObjectRegistry::Current().invalidations() == invalidations && !falling &&
                 square.get() == &own;
   if (!rest_.valid) return;
   rest_.needFall = needFall;
-  rest_.at = before;
+  rest_.layerChanges = layerChanges;
   rest_.invalidations = invalidations;
   rest_.registry = &engine::ObjectRegistry::Current();
   rest_.square = square.Id();
@@ -185,16 +184,18 @@ void Item::LookAtSquares(const level::LevelState& lm, const blocks::Square& own,
   rest_.field = own.field.Id();
   rest_.direction = own.direction;
   rest_.watched = {&own, own.nextSquare.get(), diagonalSeen_[0], diagonalSeen_[1]};
+  for (size_t i = 0; i < rest_.watched.size(); ++i)
+    rest_.writes[i] = rest_.watched[i] ? rest_.watched[i]->item.writes() : 0;
 }
 
-bool Item::RestsAsBefore(const blocks::Square& own, const blocks::SquareChanges& changes) const {
-  if (changes.layersAt > rest_.at || needFall != rest_.needFall ||
-      own.nextSquare.Id() != rest_.next || own.field.Id() != rest_.field ||
-      own.direction.x != rest_.direction.x || own.direction.y != rest_.direction.y)
+bool Item::RestsAsBefore(const blocks::Square& own) const {
+  if (needFall != rest_.needFall || own.nextSquare.Id() != rest_.next ||
+      own.field.Id() != rest_.field || own.direction.x != rest_.direction.x ||
+      own.direction.y != rest_.direction.y)
     return false;
-  if (changes.count == rest_.at) return true;
-  for (const blocks::Square* s : rest_.watched)
-    if (s && s->item.changedAt() > rest_.at) return false;
+  for (size_t i = 0; i < rest_.watched.size(); ++i)
+    if (const blocks::Square* s = rest_.watched[i]; s && s->item.writes() != rest_.writes[i])
+      return false;
   return true;
 }
 

@@ -51,7 +51,6 @@ class TemplateLoadContext;
 }  // namespace gumdrop::engine
 namespace gumdrop::blocks {
 class Square;
-struct SquareChanges;
 }  // namespace gumdrop::blocks
 namespace gumdrop::field {
 class FieldBoard;
@@ -319,20 +318,22 @@ class Item : public ItemBehaviour, public IColorChangable, public pool::IPoolCou
     }
     bool valid = false;
     bool needFall = false;
-    uint64_t at = 0;             // the squares' change count at the look
+    uint64_t layerChanges = 0;   // Square::layerChanges at the look
     uint64_t invalidations = 0;  // the registry's count of handles gone null at the look
     const engine::ObjectRegistry* registry = nullptr;
     engine::ObjectId square, next, field;
     engine::Vec2 direction;
     std::array<const blocks::Square*, 4> watched{};  // own, next, the two diagonal candidates
+    std::array<uint32_t, 4> writes{};                // their item links' write counts
   };
   RestMemory rest_;
   std::array<const blocks::Square*, 2> diagonalSeen_{};  // the candidates of the last slide check
   /// The idle item's look at its squares, skipped while nothing it rests on changed.
-  void LookAtSquares(const level::LevelState& lm, const blocks::Square& own,
-                     const blocks::SquareChanges& changes, uint64_t invalidations);
-  /// The rest of the remembered look still holds (the registry and the square are the same).
-  bool RestsAsBefore(const blocks::Square& own, const blocks::SquareChanges& changes) const;
+  void LookAtSquares(const level::LevelState& lm, const blocks::Square& own, uint64_t layerChanges,
+                     uint64_t invalidations);
+  /// The rest of the remembered look still holds (the registry, the layers and the square are
+  /// the same).
+  bool RestsAsBefore(const blocks::Square& own) const;
   engine::TaskHandle directionTask_;
   engine::Task DirectionAnimationCor(std::function<void()> onDone);
   /// The groups this resting item completes are destroyed (its landing's check).

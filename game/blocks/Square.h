@@ -34,6 +34,7 @@
 #include "gumdrop/engine/Math.h"
 #include "gumdrop/engine/Resources.h"
 #include "gumdrop/engine/Task.h"
+#include "gumdrop/engine/WorldLocal.h"
 #include "level/SingleSpawn.h"
 #include "level/SquareBlocks.h"
 #include "level/SquareTypeLayer.h"
@@ -65,6 +66,26 @@ namespace gumdrop::blocks {
 class SquareItem;
 class TeleportDirector;
 
+/// A square's item handle that counts its writes: reads as the handle, and every assignment
+/// (through Square::SetItem or directly, whoever makes it) moves `writes`, so an idle item
+/// knows whether the squares it rests on changed since it last looked.
+class ItemLink : public engine::Ref<items::Item> {
+ public:
+  ItemLink() = default;
+  ItemLink(const ItemLink&) = default;  // a copied square's link, with its count
+  ItemLink& operator=(const ItemLink& o) { return *this = static_cast<const Ref&>(o); }
+  ItemLink& operator=(const engine::Ref<items::Item>& r) {
+    Ref::operator=(r);
+    ++writes_;
+    return *this;
+  }
+  void Reset() { *this = engine::Ref<items::Item>(); }
+  uint32_t writes() const { return writes_; }
+
+ private:
+  uint32_t writes_ = 0;
+};
+
 // Squares and items answer the goals, the marmalade and the field through the same interfaces.
 class Square : public engine::Component,
                public blocks::ISquareItemCommon,
@@ -94,7 +115,13 @@ class Square : public engine::Component,
   int hashCode = 0;                             // on a layer: the hash code of that cell
 
   // --- item link (write through SetItem) ---
-  engine::Ref<items::Item> item;
+  ItemLink item;
+
+  /// This World's count of changes to layer stacks and cells' kinds; an idle item looks at its
+  /// squares again after any of them.
+  static inline engine::WorldLocal<uint64_t> layerChanges{0};
+  /// A layer stack changed (or a cell's kind): counts into `layerChanges`.
+  static void NoteLayersChanged() { ++layerChanges; }
 
   // --- authored on the template ---
   int score = 0;
@@ -231,7 +258,10 @@ class Square : public engine::Component,
   bool IsCleared() const;
 
   // --- fall support ---
-  void CheckFallOut();
+  /// Starts the fall of the item on this square when the square after it is free. True when
+  /// it leaves the item for a reason read from this square and the next one only (nothing to
+  /// let out, or a next square that takes nothing).
+  bool CheckFallOut();
   Square* GetNextSquareRecursively(const Square* originSquare);
   items::Item* GetItemAbove() const;
   bool IsItemAbove() const;

@@ -28,26 +28,26 @@ using namespace square_parts;
 
 // --- fall support ---
 
-void Square::CheckFallOut() {
+bool Square::CheckFallOut() {
   level::LevelState* lm = level::LevelState::THIS;
-  if (lm && lm->StopFall()) return;
+  if (lm && lm->StopFall()) return false;
   SquareItem* it = ItemOn(this);
-  if (!it || !CanGoOut()) return;
+  if (!it || !CanGoOut()) return true;
   // A next square that takes nothing keeps the item here, whether or not it stands at its
   // square yet (the walk below would stop at this square): most items at rest end here.
   if (const Square* next = nextSquare.get();
       !next || next->IsNone() || ItemOn(next) || !next->CanGoInto())
-    return;
+    return true;
   Vec3 ip = it->transform().position(), sp = transform().position();
   bool atSquare = std::fabs(ip.x - sp.x) < 0.3f && std::fabs(ip.y - sp.y) < 0.3f;
   Square* target = atSquare ? GetNextSquareRecursively(this) : this;
-  if (!target || !target->CanGoInto() || ItemOn(target)) return;
+  if (!target || !target->CanGoInto() || ItemOn(target)) return false;
   target->SetItem(it);
   if (Square* old = it->BoundSquare()) {
     old->SetItem(nullptr);
     it->BindFor(target, old);
   }
-  if (it->IsJustCreated() && it->Kind() == level::ItemsTypes::NONE) return;
+  if (it->IsJustCreated() && it->Kind() == level::ItemsTypes::NONE) return false;
   std::vector<Waypoint> path = it->GenerateWaypoints(target);
   if (!it->IsFalling() && it->NeedsFall() && it->FallingID() == 0) {
     if (const system::DebugSettings* dbg = Debug(); dbg && dbg->FallingLog)
@@ -55,6 +55,7 @@ void Square::CheckFallOut() {
     it->SetFalling(true);
     it->StartFallingTo(std::move(path), true, {});
   }
+  return false;
 }
 
 Square* Square::GetNextSquareRecursively(const Square* originSquare) {

@@ -83,6 +83,7 @@ void Square::SetType(const level::SquareBlocks& sqBlock) {
     CreateSubblock(k, tpl, static_cast<int>(i), entry);
     if (type == SquareTypes::ChocoSpread) type = SquareTypes::NONE;
   }
+  NoteLayersChanged();
 }
 
 SceneObject* Square::MakeLayerObject(SceneObject* blockTemplate, SquareTypes kind, Square* owner) {
@@ -110,6 +111,7 @@ void Square::InsertLayer(Square* owner, Square* layer, SquareTypes kind) {
   else
     owner->subSquares.emplace_back(layer);
   type = GetSubSquare()->type;
+  NoteLayersChanged();
 }
 
 namespace {
@@ -139,6 +141,7 @@ void Square::CreateSubblock(SquareTypes kind, SceneObject* blockTemplate, int in
     for (const auto& l : anchor->subSquares)
       if (l && l->type == layerSquare.squareType) {
         subSquares.emplace_back(l.get());
+        NoteLayersChanged();
         return;
       }
     return;
@@ -158,6 +161,7 @@ void Square::CreateSubblock(SquareTypes kind, SceneObject* blockTemplate, int in
   InsertLayer(this, layer, kind);
   obj->name = std::string(level::EnumName(type));
   undestroyable = layer->undestroyable;
+  NoteLayersChanged();
 }
 
 void Square::SetType(SquareTypes newType, int sqLayer, SquareTypes obstacleType, int obLayer) {
@@ -177,6 +181,7 @@ void Square::SetType(SquareTypes newType, int sqLayer, SquareTypes obstacleType,
       SetOrders(obj, CellOrder(this) + i, obj->GetComponent<Square>()->aboveItem);
       InsertLayer(owner, obj->GetComponent<Square>(), newType);
       if (owner != this) type = owner->GetSubSquare()->type;
+      NoteLayersChanged();
     }
   }
   if (obstacleType == SquareTypes::NONE) return;
@@ -204,6 +209,7 @@ void Square::CreateObstacle(SquareTypes obstacleType, int obLayer) {
     SetOrders(obj, CellOrder(this) + static_cast<int>(subSquares.size()), layer->aboveItem);
     InsertLayer(this, layer, obstacleType);
     undestroyable = layer->undestroyable;
+    NoteLayersChanged();
   }
 }
 
@@ -276,6 +282,7 @@ void Square::DestroyBlock(bool destroyTarget) {
   // 12.
   Square* newTop = GetSubSquare();
   type = newTop == this ? SquareTypes::EmptySquare : newTop->type;
+  NoteLayersChanged();
   if (newTop->CanGoInto() && !ItemOn(this)) SetItem(nullptr);
   // 13.
   CheckBigBlockCleared();
@@ -288,6 +295,7 @@ void Square::DestroyBlock(bool destroyTarget) {
     std::erase_if(s->subSquares, [](const auto& l) { return !l; });
     if (s == anchor)
       s->type = s->GetSubSquare() == s ? SquareTypes::EmptySquare : s->GetSubSquare()->type;
+    NoteLayersChanged();
     s->CheckBigBlockCleared();
     if (!s->IsNone() && s->CanGoInto() && !ItemOn(s)) s->SetItem(nullptr);
   }
@@ -316,6 +324,7 @@ bool Square::ScoreAndRemoveTop(Square* top) {
   subSquares.erase(std::remove_if(subSquares.begin(), subSquares.end(),
                                   [&](const auto& s) { return s == removed || !s; }),
                    subSquares.end());
+  NoteLayersChanged();
   w->Destroy(top->gameObject());
   return true;
 }

@@ -83,6 +83,7 @@ void Item::InitItem() {
     child->localPosition = {0, 0, 0};
   }
   globalExplEffect = false;
+  rest_.valid = false;
   if (IsTaskRunning(rareUpdate_)) StopTask(rareUpdate_);
   rareUpdate_ = StartTask(RareUpdate());
   HideSprites(false);
@@ -137,18 +138,65 @@ void Item::Update() {
     DestroyItem(false, true, nullptr, false);
   }
   // Drag: while the player drags this item, its movement picks the swap partner.
-  if (level::LevelState* lm = Controller(); dragThis && lm && !lm->findMatchesStarted &&
-                                            switchDirection.x == 0 && switchDirection.y == 0) {
+  if (level::LevelState* lm = dragThis ? Controller() : nullptr;
+      lm && !lm->findMatchesStarted && switchDirection.x == 0 && switchDirection.y == 0) {
     auto [dragged, partner] = SwitchDirection(lm->GetMouseDelta());
     usedItem = dragged;
     usedItemSecond = partner;
   }
-  if (falling || !square || State() == GameState::RegenLevel) return;
+  if (falling) return;
+  // A look that found the item at rest finds the same while nothing it read has changed,
+  // whatever the checks below would say: it is skipped before them. While no handle has gone
+  // null, the square of that look is still the live object it was.
+  const uint64_t layerChanges = blocks::Square::layerChanges;
+  const engine::ObjectRegistry& registry = engine::ObjectRegistry::Current();
+  const uint64_t invalidations = registry.invalidations();
+  if (rest_.valid && rest_.registry == &registry && invalidations == rest_.invalidations &&
+      layerChanges == rest_.layerChanges && square.Id() == rest_.square &&
+      RestsAsBefore(*rest_.watched[0]))
+    return;
+  const blocks::Square* own = square.get();
+  if (!own) return;
+  if (State() == GameState::RegenLevel) return;
   const level::LevelState* lm = Controller();
   const blocks::IFieldBoard* board = blocks::BoardOf(field);
   if (lm && board && lm->fieldBoard() == board && usedItem != this && usedItemSecond != this &&
       nextType == ItemsTypes::NONE)
-    CheckSquareBelow();
+    LookAtSquares(*lm, *own, layerChanges, invalidations);
+}
+
+void Item::LookAtSquares(const level::LevelState& lm, const blocks::Square& own,
+                         uint64_t layerChanges, uint64_t invalidations) {
+  // While the controller holds the falls, the look starts nothing.
+  if (lm.StopFall()) return;
+  diagonalSeen_ = {};
+  // True only for a look that wrote nothing (it returns before any write).
+  rest_.valid = CheckSquareBelow() && blocks::Square::layerChanges == layerChanges &&
+                engine::ObjectRegistry::Current().invalidations() == invalidations && !falling &&
+                square.get() == &own;
+  if (!rest_.valid) return;
+  rest_.needFall = needFall;
+  rest_.layerChanges = layerChanges;
+  rest_.invalidations = invalidations;
+  rest_.registry = &engine::ObjectRegistry::Current();
+  rest_.square = square.Id();
+  rest_.next = own.nextSquare.Id();
+  rest_.field = own.field.Id();
+  rest_.direction = own.direction;
+  rest_.watched = {&own, own.nextSquare.get(), diagonalSeen_[0], diagonalSeen_[1]};
+  for (size_t i = 0; i < rest_.watched.size(); ++i)
+    rest_.writes[i] = rest_.watched[i] ? rest_.watched[i]->item.writes() : 0;
+}
+
+bool Item::RestsAsBefore(const blocks::Square& own) const {
+  if (needFall != rest_.needFall || own.nextSquare.Id() != rest_.next ||
+      own.field.Id() != rest_.field || own.direction.x != rest_.direction.x ||
+      own.direction.y != rest_.direction.y)
+    return false;
+  for (size_t i = 0; i < rest_.watched.size(); ++i)
+    if (const blocks::Square* s = rest_.watched[i]; s && s->item.writes() != rest_.writes[i])
+      return false;
+  return true;
 }
 
 engine::Task Item::RareUpdate() {

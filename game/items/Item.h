@@ -51,13 +51,14 @@ class TemplateLoadContext;
 }  // namespace gumdrop::engine
 namespace gumdrop::blocks {
 class Square;
-}
+}  // namespace gumdrop::blocks
 namespace gumdrop::field {
 class FieldBoard;
 }
 namespace gumdrop::level {
+class LevelState;
 class TemplateFields;
-}
+}  // namespace gumdrop::level
 namespace gumdrop::matching {
 class Combine;
 }
@@ -213,9 +214,13 @@ class Item : public ItemBehaviour, public IColorChangable, public pool::IPoolCou
   std::vector<std::shared_ptr<IItemGroup>> GetMatchesAround();
 
   // --- falling ---
-  /// Starts a fall out of the square, or a diagonal slide past an obstacle.
-  void CheckSquareBelow();
-  void CheckNearEmptySquares();
+  /// Starts a fall out of the square, or a diagonal slide past an obstacle. True when the item
+  /// stays where it is for reasons that only a change of its square, the next one or the two
+  /// diagonal candidates can undo (their items or layers).
+  bool CheckSquareBelow();
+  /// The diagonal slide; true when neither candidate could take the item (or the own square
+  /// lets nothing out).
+  bool CheckNearEmptySquares();
   bool CheckNearSquare(bool found, blocks::Square* sq);
   /// True when nothing can come into `sq` from above it in its sequence.
   bool GetBarrierBefore(blocks::Square* sq) const;
@@ -300,6 +305,35 @@ class Item : public ItemBehaviour, public IColorChangable, public pool::IPoolCou
   engine::Vec2 diagonalsFor_;
   std::array<std::array<int, 2>, 2> diagonalCells_{};  // (columns, rows) on, first then second
   std::array<bool, 2> diagonalValid_{};
+  // What the last look at the squares found when it left the item at rest for reasons only
+  // a change of the watched squares can undo: while none of them, the item's square and its
+  // pending fall changed, and no handle went null, the next look would find the same, so the
+  // idle item skips it. A copied item starts without one.
+  struct RestMemory {
+    RestMemory() = default;
+    RestMemory(const RestMemory&) {}
+    RestMemory& operator=(const RestMemory&) {
+      valid = false;
+      return *this;
+    }
+    bool valid = false;
+    bool needFall = false;
+    uint64_t layerChanges = 0;   // Square::layerChanges at the look
+    uint64_t invalidations = 0;  // the registry's count of handles gone null at the look
+    const engine::ObjectRegistry* registry = nullptr;
+    engine::ObjectId square, next, field;
+    engine::Vec2 direction;
+    std::array<const blocks::Square*, 4> watched{};  // own, next, the two diagonal candidates
+    std::array<uint32_t, 4> writes{};                // their item links' write counts
+  };
+  RestMemory rest_;
+  std::array<const blocks::Square*, 2> diagonalSeen_{};  // the candidates of the last slide check
+  /// The idle item's look at its squares, skipped while nothing it rests on changed.
+  void LookAtSquares(const level::LevelState& lm, const blocks::Square& own, uint64_t layerChanges,
+                     uint64_t invalidations);
+  /// The rest of the remembered look still holds (the registry, the layers and the square are
+  /// the same).
+  bool RestsAsBefore(const blocks::Square& own) const;
   engine::TaskHandle directionTask_;
   engine::Task DirectionAnimationCor(std::function<void()> onDone);
   /// The groups this resting item completes are destroyed (its landing's check).

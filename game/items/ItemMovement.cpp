@@ -318,16 +318,19 @@ std::vector<ItemGroupPtr> Item::GetMatchesAround() {
 
 // --- falling starts ---
 
-void Item::CheckSquareBelow() {
+bool Item::CheckSquareBelow() {
+  bool rests = false;
   if (!falling)
-    if (Square* sq = square.get()) sq->CheckFallOut();
-  if (!needFall && !falling) CheckNearEmptySquares();
+    if (Square* sq = square.get()) rests = sq->CheckFallOut();
+  if (!needFall && !falling) rests = CheckNearEmptySquares() && rests;
+  return rests;
 }
 
-void Item::CheckNearEmptySquares() {
+bool Item::CheckNearEmptySquares() {
   Square* own = square.get();
   blocks::IFieldBoard* f = own ? blocks::BoardOf(own->field) : nullptr;
-  if (!own || !f || !own->CanGoOut() || StopFall()) return;
+  if (!own || !f || !own->CanGoOut()) return true;
+  if (StopFall()) return false;
   // The diagonal cells along the flow: for a downward flow one row on, first one column
   // right, then one column left; other flows use the same rule turned with them. A square's
   // flow seldom changes, so the two offsets are worked out again only when it does.
@@ -371,9 +374,18 @@ void Item::CheckNearEmptySquares() {
   auto mayTake = [this](const Square* c) {
     return c && !c->IsNone() && c->CanGoInto() && !c->item && !falling;
   };
+  diagonalSeen_ = {c1, c2};
   bool found = false;
-  if (mayTake(c1) && !c1->IsItemAbove() && GetBarrierBefore(c1)) found = CheckNearSquare(false, c1);
-  if (mayTake(c2) && !c2->IsItemAbove() && GetBarrierBefore(c2)) CheckNearSquare(found, c2);
+  bool candidate = false;
+  if (mayTake(c1)) {
+    candidate = true;
+    if (!c1->IsItemAbove() && GetBarrierBefore(c1)) found = CheckNearSquare(false, c1);
+  }
+  if (mayTake(c2)) {
+    candidate = true;
+    if (!c2->IsItemAbove() && GetBarrierBefore(c2)) CheckNearSquare(found, c2);
+  }
+  return !candidate;
 }
 
 bool Item::GetBarrierBefore(Square* sq) const {

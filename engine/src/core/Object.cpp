@@ -67,6 +67,7 @@ void ObjectRegistry::Release(Object* obj) {
   // The slot may already have been invalidated (generation bumped); it is ours until freed.
   if (s.object == obj) {
     s.object = nullptr;
+    ++invalidations_;
     ++s.generation;
     if (s.generation == 0) s.generation = 1;
   }
@@ -80,6 +81,7 @@ void ObjectRegistry::Invalidate(Object* obj) {
   if (id.index == 0 || id.index >= r.slots_.size()) return;
   Slot& s = r.slots_[id.index];
   if (s.object != obj || s.generation != id.generation) return;
+  ++r.invalidations_;
   ++s.generation;
   if (s.generation == 0) s.generation = 1;
   s.object = nullptr;  // the slot stays taken until Release puts it on the free list

@@ -92,6 +92,9 @@ class ObjectRegistry {
   /// Slot count in use (for leak checks in tests).
   size_t LiveCount() const { return live_; }
   uint32_t serial() const { return serial_; }
+  /// How many handles went null so far (objects invalidated or freed while live): a cache of
+  /// what handles read stays right while this count has not moved.
+  uint64_t invalidations() const { return invalidations_; }
 
   // --- cloning support (used by World::Instantiate) ---
   /// Reserves a fresh slot whose object is created later with BindNextObject.
@@ -128,6 +131,7 @@ class ObjectRegistry {
   ObjectId pendingBind_{};
   const RemapTable* remap_ = nullptr;
   uint32_t serial_;
+  uint64_t invalidations_ = 0;
 };
 
 /// Weak handle to an Object or to a class derived from it (or an interface it implements).

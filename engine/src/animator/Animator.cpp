@@ -138,6 +138,7 @@ void Animator::Bind() {
   ++paramVersion_;
   values_.clear();
   curveTargets_.clear();
+  colors_.list.clear();
   state_ = 0;
   total_ = 0;
   entryPending_ = false;
@@ -497,7 +498,7 @@ void Animator::ApplyCurves() {
         break;
       }
       case CurveProperty::ColorAlpha:
-        if (auto* ct = o->GetComponent<ColorTarget>()) {
+        if (ColorTarget* ct = CurveColor(s.firstCurve + k, *o)) {
           Color col = ct->GetColor();
           col.a = v;
           ct->SetColor(col);
@@ -505,6 +506,15 @@ void Animator::ApplyCurves() {
         break;
     }
   }
+}
+
+ColorTarget* Animator::CurveColor(size_t curve, const SceneObject& target) {
+  if (colors_.list.size() != curveTargets_.size()) colors_.list.assign(curveTargets_.size(), {});
+  FoundColor& f = colors_.list[curve];
+  if (f.target && f.holder) return f.target;  // still alive
+  f.target = target.GetComponent<ColorTarget>();
+  f.holder = f.target ? dynamic_cast<Component*>(f.target) : nullptr;
+  return f.target;
 }
 
 // --- resting ---

@@ -158,6 +158,7 @@ class Animator : public Component {
   bool ConditionsHold(const AnimatorTransition& t) const;
   void UseTriggers(const AnimatorTransition& t);
   void ApplyCurves();
+  ColorTarget* CurveColor(size_t curve, const SceneObject& target);
   void Warn(std::string_view key, const std::string& text) const;
   /// Back to being stepped every frame, its time brought up to date first.
   void Wake() {
@@ -172,6 +173,23 @@ class Animator : public Component {
   const AnimatorController* controller_ = nullptr;
   std::vector<Value> values_;
   std::vector<Ref<SceneObject>> curveTargets_;  // one per curve of the controller
+  // Per curve, the colour an alpha curve drives, looked up once: the first ColorTarget of its
+  // object stays the first for as long as it lives, as components are only added after it. A
+  // copy looks them up again.
+  struct FoundColor {
+    Ref<Component> holder;
+    ColorTarget* target = nullptr;
+  };
+  struct FoundColors {
+    FoundColors() = default;
+    FoundColors(const FoundColors&) {}
+    FoundColors& operator=(const FoundColors&) {
+      list.clear();
+      return *this;
+    }
+    std::vector<FoundColor> list;
+  };
+  FoundColors colors_;
   int state_ = 0;
   // State seconds since the state was entered (a resting animator's is brought up to date when
   // read, hence mutable, as is `fresh_`).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "gumdrop/engine/AnimatorSystem.h"
@@ -201,7 +202,27 @@ int Animator::Param(std::string_view name, AnimatorParameterType type) const {
   return i;
 }
 
+bool Animator::SetsNothing(std::string_view name, AnimatorParameterType type,
+                           const Value& v) const {
+  // Only a resting animator is spared: one being stepped has nothing to catch up.
+  if (berth_.rest == Rest::None || !bound_) return false;
+  int i = Param(name, type);
+  if (i < 0) return true;  // warned, and nothing to set
+  const Value& now = values_[static_cast<size_t>(i)];
+  switch (type) {
+    case AnimatorParameterType::Trigger:
+    case AnimatorParameterType::Bool:
+      return now.b == v.b;
+    case AnimatorParameterType::Float:
+      return std::memcmp(&now.f, &v.f, sizeof v.f) == 0;  // the same bits read back
+    case AnimatorParameterType::Int:
+      return now.i == v.i;
+  }
+  return false;
+}
+
 void Animator::SetTrigger(std::string_view name) {
+  if (SetsNothing(name, AnimatorParameterType::Trigger, {true, 0, 0})) return;
   Wake();
   EnsureBound();
   int i = Param(name, AnimatorParameterType::Trigger);
@@ -212,6 +233,7 @@ void Animator::SetTrigger(std::string_view name) {
 }
 
 void Animator::ResetTrigger(std::string_view name) {
+  if (SetsNothing(name, AnimatorParameterType::Trigger, {false, 0, 0})) return;
   Wake();
   EnsureBound();
   int i = Param(name, AnimatorParameterType::Trigger);
@@ -227,6 +249,7 @@ bool Animator::IsTriggerSet(std::string_view name) const {
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
+  if (SetsNothing(name, AnimatorParameterType::Bool, {value, 0, 0})) return;
   Wake();
   EnsureBound();
   int i = Param(name, AnimatorParameterType::Bool);
@@ -244,6 +267,7 @@ bool Animator::GetBool(std::string_view name) const {
 }
 
 void Animator::SetFloat(std::string_view name, float value) {
+  if (SetsNothing(name, AnimatorParameterType::Float, {false, value, 0})) return;
   Wake();
   EnsureBound();
   int i = Param(name, AnimatorParameterType::Float);
@@ -261,6 +285,7 @@ float Animator::GetFloat(std::string_view name) const {
 }
 
 void Animator::SetInteger(std::string_view name, int value) {
+  if (SetsNothing(name, AnimatorParameterType::Int, {false, 0, value})) return;
   Wake();
   EnsureBound();
   int i = Param(name, AnimatorParameterType::Int);
@@ -535,15 +560,20 @@ void Animator::CatchUp() const {
     const double v = std::max(0.0f, s.speed);
     const double rate = std::max(0.0f, static_cast<float>(speed));
     // Frame by frame, as Advance would have added it (AdvanceTime, then MoveTo).
+    const uint64_t skip = skipFrame_;
+    double total = total_;
+    bool moved = false;
     for (uint64_t k = b.caughtUp; k < now; ++k) {
       const AnimatorSystem::Tick& t = b.system->TickAt(k);
-      const double dt = skipFrame_ == t.frame ? 0.0 : static_cast<double>(t.deltaTime);
-      const double target = Later(total_, std::max(0.0, dt * rate), v);
-      if (!(target <= total_)) {
-        total_ = target;
-        fresh_ = false;
+      const double dt = skip == t.frame ? 0.0 : t.deltaTime;
+      const double target = Later(total, std::max(0.0, dt * rate), v);
+      if (!(target <= total)) {
+        total = target;
+        moved = true;
       }
     }
+    total_ = total;
+    if (moved) fresh_ = false;
   }
   b.caughtUp = std::max(b.caughtUp, now);
 }

@@ -67,7 +67,7 @@ void AnimatorSystem::AfterTasks(World& world) {
   const uint64_t frame = world.clock.frameCount;
   const float dt = world.clock.deltaTime;
   if (log_.size() >= kMaxTicks) ForgetTicks();
-  log_.push_back({frame, dt});
+  log_.push_back({frame, static_cast<double>(dt)});
   ++ticks_;
   stepping_ = true;
   stepOrder_ = 0;

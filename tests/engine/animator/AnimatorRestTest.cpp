@@ -185,6 +185,16 @@ struct Scene {
       case 170:
         anims[3]->SetTrigger("loop");
         break;
+      case 300:  // values they already have, to ones at rest
+        anims[5]->ResetTrigger("hit");
+        anims[6]->SetBool("pulse", false);
+        break;
+      case 320:  // a trigger no transition of its state tests, set and set again
+        anims[3]->SetTrigger("blink");
+        break;
+      case 330:
+        anims[3]->SetTrigger("blink");
+        break;
       case 400:
         anims[11]->Rebind();
         break;
@@ -254,6 +264,9 @@ TEST(AnimatorRest, AnIdleAnimatorRestsUntilAParameterChanges) {
   w.RunFrames(58);
   EXPECT_FLOAT_EQ(a->NormalizedTime(), 1.0f) << "read at rest: its time is up to date";
   EXPECT_EQ(sys.SteppedCount(), 0u) << "a read does not wake it";
+  a->ResetTrigger("hit");
+  a->SetBool("pulse", false);
+  EXPECT_EQ(sys.SteppedCount(), 0u) << "nor values it already has";
   a->SetTrigger("hit");
   EXPECT_EQ(sys.SteppedCount(), 1u);
   w.RunFrames(16);  // the 0.25 s clip ends in the 15th frame after the trigger took effect

@@ -150,6 +150,9 @@ class Animator : public Component {
   void EnsureBound();
   void Touch();  // an outside change: no advance in this frame
   int Param(std::string_view name, AnimatorParameterType type) const;
+  /// A resting animator's parameter set to the value it has (or an unknown one): it changes
+  /// nothing the animator could do, so it is not woken for it.
+  bool SetsNothing(std::string_view name, AnimatorParameterType type, const Value& v) const;
   bool Running(uint64_t serial) const;
   bool FireEvents(double from, double to, bool inclusive, uint64_t serial);
   bool MoveTo(double total, uint64_t serial);

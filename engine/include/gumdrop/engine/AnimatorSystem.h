@@ -43,7 +43,7 @@ class AnimatorSystem : public WorldService {
   };
   struct Tick {
     uint64_t frame;
-    float deltaTime;
+    double deltaTime;  // the frame's float delta, as the step widens it
   };
   // Frames whose steps a resting animator missed are kept up to this many, then every resting
   // animator is brought up to date and the list starts again.

@@ -139,7 +139,6 @@ void Animator::Bind() {
   ++paramVersion_;
   values_.clear();
   curveTargets_.clear();
-  colors_.list.clear();
   state_ = 0;
   total_ = 0;
   entryPending_ = false;
@@ -159,7 +158,7 @@ void Animator::Bind() {
       if (!target)
         Warn("path:" + path,
              "no object at \"" + path + "\" for a curve of state \"" + s.name + "\"");
-      curveTargets_[s.firstCurve + k] = target;
+      curveTargets_[s.firstCurve + k].object = target;
     }
 }
 
@@ -492,7 +491,8 @@ void Animator::ApplyCurves() {
   const double len = s.length;
   const double clip = s.loop ? std::fmod(total_, len) : std::min(total_, len);
   for (size_t k = 0; k < s.curves.size(); ++k) {
-    SceneObject* o = curveTargets_[s.firstCurve + k].get();
+    CurveTarget& target = curveTargets_[s.firstCurve + k];
+    SceneObject* o = target.object.get();
     if (!o) continue;
     const AnimationCurve& c = s.curves[k];
     const float v = c.Evaluate(static_cast<float>(clip));
@@ -523,7 +523,7 @@ void Animator::ApplyCurves() {
         break;
       }
       case CurveProperty::ColorAlpha:
-        if (ColorTarget* ct = CurveColor(s.firstCurve + k, *o)) {
+        if (ColorTarget* ct = CurveColor(target, *o)) {
           Color col = ct->GetColor();
           col.a = v;
           ct->SetColor(col);
@@ -533,13 +533,13 @@ void Animator::ApplyCurves() {
   }
 }
 
-ColorTarget* Animator::CurveColor(size_t curve, const SceneObject& target) {
-  if (colors_.list.size() != curveTargets_.size()) colors_.list.assign(curveTargets_.size(), {});
-  FoundColor& f = colors_.list[curve];
-  if (f.target && f.holder) return f.target;  // still alive
-  f.target = target.GetComponent<ColorTarget>();
-  f.holder = f.target ? dynamic_cast<Component*>(f.target) : nullptr;
-  return f.target;
+ColorTarget* Animator::CurveColor(CurveTarget& c, const SceneObject& target) {
+  if (c.color && c.holder.get() == c.holderFound) return c.color;
+  c.color = target.GetComponent<ColorTarget>();
+  Component* holder = c.color ? dynamic_cast<Component*>(c.color) : nullptr;
+  c.holder = holder;
+  c.holderFound = holder;
+  return c.color;
 }
 
 // --- resting ---

@@ -129,6 +129,7 @@ class Animator : public Component {
 
  private:
   friend class AnimatorSystem;
+  struct CurveTarget;
   enum class Rest : uint8_t { None, Idle, Frozen };
   // The animator's place with its AnimatorSystem; a copy starts with none.
   struct Berth {
@@ -161,7 +162,7 @@ class Animator : public Component {
   bool ConditionsHold(const AnimatorTransition& t) const;
   void UseTriggers(const AnimatorTransition& t);
   void ApplyCurves();
-  ColorTarget* CurveColor(size_t curve, const SceneObject& target);
+  ColorTarget* CurveColor(CurveTarget& c, const SceneObject& target);
   void Warn(std::string_view key, const std::string& text) const;
   /// Back to being stepped every frame, its time brought up to date first.
   void Wake() {
@@ -175,24 +176,17 @@ class Animator : public Component {
 
   const AnimatorController* controller_ = nullptr;
   std::vector<Value> values_;
-  std::vector<Ref<SceneObject>> curveTargets_;  // one per curve of the controller
-  // Per curve, the colour an alpha curve drives, looked up once: the first ColorTarget of its
-  // object stays the first for as long as it lives, as components are only added after it. A
-  // copy looks them up again.
-  struct FoundColor {
+  // One per curve of the controller: the object it drives and, for an alpha curve, the colour
+  // component found on it. The first ColorTarget of an object stays the first for as long as it
+  // lives (components are only added after it), so it is looked up again only once `holder` no
+  // longer leads to the component it was found as (destroyed, or a copy's handle remapped).
+  struct CurveTarget {
+    Ref<SceneObject> object;
     Ref<Component> holder;
-    ColorTarget* target = nullptr;
+    const Component* holderFound = nullptr;
+    ColorTarget* color = nullptr;
   };
-  struct FoundColors {
-    FoundColors() = default;
-    FoundColors(const FoundColors&) {}
-    FoundColors& operator=(const FoundColors&) {
-      list.clear();
-      return *this;
-    }
-    std::vector<FoundColor> list;
-  };
-  FoundColors colors_;
+  std::vector<CurveTarget> curveTargets_;
   int state_ = 0;
   // State seconds since the state was entered (a resting animator's is brought up to date when
   // read, hence mutable, as is `fresh_`).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "gumdrop/engine/AnimatorSystem.h"
@@ -22,6 +23,11 @@ constexpr double kEps = 1e-6;
 constexpr int kMaxChain = 16;
 
 const std::string kNoState;
+
+// One frame's time added to a state's: the same sum whether the frame is stepped or caught up.
+inline double Later(double total, double seconds, double stateSpeed) {
+  return total + seconds * stateSpeed;
+}
 
 const char* TypeText(AnimatorParameterType t) {
   switch (t) {
@@ -47,8 +53,20 @@ void RegisterAnimatorAssets() {
   ComponentFactory::Register<Animator>("Animator");
 }
 
+std::unique_ptr<Component> Animator::Clone() const {
+  CatchUp();
+  return std::make_unique<Animator>(*this);
+}
+
+Animator::Speed& Animator::Speed::operator=(float v) {
+  if (owner_) owner_->Wake();  // the frames before keep the old speed
+  value_ = v;
+  return *this;
+}
+
 Status Animator::Load(const nlohmann::json& json, TemplateLoadContext&) {
   if (!json.is_object()) return Status::Ok();
+  Wake();
   std::string why;
   if (json.contains("controller") && !json["controller"].is_null()) {
     std::string path;
@@ -72,12 +90,14 @@ Status Animator::Load(const nlohmann::json& json, TemplateLoadContext&) {
     }
   }
   if (json.contains("speed") && !json["speed"].is_null()) {
-    if (!JsonReader::Convert(json["speed"], speed, why)) {
+    float v = speed;
+    if (!JsonReader::Convert(json["speed"], v, why)) {
       return Status::Fail("speed: " + why);
     }
-    if (speed < 0) {
+    if (v < 0) {
       return Status::Fail("speed: must be 0 or more");
     }
+    speed = v;
   }
   if (json.contains("keepStateOnDisable") && !json["keepStateOnDisable"].is_null() &&
       !JsonReader::Convert(json["keepStateOnDisable"], keepStateOnDisable, why)) {
@@ -89,15 +109,20 @@ Status Animator::Load(const nlohmann::json& json, TemplateLoadContext&) {
 // --- lifecycle ---
 
 void Animator::Awake() {
-  if (World* w = gameObject()->world()) w->Service<AnimatorSystem>().Register(this);
+  if (World* w = gameObject()->world()) {
+    speed.owner_ = this;
+    w->Service<AnimatorSystem>().Register(this);
+  }
   Touch();
 }
 
 void Animator::OnEnable() {
+  Wake();
   Touch();
 }
 
 void Animator::OnDisable() {
+  Wake();  // its time up to the moment it stops, which it keeps with keepStateOnDisable
   // Reset lazily: values set while disabled, or by other components as the object comes back,
   // apply to the fresh state.
   if (!keepStateOnDisable) bound_ = false;
@@ -133,7 +158,7 @@ void Animator::Bind() {
       if (!target)
         Warn("path:" + path,
              "no object at \"" + path + "\" for a curve of state \"" + s.name + "\"");
-      curveTargets_[s.firstCurve + k] = target;
+      curveTargets_[s.firstCurve + k].object = target;
     }
 }
 
@@ -151,6 +176,7 @@ void Animator::Warn(std::string_view key, const std::string& text) const {
 
 void Animator::SetController(const AnimatorController* controller) {
   if (controller == controller_) return;
+  Wake();
   controller_ = controller;
   bound_ = false;
   Touch();
@@ -175,7 +201,28 @@ int Animator::Param(std::string_view name, AnimatorParameterType type) const {
   return i;
 }
 
+bool Animator::SetsNothing(std::string_view name, AnimatorParameterType type,
+                           const Value& v) const {
+  // Only a resting animator is spared: one being stepped has nothing to catch up.
+  if (berth_.rest == Rest::None || !bound_) return false;
+  int i = Param(name, type);
+  if (i < 0) return true;  // warned, and nothing to set
+  const Value& now = values_[static_cast<size_t>(i)];
+  switch (type) {
+    case AnimatorParameterType::Trigger:
+    case AnimatorParameterType::Bool:
+      return now.b == v.b;
+    case AnimatorParameterType::Float:
+      return std::memcmp(&now.f, &v.f, sizeof v.f) == 0;  // the same bits read back
+    case AnimatorParameterType::Int:
+      return now.i == v.i;
+  }
+  return false;
+}
+
 void Animator::SetTrigger(std::string_view name) {
+  if (SetsNothing(name, AnimatorParameterType::Trigger, {true, 0, 0})) return;
+  Wake();
   EnsureBound();
   int i = Param(name, AnimatorParameterType::Trigger);
   if (i >= 0) {
@@ -185,6 +232,8 @@ void Animator::SetTrigger(std::string_view name) {
 }
 
 void Animator::ResetTrigger(std::string_view name) {
+  if (SetsNothing(name, AnimatorParameterType::Trigger, {false, 0, 0})) return;
+  Wake();
   EnsureBound();
   int i = Param(name, AnimatorParameterType::Trigger);
   if (i >= 0) {
@@ -199,6 +248,8 @@ bool Animator::IsTriggerSet(std::string_view name) const {
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
+  if (SetsNothing(name, AnimatorParameterType::Bool, {value, 0, 0})) return;
+  Wake();
   EnsureBound();
   int i = Param(name, AnimatorParameterType::Bool);
   if (i >= 0) {
@@ -215,6 +266,8 @@ bool Animator::GetBool(std::string_view name) const {
 }
 
 void Animator::SetFloat(std::string_view name, float value) {
+  if (SetsNothing(name, AnimatorParameterType::Float, {false, value, 0})) return;
+  Wake();
   EnsureBound();
   int i = Param(name, AnimatorParameterType::Float);
   if (i >= 0) {
@@ -231,6 +284,8 @@ float Animator::GetFloat(std::string_view name) const {
 }
 
 void Animator::SetInteger(std::string_view name, int value) {
+  if (SetsNothing(name, AnimatorParameterType::Int, {false, 0, value})) return;
+  Wake();
   EnsureBound();
   int i = Param(name, AnimatorParameterType::Int);
   if (i >= 0) {
@@ -250,6 +305,7 @@ int Animator::GetInteger(std::string_view name) const {
 
 void Animator::Play(std::string_view state, float normalizedTime) {
   if (!controller_) return;
+  Wake();
   EnsureBound();
   int i = controller_->FindState(state);
   if (i < 0) {
@@ -265,6 +321,7 @@ void Animator::Play(std::string_view state, float normalizedTime) {
 }
 
 void Animator::Rebind() {
+  Wake();
   Bind();
   Touch();
 }
@@ -281,6 +338,7 @@ bool Animator::IsInState(std::string_view state) const {
 
 float Animator::NormalizedTime() const {
   if (!controller_ || !bound_) return 0;
+  CatchUp();
   double len = controller_->states[static_cast<size_t>(state_)].length;
   return len > 0 ? static_cast<float>(total_ / len) : 1.0f;
 }
@@ -397,7 +455,7 @@ bool Animator::AdvanceTime(double seconds, uint64_t serial) {
     }
     const double v = std::max(0.0f, s.speed);
     const double len = s.length;
-    const double target = total_ + seconds * v;
+    const double target = Later(total_, seconds, v);
     const AnimatorTransition* best = nullptr;
     double bestP = 0;
     for (uint32_t index : controller_->TransitionsOf(state_).onExitTime) {
@@ -433,7 +491,8 @@ void Animator::ApplyCurves() {
   const double len = s.length;
   const double clip = s.loop ? std::fmod(total_, len) : std::min(total_, len);
   for (size_t k = 0; k < s.curves.size(); ++k) {
-    SceneObject* o = curveTargets_[s.firstCurve + k].get();
+    CurveTarget& target = curveTargets_[s.firstCurve + k];
+    SceneObject* o = target.object.get();
     if (!o) continue;
     const AnimationCurve& c = s.curves[k];
     const float v = c.Evaluate(static_cast<float>(clip));
@@ -482,7 +541,7 @@ void Animator::ApplyCurves() {
         break;
       }
       case CurveProperty::ColorAlpha:
-        if (auto* ct = o->GetComponent<ColorTarget>()) {
+        if (ColorTarget* ct = CurveColor(target, *o)) {
           Color col = ct->GetColor();
           col.a = v;
           ct->SetColor(col);
@@ -492,8 +551,75 @@ void Animator::ApplyCurves() {
   }
 }
 
+ColorTarget* Animator::CurveColor(CurveTarget& c, const SceneObject& target) {
+  if (c.color && c.holder.get() == c.holderFound) return c.color;
+  c.color = target.GetComponent<ColorTarget>();
+  Component* holder = c.color ? dynamic_cast<Component*>(c.color) : nullptr;
+  c.holder = holder;
+  c.holderFound = holder;
+  return c.color;
+}
+
+// --- resting ---
+
+void Animator::WakeSlow() {
+  CatchUp();
+  berth_.rest = Rest::None;
+  if (IsAlive()) berth_.system->List(this);  // a destroyed one is never stepped again
+}
+
+void Animator::CatchUp() const {
+  Berth& b = berth_;
+  if (b.rest == Rest::None) return;
+  const uint64_t now = b.system->TicksFor(b.order);
+  // A frozen one misses no time; a destroyed one's time is not kept up any longer.
+  if (b.rest == Rest::Idle && IsAlive() && controller_) {
+    const AnimatorState& s = controller_->states[static_cast<size_t>(state_)];
+    const double v = std::max(0.0f, s.speed);
+    const double rate = std::max(0.0f, static_cast<float>(speed));
+    // Frame by frame, as Advance would have added it (AdvanceTime, then MoveTo).
+    const uint64_t skip = skipFrame_;
+    double total = total_;
+    bool moved = false;
+    for (uint64_t k = b.caughtUp; k < now; ++k) {
+      const AnimatorSystem::Tick& t = b.system->TickAt(k);
+      const double dt = skip == t.frame ? 0.0 : t.deltaTime;
+      const double target = Later(total, std::max(0.0, dt * rate), v);
+      if (!(target <= total)) {
+        total = target;
+        moved = true;
+      }
+    }
+    total_ = total;
+    if (moved) fresh_ = false;
+  }
+  b.caughtUp = std::max(b.caughtUp, now);
+}
+
+bool Animator::OnlyTimeMoves() const {
+  if (!bound_ || entryPending_) return false;
+  // The transitions on conditions all failed with these values in this state.
+  if (state_ != quietState_ || paramVersion_ != quietVersion_) return false;
+  const AnimatorState& s = controller_->states[static_cast<size_t>(state_)];
+  if (!s.curves.empty()) return false;
+  for (const AnimationEvent& e : s.events)
+    if (s.loop || e.time > total_ + kEps) return false;  // one still to come
+  for (uint32_t index : controller_->TransitionsOf(state_).onExitTime)
+    if (ConditionsHold(controller_->transitions[index])) return false;
+  return true;
+}
+
 void Animator::Advance(float deltaTime, uint64_t frame) {
-  if (!controller_ || asleep() || !isActiveAndEnabled()) return;
+  auto restAs = [this](Rest why) {
+    AnimatorSystem* sys = berth_.system;
+    if (!sys || !sys->stepping_ || !sys->restingAllowed_) return;
+    berth_.rest = why;
+    berth_.caughtUp = sys->ticks_;
+  };
+  if (!controller_ || asleep() || !isActiveAndEnabled()) {
+    restAs(Rest::Frozen);
+    return;
+  }
   EnsureBound();
   double dt = skipFrame_ == frame ? 0.0 : static_cast<double>(deltaTime);
   const uint64_t serial = serial_;
@@ -501,7 +627,7 @@ void Animator::Advance(float deltaTime, uint64_t frame) {
     entryPending_ = false;
     if (!FireEvents(total_, total_, true, serial)) return;
   }
-  if (!AdvanceTime(std::max(0.0, dt * std::max(0.0f, speed)), serial)) return;
+  if (!AdvanceTime(std::max(0.0, dt * std::max(0.0f, static_cast<float>(speed))), serial)) return;
   // Conditions read only the parameters: with none changed since they all failed in this
   // state, they fail again, and an idle animator only adds time.
   const AnimatorTransition* take = nullptr;
@@ -523,6 +649,7 @@ void Animator::Advance(float deltaTime, uint64_t frame) {
     if (!Enter(take->to, serial)) return;
   }
   ApplyCurves();
+  if (!take && OnlyTimeMoves()) restAs(Rest::Idle);
 }
 
 }  // namespace gumdrop::engine

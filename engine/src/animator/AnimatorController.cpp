@@ -361,22 +361,19 @@ std::unique_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
   return c;
 }
 
-const AnimatorController::StateTransitions& AnimatorController::TransitionsOf(int state) const {
-  if (byState_.size() != states.size() || byStateFor_ != transitions.size()) {
-    byState_.assign(states.size(), {});
-    byStateFor_ = transitions.size();
-    for (int s = 0; s < static_cast<int>(states.size()); ++s) {
-      StateTransitions& out = byState_[static_cast<size_t>(s)];
-      for (int pass = 0; pass < 2; ++pass)
-        for (size_t i = 0; i < transitions.size(); ++i) {
-          const AnimatorTransition& t = transitions[i];
-          if (pass == 0 ? t.from != AnimatorTransition::kAny : t.from != s) continue;
-          if (t.from == AnimatorTransition::kAny && !t.canTransitionToSelf && t.to == s) continue;
-          (t.hasExitTime ? out.onExitTime : out.onConditions).push_back(static_cast<uint32_t>(i));
-        }
-    }
+void AnimatorController::SortTransitions() const {
+  byState_.assign(states.size(), {});
+  byStateFor_ = transitions.size();
+  for (int s = 0; s < static_cast<int>(states.size()); ++s) {
+    StateTransitions& out = byState_[static_cast<size_t>(s)];
+    for (int pass = 0; pass < 2; ++pass)
+      for (size_t i = 0; i < transitions.size(); ++i) {
+        const AnimatorTransition& t = transitions[i];
+        if (pass == 0 ? t.from != AnimatorTransition::kAny : t.from != s) continue;
+        if (t.from == AnimatorTransition::kAny && !t.canTransitionToSelf && t.to == s) continue;
+        (t.hasExitTime ? out.onExitTime : out.onConditions).push_back(static_cast<uint32_t>(i));
+      }
   }
-  return byState_[static_cast<size_t>(state)];
 }
 
 }  // namespace gumdrop::engine

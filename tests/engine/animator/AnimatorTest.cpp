@@ -412,6 +412,38 @@ TEST(Animator, CurvesDriveChildrenByPath) {
   EXPECT_EQ(tint->color.a, 0);
 }
 
+// An alpha curve drives the object's first colour component of the moment: one added after the
+// animator started, the next one when it is destroyed, and a clone's own, not its source's.
+TEST(Animator, AlphaCurvesDriveTheColourComponentTheObjectHasNow) {
+  World w;
+  auto ctrl = Controller(R"({ "states": [ { "name": "Fade", "length": 1.0, "loop": true,
+      "curves": [ { "path": "Sprite", "property": "color.a", "keys": [[0, 0], [1, 1]] } ] } ] })");
+  SceneObject* item = w.CreateObject("item");
+  SceneObject* sprite = w.CreateObject("Sprite", item);
+  item->AddComponent<Animator>(ctrl.get());
+  w.RunFrames(6);  // no colour to drive yet
+  auto* first = sprite->AddComponent<Tint>();
+  w.RunFrames(6);
+  EXPECT_NEAR(first->color.a, 0.2f, 1e-4f) << "a component added later is found";
+  auto* second = sprite->AddComponent<Tint>();
+  w.RunFrames(6);
+  EXPECT_NEAR(first->color.a, 0.3f, 1e-4f) << "the first one stays the one driven";
+  EXPECT_EQ(second->color.a, 1);
+  w.Destroy(first);
+  w.RunFrames(6);
+  EXPECT_NEAR(second->color.a, 0.4f, 1e-4f) << "then the next one";
+  SceneObject* copy = w.Instantiate(item);
+  w.RunFrames(6);
+  Tint* copied = copy->Find("Sprite")->GetComponent<Tint>();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_NEAR(copied->color.a, 0.5f, 1e-4f) << "the clone drives its own";
+  EXPECT_NEAR(second->color.a, 0.5f, 1e-4f);
+  copied->color.a = 7;
+  w.Step();
+  EXPECT_NEAR(second->color.a, 0.5f + 1 / 60.0f, 1e-4f) << "and the source its own";
+  EXPECT_NEAR(copied->color.a, 0.5f + 1 / 60.0f, 1e-4f);
+}
+
 TEST(Animator, ClonesOfATemplateAnimateOnTheirOwn) {
   World w;
   Journal j;

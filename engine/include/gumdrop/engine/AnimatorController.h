@@ -161,9 +161,13 @@ class AnimatorController {
     std::vector<uint32_t> onExitTime;
     std::vector<uint32_t> onConditions;
   };
-  const StateTransitions& TransitionsOf(int state) const;
+  const StateTransitions& TransitionsOf(int state) const {
+    if (byState_.size() != states.size() || byStateFor_ != transitions.size()) SortTransitions();
+    return byState_[static_cast<size_t>(state)];
+  }
 
  private:
+  void SortTransitions() const;
   mutable std::set<std::string, std::less<>> warned_;
   // Sorted out on first use, once the states and transitions are final.
   mutable std::vector<StateTransitions> byState_;

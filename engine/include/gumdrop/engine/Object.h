@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "gumdrop/engine/Cast.h"
 #include "gumdrop/engine/WorldContext.h"
 
 namespace gumdrop::engine {
@@ -156,7 +157,7 @@ class Ref {
     if constexpr (std::is_base_of_v<Object, T>) {
       return static_cast<T*>(o);
     } else {
-      return dynamic_cast<T*>(o);
+      return Cast<T>(o);
     }
   }
   T* operator->() const { return get(); }
@@ -179,7 +180,7 @@ class Ref {
     if constexpr (std::is_base_of_v<Object, T>) {
       id_ = static_cast<const Object*>(p)->Id();
     } else {
-      const Object* o = dynamic_cast<const Object*>(p);
+      const Object* o = Cast<const Object>(p);
       id_ = o ? o->Id() : ObjectId{};
     }
   }

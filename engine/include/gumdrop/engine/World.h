@@ -33,6 +33,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "gumdrop/engine/Cast.h"
 #include "gumdrop/engine/Clock.h"
 #include "gumdrop/engine/Math.h"
 #include "gumdrop/engine/SceneObject.h"
@@ -112,7 +113,7 @@ class World {
     for (Component* c : behaviours_) {
       if (!c || c->destroyed_ || c->owner_->isTemplate_) continue;
       if (!includeInactive && !c->isActiveAndEnabled()) continue;
-      if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+      if (auto* t = Cast<T>(c)) out.push_back(t);
     }
     return out;
   }
@@ -121,7 +122,7 @@ class World {
     for (Component* c : behaviours_) {
       if (!c || c->destroyed_ || c->owner_->isTemplate_) continue;
       if (!includeInactive && !c->isActiveAndEnabled()) continue;
-      if (auto* t = dynamic_cast<T*>(c)) return t;
+      if (auto* t = Cast<T>(c)) return t;
     }
     return nullptr;
   }

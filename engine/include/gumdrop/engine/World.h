@@ -193,6 +193,9 @@ class World {
   /// Frees every object marked `freeing_` (hooks have run), detaching them from survivors.
   void FreeMarked();
   void DropFromUpdateList(const Component* c);
+  /// Puts a component that became live (or woke) back on the frame's walks it left, in its
+  /// place by creation order.
+  void Rejoin(Component* c);
   /// Takes out the gaps left in the update walks, once no loop walks them.
   void CompactUpdateLists();
   void TearDownScene();
@@ -209,10 +212,26 @@ class World {
 
   std::vector<std::unique_ptr<SceneObject>> objects_;  // every object, creation order
   std::vector<Component*> behaviours_;                 // every component, creation order
-  // The same, less those whose class turned out to have no Update (FixedUpdate): the frame's
-  // walks. A component is taken off the first time its empty Update is reached.
-  std::vector<Component*> updates_;
-  std::vector<Component*> fixedUpdates_;
+  // The frame's walks: the components that can have an Update (FixedUpdate) to run, by creation
+  // order. A walk takes a component off when it finds it not live or asleep (it comes back, in
+  // its place, through Rejoin when it is live and awake again) or when its class turns out to
+  // have no Update of its own (for good). An entry taken off keeps its place (a null component)
+  // until no walk runs; `cursor` is where a walk is (kNotWalking when none is), so that an entry
+  // put back before it during the walk keeps the walk on the component it was at.
+  struct Walked {
+    Component* c;
+    uint64_t order;  // Component::walkOrder_
+  };
+  struct Walk {
+    std::vector<Walked> entries;
+    size_t cursor;
+  };
+  static constexpr size_t kNotWalking = ~size_t{0};
+  Walk updates_{{}, kNotWalking};
+  Walk fixedUpdates_{{}, kNotWalking};
+  uint64_t nextWalkOrder_ = 1;
+  static void Take(Walk& walk, const Component* c);
+  static void Put(Walk& walk, Component* c);
   // Objects marked for destruction whose release hooks have not run yet, parents first.
   std::vector<SceneObject*> dying_;
   std::vector<Component*> pendingComponentDestroy_;

@@ -44,6 +44,11 @@ Context Enter(World* world) {
   return saved;
 }
 
+size_t NewTypeListIndex() {
+  static constinit std::atomic<size_t> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 size_t NewLocalIndex() {
   // Indices are handed out once per WorldLocal, mostly at start-up, and never change after.
   static constinit std::atomic<size_t> next{0};
@@ -137,8 +142,20 @@ void World::RegisterBehaviour(Component* c) {
   if (c->owner_->isTemplate_) return;  // templates never run
   c->walkOrder_ = nextWalkOrder_++;
   behaviours_.push_back(c);
+  for (TypeList& list : typeLists_)
+    if (list.is && list.is(c)) list.members.push_back(c);
   updates_.entries.push_back({c, c->walkOrder_});
   fixedUpdates_.entries.push_back({c, c->walkOrder_});
+}
+
+const std::vector<Component*>& World::MakeTypeList(size_t index, bool (*is)(Component*)) const {
+  if (index >= typeLists_.size()) typeLists_.resize(index + 1);
+  TypeList& list = typeLists_[index];
+  list.is = is;
+  list.members.clear();
+  for (Component* c : behaviours_)
+    if (c && is(c)) list.members.push_back(c);
+  return list.members;
 }
 
 void World::Take(Walk& walk, const Component* c) {
@@ -385,6 +402,9 @@ void World::RunReleaseHooks(const std::vector<SceneObject*>& batch) {
 void World::DropFromUpdateList(const Component* c) {
   auto it = std::find(behaviours_.begin(), behaviours_.end(), c);
   if (it != behaviours_.end()) *it = nullptr;
+  for (TypeList& list : typeLists_)
+    for (Component*& m : list.members)
+      if (m == c) m = nullptr;
   Take(updates_, c);
   Take(fixedUpdates_, c);
   behavioursDirty_ = true;
@@ -393,6 +413,7 @@ void World::DropFromUpdateList(const Component* c) {
 void World::CompactUpdateLists() {
   if (!behavioursDirty_ || behaviourLoops_ != 0) return;
   std::erase(behaviours_, nullptr);
+  for (TypeList& list : typeLists_) std::erase(list.members, nullptr);
   for (Walk* walk : {&updates_, &fixedUpdates_})
     std::erase_if(walk->entries, [](const Walked& w) { return w.c == nullptr; });
   behavioursDirty_ = false;
@@ -414,6 +435,12 @@ void World::FreeMarked() {
       c = nullptr;
       behavioursDirty_ = true;
     }
+  for (TypeList& list : typeLists_)
+    for (Component*& c : list.members)
+      if (c && c->owner_->freeing_) {
+        c = nullptr;
+        behavioursDirty_ = true;
+      }
   for (Walk* walk : {&updates_, &fixedUpdates_})
     for (Walked& w : walk->entries)
       if (w.c && w.c->owner_->freeing_) {

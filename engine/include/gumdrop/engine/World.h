@@ -43,6 +43,11 @@
 
 namespace gumdrop::engine {
 
+namespace detail {
+/// A number for each component type asked for by World::ComponentsOfType, the same in every World.
+size_t NewTypeListIndex();
+}  // namespace detail
+
 class World {
   // First, so that they outlive everything below: objects give their slots back to the
   // registry, and hooks run at the teardown still read the World's values.
@@ -107,24 +112,39 @@ class World {
   std::vector<SceneObject*> FindGameObjectsWithTag(std::string_view tag) const;
   SceneObject* FindWithTag(std::string_view tag) const;
 
+  /// The components of type T (active and enabled ones, unless `includeInactive`), in creation
+  /// order.
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
-    for (Component* c : behaviours_) {
-      if (!c || c->destroyed_ || c->owner_->isTemplate_) continue;
-      if (!includeInactive && !c->isActiveAndEnabled()) continue;
-      if (auto* t = Cast<T>(c)) out.push_back(t);
-    }
+    ForEachObjectOfType<T>(
+        [&](T* t) {
+          out.push_back(t);
+          return true;
+        },
+        includeInactive);
     return out;
   }
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
-    for (Component* c : behaviours_) {
+    T* found = nullptr;
+    ForEachObjectOfType<T>(
+        [&](T* t) {
+          found = t;
+          return false;
+        },
+        includeInactive);
+    return found;
+  }
+  /// Calls `fn(T*)` for each component FindObjectsOfType would list, in the same order, until
+  /// it returns false; nothing is allocated. `fn` must not add or destroy components.
+  template <class T, class Fn>
+  void ForEachObjectOfType(Fn fn, bool includeInactive = false) const {
+    for (Component* c : ComponentsOfType<T>()) {
       if (!c || c->destroyed_ || c->owner_->isTemplate_) continue;
-      if (!includeInactive && !c->isActiveAndEnabled()) continue;
-      if (auto* t = Cast<T>(c)) return t;
+      if (!includeInactive && !(c->enabled_ && c->owner_->activeInHierarchy())) continue;
+      if (!fn(Cast<T>(c))) return;
     }
-    return nullptr;
   }
 
   // --- frames ---
@@ -183,6 +203,16 @@ class World {
   friend class Component;
   friend class Transform;
   void RegisterBehaviour(Component* c);
+  // The registered components of one type, in creation order (null: one taken off, until the
+  // lists are compacted). Made the first time the type is asked for, then kept up to date as
+  // components are registered and freed.
+  template <class T>
+  const std::vector<Component*>& ComponentsOfType() const {
+    static const size_t index = detail::NewTypeListIndex();
+    if (index < typeLists_.size() && typeLists_[index].is) return typeLists_[index].members;
+    return MakeTypeList(index, [](Component* c) { return Cast<T>(c) != nullptr; });
+  }
+  const std::vector<Component*>& MakeTypeList(size_t index, bool (*is)(Component*)) const;
   void Activate(SceneObject* root);  // Awake/OnEnable through a subtree that became active
   void Deactivate(SceneObject* root, bool stopTasks);
   void MarkDestroyed(SceneObject* obj);
@@ -212,6 +242,11 @@ class World {
 
   std::vector<std::unique_ptr<SceneObject>> objects_;  // every object, creation order
   std::vector<Component*> behaviours_;                 // every component, creation order
+  struct TypeList {
+    bool (*is)(Component*) = nullptr;  // null: not made yet
+    std::vector<Component*> members;
+  };
+  mutable std::vector<TypeList> typeLists_;  // see ComponentsOfType
   // The frame's walks: the components that can have an Update (FixedUpdate) to run, by creation
   // order. A walk takes a component off when it finds it not live or asleep (it comes back, in
   // its place, through Rejoin when it is live and awake again) or when its class turns out to

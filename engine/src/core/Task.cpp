@@ -357,7 +357,10 @@ void TaskScheduler::ResumeWhere(Due due) {
 
 void TaskScheduler::Compact() {
   // Drop finished records from the start-order list, then let their slots be reused. Slots are
-  // never reused before this, so a slot appears at most once in the list. No allocation.
+  // never reused before this, so a slot appears at most once in the list. No allocation. A
+  // record stops being in use only by Free, which lists its slot: with none listed since the
+  // last time, every record in the list is still in use.
+  if (pendingFree_.empty()) return;
   active_.erase(std::remove_if(active_.begin(), active_.end(),
                                [&](uint32_t s) { return !records_[s]->inUse; }),
                 active_.end());

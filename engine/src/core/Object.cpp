@@ -25,6 +25,10 @@ Object::~Object() {
   registry_->Release(this);
 }
 
+Object* ObjectRegistry::FindDetached(const ObjectId& id) {
+  return detail::DetachedRegistry().Find(id);
+}
+
 bool Object::IsAlive() const {
   return registry_->Find(id_) == this;
 }
@@ -69,6 +73,7 @@ void ObjectRegistry::Release(Object* obj) {
     s.object = nullptr;
     ++s.generation;
     if (s.generation == 0) s.generation = 1;
+    ++handleChanges_;
   }
   freeList_.push_back(id.index);
   --live_;
@@ -83,6 +88,7 @@ void ObjectRegistry::Invalidate(Object* obj) {
   ++s.generation;
   if (s.generation == 0) s.generation = 1;
   s.object = nullptr;  // the slot stays taken until Release puts it on the free list
+  ++r.handleChanges_;
 }
 
 void ObjectRegistry::Adopt(Object* obj) {

@@ -346,9 +346,16 @@ void TaskScheduler::ResumeWhere(Due due) {
   for (size_t i = 0; i < count; ++i) {
     TaskRecord& rec = *records_[active_[i]];
     if (!rec.inUse || rec.running || rec.killed) continue;
-    if (rec.ownerRaw && !rec.owner) {  // owner gone without telling us
-      Free(active_[i]);
-      continue;
+    if (rec.ownerRaw) {
+      const ObjectRegistry& reg = ObjectRegistry::Current();
+      if (rec.ownerSeenIn != reg.serial() || rec.ownerSeenAt != reg.HandleChanges()) {
+        if (!rec.owner) {  // owner gone without telling us
+          Free(active_[i]);
+          continue;
+        }
+        rec.ownerSeenIn = reg.serial();
+        rec.ownerSeenAt = reg.HandleChanges();
+      }
     }
     if (due(rec)) Resume(rec);
   }

@@ -150,7 +150,7 @@ void Item::Update() {
   // null, the square of that look is still the live object it was.
   const uint64_t layerChanges = blocks::Square::layerChanges;
   const engine::ObjectRegistry& registry = engine::ObjectRegistry::Current();
-  const uint64_t invalidations = registry.invalidations();
+  const uint64_t invalidations = registry.HandleChanges();
   if (rest_.valid && rest_.registry == &registry && invalidations == rest_.invalidations &&
       layerChanges == rest_.layerChanges && square.Id() == rest_.square &&
       RestsAsBefore(*rest_.watched[0]))
@@ -172,7 +172,7 @@ void Item::LookAtSquares(const level::LevelState& lm, const blocks::Square& own,
   diagonalSeen_ = {};
   // True only for a look that wrote nothing (it returns before any write).
   rest_.valid = CheckSquareBelow() && blocks::Square::layerChanges == layerChanges &&
-                engine::ObjectRegistry::Current().invalidations() == invalidations && !falling &&
+                engine::ObjectRegistry::Current().HandleChanges() == invalidations && !falling &&
                 square.get() == &own;
   if (!rest_.valid) return;
   rest_.needFall = needFall;

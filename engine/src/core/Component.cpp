@@ -34,6 +34,7 @@ void Component::SetEnabled(bool on) {
       Awake();
     }
     live_ = true;
+    owner_->world()->Rejoin(this);
     OnEnable();
   } else if (!on && live_) {
     live_ = false;

@@ -25,6 +25,10 @@ Object::~Object() {
   registry_->Release(this);
 }
 
+Object* ObjectRegistry::FindDetached(const ObjectId& id) {
+  return detail::DetachedRegistry().Find(id);
+}
+
 bool Object::IsAlive() const {
   return registry_->Find(id_) == this;
 }
@@ -67,9 +71,9 @@ void ObjectRegistry::Release(Object* obj) {
   // The slot may already have been invalidated (generation bumped); it is ours until freed.
   if (s.object == obj) {
     s.object = nullptr;
-    ++invalidations_;
     ++s.generation;
     if (s.generation == 0) s.generation = 1;
+    ++handleChanges_;
   }
   freeList_.push_back(id.index);
   --live_;
@@ -81,10 +85,10 @@ void ObjectRegistry::Invalidate(Object* obj) {
   if (id.index == 0 || id.index >= r.slots_.size()) return;
   Slot& s = r.slots_[id.index];
   if (s.object != obj || s.generation != id.generation) return;
-  ++r.invalidations_;
   ++s.generation;
   if (s.generation == 0) s.generation = 1;
   s.object = nullptr;  // the slot stays taken until Release puts it on the free list
+  ++r.handleChanges_;
 }
 
 void ObjectRegistry::Adopt(Object* obj) {

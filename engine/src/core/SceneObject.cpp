@@ -224,7 +224,11 @@ uint64_t SleepChanges() {
 void SceneObject::SetSleeping(bool sleeping) {
   if (sleeping_ != sleeping) detail::g_sleepChanges.fetch_add(1, std::memory_order_relaxed);
   sleeping_ = sleeping;
-  for (auto& c : components_) c->asleep_ = sleeping;
+  for (auto& c : components_) {
+    const bool wakes = c->asleep_ && !sleeping;
+    c->asleep_ = sleeping;
+    if (wakes && c->live_) world_->Rejoin(c.get());  // back on the frame's walks
+  }
   for (Transform* ch : transform_.children_) ch->owner_->SetSleeping(sleeping);
 }
 
@@ -252,6 +256,7 @@ Component* SceneObject::Attach(std::unique_ptr<Component> c) {
     raw->Awake();
     if (raw->enabled_ && !raw->live_ && !raw->destroyed_ && activeInHierarchy()) {
       raw->live_ = true;
+      world_->Rejoin(raw);
       raw->OnEnable();
     }
   }

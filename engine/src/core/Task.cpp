@@ -346,9 +346,16 @@ void TaskScheduler::ResumeWhere(Due due) {
   for (size_t i = 0; i < count; ++i) {
     TaskRecord& rec = *records_[active_[i]];
     if (!rec.inUse || rec.running || rec.killed) continue;
-    if (rec.ownerRaw && !rec.owner) {  // owner gone without telling us
-      Free(active_[i]);
-      continue;
+    if (rec.ownerRaw) {
+      const ObjectRegistry& reg = ObjectRegistry::Current();
+      if (rec.ownerSeenIn != reg.serial() || rec.ownerSeenAt != reg.HandleChanges()) {
+        if (!rec.owner) {  // owner gone without telling us
+          Free(active_[i]);
+          continue;
+        }
+        rec.ownerSeenIn = reg.serial();
+        rec.ownerSeenAt = reg.HandleChanges();
+      }
     }
     if (due(rec)) Resume(rec);
   }
@@ -357,7 +364,10 @@ void TaskScheduler::ResumeWhere(Due due) {
 
 void TaskScheduler::Compact() {
   // Drop finished records from the start-order list, then let their slots be reused. Slots are
-  // never reused before this, so a slot appears at most once in the list. No allocation.
+  // never reused before this, so a slot appears at most once in the list. No allocation. A
+  // record stops being in use only by Free, which lists its slot: with none listed since the
+  // last time, every record in the list is still in use.
+  if (pendingFree_.empty()) return;
   active_.erase(std::remove_if(active_.begin(), active_.end(),
                                [&](uint32_t s) { return !records_[s]->inUse; }),
                 active_.end());

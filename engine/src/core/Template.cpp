@@ -48,6 +48,15 @@ bool ComponentFactory::Has(const std::string& typeName) {
   return t.makers.count(typeName) != 0;
 }
 
+std::vector<std::string> ComponentFactory::TypeNames() {
+  MakerTable& t = Makers();
+  std::lock_guard lock(t.mutex);
+  std::vector<std::string> names;
+  names.reserve(t.makers.size());
+  for (const auto& entry : t.makers) names.push_back(entry.first);
+  return names;
+}
+
 void TemplateLoadContext::Error(const std::string& what) {
   if (errors_)
     errors_->push_back(file_ + ": " + (where_.empty() ? "(root)" : where_) + ": " + what);

@@ -44,6 +44,11 @@ Context Enter(World* world) {
   return saved;
 }
 
+size_t NewTypeListIndex() {
+  static constinit std::atomic<size_t> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 size_t NewLocalIndex() {
   // Indices are handed out once per WorldLocal, mostly at start-up, and never change after.
   static constinit std::atomic<size_t> next{0};
@@ -136,9 +141,46 @@ SceneObject* World::CreateTemplate(std::string name) {
 
 void World::RegisterBehaviour(Component* c) {
   if (c->owner_->isTemplate_) return;  // templates never run
+  c->walkOrder_ = nextWalkOrder_++;
   behaviours_.push_back(c);
-  updates_.push_back(c);
-  fixedUpdates_.push_back(c);
+  for (TypeList& list : typeLists_)
+    if (list.is && list.is(c)) list.members.push_back(c);
+  updates_.entries.push_back({c, c->walkOrder_});
+  fixedUpdates_.entries.push_back({c, c->walkOrder_});
+}
+
+const std::vector<Component*>& World::MakeTypeList(size_t index, bool (*is)(Component*)) const {
+  if (index >= typeLists_.size()) typeLists_.resize(index + 1);
+  TypeList& list = typeLists_[index];
+  list.is = is;
+  list.members.clear();
+  for (Component* c : behaviours_)
+    if (c && is(c)) list.members.push_back(c);
+  return list.members;
+}
+
+void World::Take(Walk& walk, const Component* c) {
+  auto it = std::lower_bound(walk.entries.begin(), walk.entries.end(), c->walkOrder_,
+                             [](const Walked& w, uint64_t order) { return w.order < order; });
+  if (it != walk.entries.end() && it->order == c->walkOrder_) it->c = nullptr;
+}
+
+void World::Put(Walk& walk, Component* c) {
+  auto it = std::lower_bound(walk.entries.begin(), walk.entries.end(), c->walkOrder_,
+                             [](const Walked& w, uint64_t order) { return w.order < order; });
+  if (it != walk.entries.end() && it->order == c->walkOrder_) {
+    it->c = c;  // its place is still there
+    return;
+  }
+  const size_t at = static_cast<size_t>(it - walk.entries.begin());
+  walk.entries.insert(it, Walked{c, c->walkOrder_});
+  if (walk.cursor != kNotWalking && at <= walk.cursor) ++walk.cursor;
+}
+
+void World::Rejoin(Component* c) {
+  if (c->owner_->isTemplate_ || c->destroyed_ || c->walkOrder_ == 0) return;
+  if (!c->noUpdate_) Put(updates_, c);
+  if (!c->noFixedUpdate_) Put(fixedUpdates_, c);
 }
 
 void World::ReserveIds(const SceneObject* src, ObjectRegistry::RemapTable& remap) {
@@ -239,6 +281,7 @@ void World::Activate(SceneObject* root) {
     if (!root->activeInHierarchy()) return;  // Awake turned the object off
     if (c->enabled_ && !c->live_ && !c->destroyed_) {
       c->live_ = true;
+      Rejoin(c);
       c->OnEnable();
     }
     if (!root->activeInHierarchy()) return;
@@ -360,18 +403,22 @@ void World::RunReleaseHooks(const std::vector<SceneObject*>& batch) {
 }
 
 void World::DropFromUpdateList(const Component* c) {
-  for (std::vector<Component*>* list : {&behaviours_, &updates_, &fixedUpdates_}) {
-    auto it = std::find(list->begin(), list->end(), c);
-    if (it != list->end()) *it = nullptr;
-  }
+  auto it = std::find(behaviours_.begin(), behaviours_.end(), c);
+  if (it != behaviours_.end()) *it = nullptr;
+  for (TypeList& list : typeLists_)
+    for (Component*& m : list.members)
+      if (m == c) m = nullptr;
+  Take(updates_, c);
+  Take(fixedUpdates_, c);
   behavioursDirty_ = true;
 }
 
 void World::CompactUpdateLists() {
   if (!behavioursDirty_ || behaviourLoops_ != 0) return;
   std::erase(behaviours_, nullptr);
-  std::erase(updates_, nullptr);
-  std::erase(fixedUpdates_, nullptr);
+  for (TypeList& list : typeLists_) std::erase(list.members, nullptr);
+  for (Walk* walk : {&updates_, &fixedUpdates_})
+    std::erase_if(walk->entries, [](const Walked& w) { return w.c == nullptr; });
   behavioursDirty_ = false;
 }
 
@@ -386,10 +433,21 @@ void World::FreeMarked() {
     }
   }
   // Every entry of the update lists is a live pointer until here.
-  for (std::vector<Component*>* list : {&behaviours_, &updates_, &fixedUpdates_})
-    for (Component*& c : *list)
+  for (Component*& c : behaviours_)
+    if (c && c->owner_->freeing_) {
+      c = nullptr;
+      behavioursDirty_ = true;
+    }
+  for (TypeList& list : typeLists_)
+    for (Component*& c : list.members)
       if (c && c->owner_->freeing_) {
         c = nullptr;
+        behavioursDirty_ = true;
+      }
+  for (Walk* walk : {&updates_, &fixedUpdates_})
+    for (Walked& w : walk->entries)
+      if (w.c && w.c->owner_->freeing_) {
+        w.c = nullptr;
         behavioursDirty_ = true;
       }
   // Nothing waiting to be released may point at what goes now.
@@ -522,38 +580,56 @@ void World::Step(float unscaledDelta) {
     fixedSteps_++;
     clock.fixedTime += clock.fixedDeltaTime;
     clock.inFixedStep = true;
-    size_t n = fixedUpdates_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = fixedUpdates_[i];
-      // Start belongs to the Update stage: no physics step before it.
-      if (!c || !c->live_ || c->destroyed_ || !c->started_ || c->asleep_) continue;
-      if (c->noFixedUpdate_) {
-        fixedUpdates_[i] = nullptr;
+    // Components that join during the walk (made by a FixedUpdate) wait for the next step.
+    const uint64_t joinedBefore = nextWalkOrder_;
+    Walk& walk = fixedUpdates_;
+    for (walk.cursor = 0; walk.cursor < walk.entries.size(); ++walk.cursor) {
+      Walked& w = walk.entries[walk.cursor];
+      if (w.order >= joinedBefore) break;
+      Component* c = w.c;
+      if (!c) continue;
+      if (!c->live_ || c->destroyed_ || c->asleep_ || c->noFixedUpdate_) {
+        w.c = nullptr;  // back through Rejoin once it can run again
         behavioursDirty_ = true;
         continue;
       }
+      // Start belongs to the Update stage: no physics step before it.
+      if (!c->started_) continue;
       c->FixedUpdate();
     }
+    walk.cursor = kNotWalking;
     ForEachService([&](WorldService* s) { s->PhysicsStep(*this); });
     tasks.ResumeFixedStep();
     clock.inFixedStep = false;
   }
 
-  size_t n = updates_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = updates_[i];
-    if (!c || !c->live_ || c->destroyed_ || c->asleep_) continue;
-    if (!c->started_) {
-      c->started_ = true;
-      c->Start();
-      if (!c->live_ || c->destroyed_) continue;
+  {
+    // Components that join during the walk (made by an Update) start in the next frame.
+    const uint64_t joinedBefore = nextWalkOrder_;
+    Walk& walk = updates_;
+    for (walk.cursor = 0; walk.cursor < walk.entries.size(); ++walk.cursor) {
+      const Walked& w = walk.entries[walk.cursor];
+      if (w.order >= joinedBefore) break;
+      Component* c = w.c;
+      if (!c) continue;
+      if (!c->live_ || c->destroyed_ || c->asleep_) {
+        walk.entries[walk.cursor].c = nullptr;  // back through Rejoin once it can run again
+        behavioursDirty_ = true;
+        continue;
+      }
+      if (!c->started_) {
+        c->started_ = true;
+        c->Start();  // may put entries back before this one: the cursor follows
+        if (!c->live_ || c->destroyed_) continue;
+      }
+      if (c->noUpdate_) {
+        walk.entries[walk.cursor].c = nullptr;
+        behavioursDirty_ = true;
+        continue;
+      }
+      c->Update();
     }
-    if (c->noUpdate_) {
-      updates_[i] = nullptr;
-      behavioursDirty_ = true;
-      continue;
-    }
-    c->Update();
+    walk.cursor = kNotWalking;
   }
 
   tasks.ResumeFrame();

@@ -24,11 +24,16 @@ void Turn(const Camera& c, float& co, float& si) {
 
 Camera* Camera::main(const World& w) {
   Camera* first = nullptr;
-  for (Camera* c : w.FindObjectsOfType<Camera>()) {
-    if (c->gameObject()->tag == "MainCamera") return c;
+  Camera* tagged = nullptr;
+  w.ForEachObjectOfType<Camera>([&](Camera* c) {
+    if (c->gameObject()->tag == "MainCamera") {
+      tagged = c;
+      return false;
+    }
     if (!first) first = c;
-  }
-  return first;
+    return true;
+  });
+  return tagged ? tagged : first;
 }
 
 Camera* Camera::main() {

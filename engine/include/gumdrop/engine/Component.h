@@ -97,6 +97,7 @@ class Component : public Object {
   bool asleep_ = false;  // its object sleeps (SceneObject::SetSleeping)
   bool taskOfItsOwnInOthers_ = false;
   uint32_t tasksStartedOnIt_ = 0;
+  uint64_t walkOrder_ = 0;  // its place in the World's frame walks (creation order)
 };
 
 }  // namespace gumdrop::engine

@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "gumdrop/engine/Cast.h"
 #include "gumdrop/engine/WorldContext.h"
 
 namespace gumdrop::engine {
@@ -79,22 +80,31 @@ class ObjectRegistry {
     ObjectRegistry* r = detail::t_context.registry;
     return r ? *r : detail::DetachedRegistry();
   }
-  /// The live object of an id in the current World's registry, else null.
-  static Object* Get(ObjectId id) { return Current().Find(id); }
+  /// The live object of an id in the current World's registry, else null. Read through a
+  /// reference, so that a handle's fields are compared where they lie (every handle read comes
+  /// here).
+  static Object* Get(const ObjectId& id) {
+    if (const ObjectRegistry* r = detail::t_context.registry) [[likely]]
+      return r->Find(id);
+    return FindDetached(id);
+  }
   /// Makes every handle to the object read null; the object itself stays until freed.
   static void Invalidate(Object* obj);
 
-  Object* Find(ObjectId id) const {
-    if (id.generation == 0 || id.registry != serial_ || id.index >= slots_.size()) return nullptr;
-    const Slot& s = slots_[id.index];
-    return s.generation == id.generation ? s.object : nullptr;
+  /// (A null id never matches: its registry number is 0, and a slot's generation is never 0.)
+  Object* Find(const ObjectId& id) const {
+    const uint32_t generation = id.generation;
+    const uint32_t index = id.index;
+    if (id.registry != serial_ || index >= slots_.size()) return nullptr;
+    const Slot& s = slots_[index];
+    return s.generation == generation ? s.object : nullptr;
   }
   /// Slot count in use (for leak checks in tests).
   size_t LiveCount() const { return live_; }
   uint32_t serial() const { return serial_; }
-  /// How many handles went null so far (objects invalidated or freed while live): a cache of
-  /// what handles read stays right while this count has not moved.
-  uint64_t invalidations() const { return invalidations_; }
+  /// Counts the handles made to read null (an object destroyed or freed). While it stays the
+  /// same, a handle that read an object still reads it.
+  uint64_t HandleChanges() const { return handleChanges_; }
 
   // --- cloning support (used by World::Instantiate) ---
   /// Reserves a fresh slot whose object is created later with BindNextObject.
@@ -115,6 +125,9 @@ class ObjectRegistry {
 
  private:
   friend class Object;
+  /// Get while no World is current on the thread (kept out of Get, which every handle read
+  /// reaches).
+  static Object* FindDetached(const ObjectId& id);
   struct Slot {
     Object* object = nullptr;
     uint32_t generation = 1;
@@ -127,11 +140,11 @@ class ObjectRegistry {
   std::vector<Slot> slots_{Slot{}};  // slot 0 is never used: index 0 with generation 0 is null
   std::vector<uint32_t> freeList_;
   size_t live_ = 0;
+  uint64_t handleChanges_ = 0;
   int32_t nextInstanceId_ = 1;
   ObjectId pendingBind_{};
   const RemapTable* remap_ = nullptr;
   uint32_t serial_;
-  uint64_t invalidations_ = 0;
 };
 
 /// Weak handle to an Object or to a class derived from it (or an interface it implements).
@@ -160,7 +173,7 @@ class Ref {
     if constexpr (std::is_base_of_v<Object, T>) {
       return static_cast<T*>(o);
     } else {
-      return dynamic_cast<T*>(o);
+      return Cast<T>(o);
     }
   }
   T* operator->() const { return get(); }
@@ -183,7 +196,7 @@ class Ref {
     if constexpr (std::is_base_of_v<Object, T>) {
       id_ = static_cast<const Object*>(p)->Id();
     } else {
-      const Object* o = dynamic_cast<const Object*>(p);
+      const Object* o = Cast<const Object>(p);
       id_ = o ? o->Id() : ObjectId{};
     }
   }

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gumdrop/engine/Cast.h"
 #include "gumdrop/engine/Component.h"
 #include "gumdrop/engine/Math.h"
 #include "gumdrop/engine/Object.h"
@@ -175,7 +176,7 @@ class SceneObject : public Object {
   T* GetComponent() const {
     for (auto& c : components_)
       if (!c->destroyed_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = Cast<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
@@ -183,7 +184,7 @@ class SceneObject : public Object {
     std::vector<T*> out;
     for (auto& c : components_)
       if (!c->destroyed_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = Cast<T>(c.get())) out.push_back(t);
     return out;
   }
   /// This object's and its descendants' components of type T, depth first.
@@ -225,7 +226,7 @@ class SceneObject : public Object {
     if (!includeInactive && !activeInHierarchy()) return;
     for (auto& c : components_)
       if (!c->destroyed_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = Cast<T>(c.get())) out.push_back(t);
     for (Transform* ch : transform_.children_)
       ch->gameObject()->CollectInChildren<T>(out, includeInactive);
   }

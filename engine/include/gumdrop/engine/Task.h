@@ -246,6 +246,10 @@ struct TaskRecord {
   bool (*poll)(void*) = nullptr;
   void* pollCtx = nullptr;
   uint64_t waitFrame = 0;  // frame in which the current wait began
+  // The registry (by number) and its HandleChanges() when `owner` was last seen alive: while
+  // both are the same, it still is.
+  uint32_t ownerSeenIn = 0;
+  uint64_t ownerSeenAt = 0;
   uint64_t serial = 0;
   uint32_t slot = 0;
   bool running = false;

@@ -47,6 +47,8 @@ class ComponentFactory {
   }
   static std::unique_ptr<Component> Make(const std::string& typeName);
   static bool Has(const std::string& typeName);
+  /// Every registered type name, in name order.
+  static std::vector<std::string> TypeNames();
 };
 
 /// Handed to Component::Load: resolves references to objects inside the template being built.

@@ -33,6 +33,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "gumdrop/engine/Cast.h"
 #include "gumdrop/engine/Clock.h"
 #include "gumdrop/engine/Math.h"
 #include "gumdrop/engine/SceneObject.h"
@@ -41,6 +42,11 @@
 #include "gumdrop/engine/WorldContext.h"
 
 namespace gumdrop::engine {
+
+namespace detail {
+/// A number for each component type asked for by World::ComponentsOfType, the same in every World.
+size_t NewTypeListIndex();
+}  // namespace detail
 
 class World {
   // First, so that they outlive everything below: objects give their slots back to the
@@ -106,24 +112,39 @@ class World {
   std::vector<SceneObject*> FindGameObjectsWithTag(std::string_view tag) const;
   SceneObject* FindWithTag(std::string_view tag) const;
 
+  /// The components of type T (active and enabled ones, unless `includeInactive`), in creation
+  /// order.
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
-    for (Component* c : behaviours_) {
-      if (!c || c->destroyed_ || c->owner_->isTemplate_) continue;
-      if (!includeInactive && !c->isActiveAndEnabled()) continue;
-      if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
-    }
+    ForEachObjectOfType<T>(
+        [&](T* t) {
+          out.push_back(t);
+          return true;
+        },
+        includeInactive);
     return out;
   }
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
-    for (Component* c : behaviours_) {
+    T* found = nullptr;
+    ForEachObjectOfType<T>(
+        [&](T* t) {
+          found = t;
+          return false;
+        },
+        includeInactive);
+    return found;
+  }
+  /// Calls `fn(T*)` for each component FindObjectsOfType would list, in the same order, until
+  /// it returns false; nothing is allocated. `fn` must not add or destroy components.
+  template <class T, class Fn>
+  void ForEachObjectOfType(Fn fn, bool includeInactive = false) const {
+    for (Component* c : ComponentsOfType<T>()) {
       if (!c || c->destroyed_ || c->owner_->isTemplate_) continue;
-      if (!includeInactive && !c->isActiveAndEnabled()) continue;
-      if (auto* t = dynamic_cast<T*>(c)) return t;
+      if (!includeInactive && !(c->enabled_ && c->owner_->activeInHierarchy())) continue;
+      if (!fn(Cast<T>(c))) return;
     }
-    return nullptr;
   }
 
   // --- frames ---
@@ -182,6 +203,16 @@ class World {
   friend class Component;
   friend class Transform;
   void RegisterBehaviour(Component* c);
+  // The registered components of one type, in creation order (null: one taken off, until the
+  // lists are compacted). Made the first time the type is asked for, then kept up to date as
+  // components are registered and freed.
+  template <class T>
+  const std::vector<Component*>& ComponentsOfType() const {
+    static const size_t index = detail::NewTypeListIndex();
+    if (index < typeLists_.size() && typeLists_[index].is) return typeLists_[index].members;
+    return MakeTypeList(index, [](Component* c) { return Cast<T>(c) != nullptr; });
+  }
+  const std::vector<Component*>& MakeTypeList(size_t index, bool (*is)(Component*)) const;
   void Activate(SceneObject* root);  // Awake/OnEnable through a subtree that became active
   void Deactivate(SceneObject* root, bool stopTasks);
   void MarkDestroyed(SceneObject* obj);
@@ -192,6 +223,9 @@ class World {
   /// Frees every object marked `freeing_` (hooks have run), detaching them from survivors.
   void FreeMarked();
   void DropFromUpdateList(const Component* c);
+  /// Puts a component that became live (or woke) back on the frame's walks it left, in its
+  /// place by creation order.
+  void Rejoin(Component* c);
   /// Takes out the gaps left in the update walks, once no loop walks them.
   void CompactUpdateLists();
   void TearDownScene();
@@ -208,10 +242,31 @@ class World {
 
   std::vector<std::unique_ptr<SceneObject>> objects_;  // every object, creation order
   std::vector<Component*> behaviours_;                 // every component, creation order
-  // The same, less those whose class turned out to have no Update (FixedUpdate): the frame's
-  // walks. A component is taken off the first time its empty Update is reached.
-  std::vector<Component*> updates_;
-  std::vector<Component*> fixedUpdates_;
+  struct TypeList {
+    bool (*is)(Component*) = nullptr;  // null: not made yet
+    std::vector<Component*> members;
+  };
+  mutable std::vector<TypeList> typeLists_;  // see ComponentsOfType
+  // The frame's walks: the components that can have an Update (FixedUpdate) to run, by creation
+  // order. A walk takes a component off when it finds it not live or asleep (it comes back, in
+  // its place, through Rejoin when it is live and awake again) or when its class turns out to
+  // have no Update of its own (for good). An entry taken off keeps its place (a null component)
+  // until no walk runs; `cursor` is where a walk is (kNotWalking when none is), so that an entry
+  // put back before it during the walk keeps the walk on the component it was at.
+  struct Walked {
+    Component* c;
+    uint64_t order;  // Component::walkOrder_
+  };
+  struct Walk {
+    std::vector<Walked> entries;
+    size_t cursor;
+  };
+  static constexpr size_t kNotWalking = ~size_t{0};
+  Walk updates_{{}, kNotWalking};
+  Walk fixedUpdates_{{}, kNotWalking};
+  uint64_t nextWalkOrder_ = 1;
+  static void Take(Walk& walk, const Component* c);
+  static void Put(Walk& walk, Component* c);
   // Objects marked for destruction whose release hooks have not run yet, parents first.
   std::vector<SceneObject*> dying_;
   std::vector<Component*> pendingComponentDestroy_;

@@ -53,7 +53,8 @@ class WorldLocalBase {
       : index_(NewLocalIndex()), initial_(std::make_unique<const T>(std::forward<U>(initial))) {}
 
  private:
-  T& Make(LocalSlots& s) const {
+  // Once per World: kept out of value(), so that the read every use makes stays a few loads.
+  [[gnu::noinline, gnu::cold]] T& Make(LocalSlots& s) const {
     T* v;
     if constexpr (std::is_copy_constructible_v<T>) {
       v = initial_ ? new T(*initial_) : new T();

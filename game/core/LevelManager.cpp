@@ -221,6 +221,10 @@ void LevelManager::EnterState(GameState state) {
       if (ai::AI::THIS) ai::AI::THIS->StartTask(ai::AI::THIS->CheckPossibleCombines());
       level::CrosssceneData::passLevelCounter += 1;
       PrepareGame();
+      // What play may make for the first time later (effects, their animations) is read now,
+      // not in the middle of a cascade.
+      engine::Resources::PrefetchJson("Prefabs");
+      engine::Resources::PrefetchJson("Animations");
       _colorGenerator = std::make_unique<items::ColorGenerator>();
       GenerateLevel(_colorGenerator.get());
       levelLoaded = true;

@@ -2,12 +2,14 @@
 
 #include <unistd.h>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
 #include <regex>
 #include <sstream>
+#include <unordered_map>
 
 #include "gumdrop/engine/Log.h"
 #include "gumdrop/engine/Service.h"
@@ -193,17 +195,77 @@ Result<std::string> Resources::ReadText(std::string_view path) {
   return ss.str();
 }
 
-Result<nlohmann::json> Resources::ReadJson(std::string_view path) {
+namespace {
+
+// Parsed documents by file, for the whole process (Worlds on several threads share it). An entry
+// is used only while its file holds exactly the text it was parsed from: reading a file again is
+// cheap next to parsing it, and a file written anew is never taken for the old one.
+struct ParsedFile {
+  std::string text;
+  std::shared_ptr<const nlohmann::json> doc;
+};
+struct ParsedFiles {
+  std::mutex mutex;
+  std::unordered_map<std::string, ParsedFile> files;
+};
+ParsedFiles& Parsed() {
+  static ParsedFiles p;
+  return p;
+}
+std::atomic<uint64_t> g_jsonParses{0};
+
+}  // namespace
+
+Result<std::shared_ptr<const nlohmann::json>> Resources::ReadJsonShared(std::string_view path) {
+  using Shared = std::shared_ptr<const nlohmann::json>;
   auto file = Locate(path, {".json"});
-  if (!file) return Result<nlohmann::json>::Fail(file.error());
+  if (!file) return Result<Shared>::Fail(file.error());
   std::ifstream in(*file, std::ios::binary);
-  if (!in) return Result<nlohmann::json>::Fail(file->string() + ": can't be read");
+  if (!in) return Result<Shared>::Fail(file->string() + ": can't be read");
   std::ostringstream ss;
   ss << in.rdbuf();
-  nlohmann::json j = nlohmann::json::parse(ss.str(), nullptr, false);
-  if (j.is_discarded())
-    return Result<nlohmann::json>::Fail(std::string(path) + ".json: (root): not valid JSON");
-  return j;
+  std::string text = std::move(ss).str();
+  const std::string key = file->string();
+  ParsedFiles& parsed = Parsed();
+  {
+    std::lock_guard lock(parsed.mutex);
+    if (auto it = parsed.files.find(key); it != parsed.files.end() && it->second.text == text)
+      return it->second.doc;
+  }
+  g_jsonParses.fetch_add(1, std::memory_order_relaxed);
+  auto doc = std::make_shared<nlohmann::json>(nlohmann::json::parse(text, nullptr, false));
+  if (doc->is_discarded())
+    return Result<Shared>::Fail(std::string(path) + ".json: (root): not valid JSON");
+  {
+    std::lock_guard lock(parsed.mutex);
+    parsed.files[key] = ParsedFile{std::move(text), doc};
+  }
+  return Shared(std::move(doc));
+}
+
+uint64_t Resources::JsonParses() {
+  return g_jsonParses.load(std::memory_order_relaxed);
+}
+
+Result<nlohmann::json> Resources::ReadJson(std::string_view path) {
+  auto doc = ReadJsonShared(path);
+  if (!doc) return Result<nlohmann::json>::Fail(doc.error());
+  return nlohmann::json(**doc);
+}
+
+namespace {
+void PrefetchJsonIn(std::string_view folder, int depth) {
+  for (const std::string& path : Resources::List(folder, {".json"}))
+    (void)Resources::ReadJsonShared(path);
+  // A linked folder may lead back up the tree: a few levels down is all a data folder has.
+  if (depth < 8)
+    for (const std::string& inner : Resources::ListFolders(folder))
+      PrefetchJsonIn(inner, depth + 1);
+}
+}  // namespace
+
+void Resources::PrefetchJson(std::string_view folder) {
+  PrefetchJsonIn(folder, 0);
 }
 
 std::vector<std::string> Resources::List(std::string_view folder,
@@ -357,7 +419,7 @@ std::shared_ptr<const void> Resources::LoadRaw(std::type_index type, std::string
     s.assets[key] = nullptr;
     return nullptr;
   }
-  auto json = ReadJson(path);
+  auto json = ReadJsonShared(path);
   if (!json) {
     Fail(key.second, {json.error()});
     s.assets[key] = nullptr;
@@ -365,7 +427,7 @@ std::shared_ptr<const void> Resources::LoadRaw(std::type_index type, std::string
   }
   std::vector<std::string> errors;
   std::string file = std::string(path) + ".json";
-  std::shared_ptr<const void> asset = loader(*json, file, errors);
+  std::shared_ptr<const void> asset = loader(**json, file, errors);
   if (!asset && errors.empty()) errors.push_back(file + ": (root): unusable");
   if (!errors.empty()) {
     if (asset) {
@@ -391,14 +453,14 @@ SceneObject* Resources::LoadTemplate(std::string_view path) {
   if (auto it = cache.templates.find(key); it != cache.templates.end())
     if (SceneObject* t = it->second.get()) return t;
   if (cache.failed.count(key)) return nullptr;
-  auto json = ReadJson(path);
+  auto json = ReadJsonShared(path);
   if (!json) {
     Fail(key, {json.error()});
     cache.failed[key] = true;
     return nullptr;
   }
   std::vector<std::string> errors;
-  SceneObject* t = BuildTemplate(w, *json, key + ".json", errors);
+  SceneObject* t = BuildTemplate(w, **json, key + ".json", errors);
   if (!t) {
     Fail(key, errors);
     cache.failed[key] = true;

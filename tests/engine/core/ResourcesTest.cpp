@@ -210,6 +210,62 @@ TEST_F(ResourcesFixture, TemplatesLoadIntoTheCurrentWorldOnce) {
   EXPECT_EQ(log.Count("Nothing.json"), 1);
 }
 
+// A .json file is parsed once while it holds the same text, and parsed again as soon as it is
+// written anew (even with the same length); a broken file is an error each time.
+TEST_F(ResourcesFixture, JsonDocumentsAreParsedOncePerTextAndSharedAcrossWorlds) {
+  const uint64_t parses = Resources::JsonParses();
+  auto first = Resources::ReadJsonShared("Scriptable/Good");
+  ASSERT_TRUE(first);
+  EXPECT_EQ((**first)["lives"], 3);
+  {
+    World other;  // another World asks for the same file
+    auto again = Resources::ReadJsonShared("Scriptable/Good");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->get(), first->get()) << "the same parsed document";
+  }
+  EXPECT_EQ(Resources::JsonParses(), parses + 1);
+  Write("Scriptable/Good.json", R"({"lives": 4, "scale": 0.5})");  // the same length
+  auto changed = Resources::ReadJsonShared("Scriptable/Good");
+  ASSERT_TRUE(changed);
+  EXPECT_NE(changed->get(), first->get());
+  EXPECT_EQ((**changed)["lives"], 4);
+  EXPECT_EQ(Resources::JsonParses(), parses + 2);
+  EXPECT_EQ((**first)["lives"], 3) << "a document handed out never changes";
+  auto copy = Resources::ReadJson("Scriptable/Good");
+  ASSERT_TRUE(copy);
+  EXPECT_EQ((*copy)["lives"], 4);
+
+  for (int i = 0; i < 2; ++i) {
+    auto broken = Resources::ReadJsonShared("Scriptable/Broken");
+    ASSERT_FALSE(broken);
+    EXPECT_NE(broken.error().find("Scriptable/Broken.json"), std::string::npos) << broken.error();
+  }
+}
+
+// Reading ahead parses every file of a folder and its folders; later reads share what it parsed.
+TEST_F(ResourcesFixture, PrefetchingParsesAFolderAndTheFoldersInIt) {
+  fs::create_directories(root / "Prefabs/Effects");
+  Write("Prefabs/A.json", R"({"name": "A"})");
+  Write("Prefabs/Effects/B.json", R"({"name": "B"})");
+  Write("Prefabs/Effects/Broken.json", R"({"name": )");
+  const uint64_t before = Resources::JsonParses();
+  Resources::PrefetchJson("Prefabs");
+  EXPECT_EQ(Resources::JsonParses(), before + 3) << "A, B and the broken one";
+  // What was parsed ahead is what the next reads hand out: nothing is parsed again.
+  auto a = Resources::ReadJsonShared("Prefabs/A");
+  auto b = Resources::ReadJsonShared("Prefabs/Effects/B");
+  ASSERT_TRUE(a);
+  ASSERT_TRUE(b);
+  EXPECT_EQ((**b)["name"], "B");
+  EXPECT_EQ(Resources::ReadJsonShared("Prefabs/Effects/B")->get(), b->get());
+  World w;
+  SceneObject* t = Resources::LoadTemplate("Prefabs/Effects/B");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->name, "B");
+  EXPECT_EQ(Resources::JsonParses(), before + 3);
+  EXPECT_FALSE(Resources::ReadJsonShared("Prefabs/Effects/Broken")) << "still refused";
+}
+
 TEST(JsonReader, ChecksTypesAndRangesInsteadOfConverting) {
   auto j = nlohmann::json::parse(
       R"({"i": 3.7, "big": 5000000000, "neg": -1, "f": "x", "v": [1, 2, 3], "c": "#ff8000", "b": 1})");

@@ -17,6 +17,7 @@
 // and their table are shared by every World and guarded for use from several threads.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -69,6 +70,15 @@ class Resources {
                                               std::initializer_list<std::string_view> extensions);
   static Result<std::string> ReadText(std::string_view path);  // .txt, .json, or as given
   static Result<nlohmann::json> ReadJson(std::string_view path);
+  /// The parsed document of a .json resource, shared and never changed: a file is parsed once
+  /// in the process while it holds the same text, whichever World asks for it.
+  static Result<std::shared_ptr<const nlohmann::json>> ReadJsonShared(std::string_view path);
+  /// Reads and parses ahead every .json file of a folder and of the folders inside it, so that
+  /// a first use during play (the first lightning of a colour bomb, the first marmalade
+  /// explosion) reads and parses nothing. Makes no object: what plays is the same.
+  static void PrefetchJson(std::string_view folder);
+  /// How many .json texts the process has parsed so far (for tests and benchmarks).
+  static uint64_t JsonParses();
   /// Resource paths of the files in a folder with one of the extensions, sorted by name.
   static std::vector<std::string> List(std::string_view folder,
                                        std::initializer_list<std::string_view> extensions);

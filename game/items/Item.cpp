@@ -129,8 +129,21 @@ void Item::Start() {
 
 // --- every frame ---
 
+int Item::KeptColor(const engine::ObjectRegistry& registry) {
+  KeptColorable& k = keptColorable_;
+  const engine::ObjectId id = colorableComponent.Id();
+  if (k.registry != registry.serial() || k.invalidations != registry.invalidations() ||
+      !(k.id == id)) {
+    k.registry = registry.serial();
+    k.invalidations = registry.invalidations();
+    k.id = id;
+    k.object = colorableComponent.get();
+  }
+  return k.object ? k.object->color : GetInstanceID();
+}
+
 void Item::Update() {
-  COLORView = color();
+  COLORView = KeptColor(engine::ObjectRegistry::Current());
   if (currentType != ItemsTypes::INGREDIENT && currentType != debugType &&
       nextType == ItemsTypes::NONE) {
     SetNextType(debugType);

@@ -327,6 +327,24 @@ class Item : public ItemBehaviour, public IColorChangable, public pool::IPoolCou
     std::array<uint32_t, 4> writes{};                // their item links' write counts
   };
   RestMemory rest_;
+  // The colour component the handle read last, while no handle of that World has gone null
+  // since (the same handle then reads the same object): the every-frame colour copy reads it
+  // without looking the handle up.
+  struct KeptColorable {
+    KeptColorable() = default;
+    KeptColorable(const KeptColorable&) {}
+    KeptColorable& operator=(const KeptColorable&) {
+      registry = 0;
+      return *this;
+    }
+    uint32_t registry = 0;  // the registry's number at the look; 0 for none
+    uint64_t invalidations = 0;
+    engine::ObjectId id;
+    const IColorableComponent* object = nullptr;
+  };
+  KeptColorable keptColorable_;
+  /// color(), with the colour component's handle read through keptColorable_.
+  int KeptColor(const engine::ObjectRegistry& registry);
   std::array<const blocks::Square*, 2> diagonalSeen_{};  // the candidates of the last slide check
   /// The idle item's look at its squares, skipped while nothing it rests on changed.
   void LookAtSquares(const level::LevelState& lm, const blocks::Square& own, uint64_t layerChanges,

@@ -172,56 +172,74 @@ Matrix BonusItemCombiner::SimplifyArray(const std::vector<ItemTemplate>& array) 
 }
 
 Vec2 BonusItemCombiner::GetBaseNode(const std::vector<ItemTemplate>& compare) {
+  BaseNodeScratch s;
+  return GetBaseNode(compare, s);
+}
+
+Vec2 BonusItemCombiner::GetBaseNode(const std::vector<ItemTemplate>& compare, BaseNodeScratch& s) {
   // Runs: rows (then columns) whose occupied cells have no free cell between them.
-  auto runsAlong = [&](bool rows) {
-    std::vector<std::vector<size_t>> runs;
-    std::vector<float> keys;
+  auto runsAlong = [&](bool rows, std::vector<size_t>& cells,
+                       std::vector<std::pair<size_t, size_t>>& runs) {
+    cells.clear();
+    runs.clear();
+    s.keys.clear();
     for (const ItemTemplate& c : compare) {
       float k = rows ? c.position.y : c.position.x;
-      if (std::none_of(keys.begin(), keys.end(), [&](float x) { return std::fabs(x - k) < 1e-5f; }))
-        keys.push_back(k);
+      if (std::none_of(s.keys.begin(), s.keys.end(),
+                       [&](float x) { return std::fabs(x - k) < 1e-5f; }))
+        s.keys.push_back(k);
     }
-    for (float k : keys) {
-      std::vector<size_t> occupied;
+    for (float k : s.keys) {
+      const size_t first = cells.size();
       float lo = 0, hi = 0;
       for (size_t i = 0; i < compare.size(); ++i) {
         const ItemTemplate& c = compare[i];
         if (!c.item || std::fabs((rows ? c.position.y : c.position.x) - k) >= 1e-5f) continue;
         float along = rows ? c.position.x : c.position.y;
-        lo = occupied.empty() ? along : std::min(lo, along);
-        hi = occupied.empty() ? along : std::max(hi, along);
-        occupied.push_back(i);
+        lo = cells.size() == first ? along : std::min(lo, along);
+        hi = cells.size() == first ? along : std::max(hi, along);
+        cells.push_back(i);
       }
-      if (occupied.empty()) continue;
+      if (cells.size() == first) continue;
       bool gap = std::any_of(compare.begin(), compare.end(), [&](const ItemTemplate& c) {
         if (c.item || std::fabs((rows ? c.position.y : c.position.x) - k) >= 1e-5f) return false;
         float along = rows ? c.position.x : c.position.y;
         return along > lo && along < hi;
       });
-      if (gap) continue;
-      std::sort(occupied.begin(), occupied.end(), [&](size_t a, size_t b) {
-        return rows ? compare[a].position.x < compare[b].position.x
-                    : compare[a].position.y < compare[b].position.y;
-      });
-      runs.push_back(occupied);
+      if (gap) {
+        cells.resize(first);
+        continue;
+      }
+      std::sort(cells.begin() + static_cast<std::ptrdiff_t>(first), cells.end(),
+                [&](size_t a, size_t b) {
+                  return rows ? compare[a].position.x < compare[b].position.x
+                              : compare[a].position.y < compare[b].position.y;
+                });
+      runs.emplace_back(first, cells.size() - first);
     }
-    return runs;
   };
-  auto rowRuns = runsAlong(true), colRuns = runsAlong(false);
-  std::vector<int> score(compare.size(), 0);
-  for (auto& r : rowRuns)
-    for (size_t i : r) score[i] += static_cast<int>(r.size());
-  for (auto& r : colRuns)
-    for (size_t i : r) score[i] += static_cast<int>(r.size());
+  runsAlong(true, s.rowCells, s.rowRuns);
+  runsAlong(false, s.colCells, s.colRuns);
+  s.score.assign(compare.size(), 0);
+  for (const auto& [first, length] : s.rowRuns)
+    for (size_t j = first; j < first + length; ++j)
+      s.score[s.rowCells[j]] += static_cast<int>(length);
+  for (const auto& [first, length] : s.colRuns)
+    for (size_t j = first; j < first + length; ++j)
+      s.score[s.colCells[j]] += static_cast<int>(length);
   int best = -1;
   Vec2 node{0, 0};
-  for (auto* runs : {&rowRuns, &colRuns})
-    for (auto& r : *runs)
-      for (size_t i : r)
-        if (score[i] > best) {
-          best = score[i];
-          node = compare[i].position;
+  const auto pick = [&](const std::vector<size_t>& cells,
+                        const std::vector<std::pair<size_t, size_t>>& runs) {
+    for (const auto& [first, length] : runs)
+      for (size_t j = first; j < first + length; ++j)
+        if (s.score[cells[j]] > best) {
+          best = s.score[cells[j]];
+          node = compare[cells[j]].position;
         }
+  };
+  pick(s.rowCells, s.rowRuns);
+  pick(s.colCells, s.colRuns);
   return node;
 }
 
@@ -240,7 +258,7 @@ ItemsTypes BonusItemCombiner::GetBonusCombine(const std::vector<ItemTemplate>& i
   if (static_cast<int>(bonusCombinesPatterns.size()) < bonusCombineListCount) FillPatterns();
   foundItems.clear();
   Show2DArray(itemsFromField, "compare origin", false);
-  Vec2 base = GetBaseNode(itemsFromField);
+  Vec2 base = GetBaseNode(itemsFromField, scratch_.baseNode);
   std::vector<ItemsTypes> types;
   for (const TypeMatrix& tm : bonusCombinesPatterns)
     for (const Matrix& m : tm.matrices) {

@@ -56,6 +56,14 @@ class BonusItemCombiner {
   static engine::Vec2 GetMinPosition(const std::vector<ItemTemplate>& array);
   static engine::Vec2 GetMaxPosition(const std::vector<ItemTemplate>& array);
   static engine::Vec2 GetBaseNode(const std::vector<ItemTemplate>& compare);
+  /// The lists GetBaseNode works in, kept between searches so a search allocates nothing.
+  struct BaseNodeScratch {
+    std::vector<float> keys;
+    std::vector<size_t> rowCells, colCells;  // the runs' cells, one run after another
+    std::vector<std::pair<size_t, size_t>> rowRuns, colRuns;  // (first cell, length)
+    std::vector<int> score;
+  };
+  static engine::Vec2 GetBaseNode(const std::vector<ItemTemplate>& compare, BaseNodeScratch& s);
   static ItemTemplate GetNewItemTemplate(int col, int row, bool empty);
   static int GetPositionArray(int col, int row) { return col + maxCols * row; }
 
@@ -102,6 +110,7 @@ class BonusItemCombiner {
     std::vector<ItemTemplate> pattern, placed, horizontal, vertical, run;
     std::vector<float> keys;
     std::vector<int> groupOf;
+    BaseNodeScratch baseNode;
   };
   /// GetLinearMatrix into `best`, with `s`'s keys, groups and run.
   static void LinearRunInto(const std::vector<ItemTemplate>& pattern, bool axisX,

@@ -70,6 +70,22 @@ class ObjectPooler : public engine::Component {
  private:
   /// The falling log's switch: only inside a level scene whose debug settings ask for it.
   static bool FallingLogOn();
+
+  // When the last sweep of dead entries left every entry live: while the World's registry has
+  // made no handle null since and the list has the same length, a sweep would drop nothing.
+  // A copied pool sweeps afresh.
+  struct Swept {
+    Swept() = default;
+    Swept(const Swept&) {}
+    Swept& operator=(const Swept&) {
+      registry = 0;
+      return *this;
+    }
+    uint32_t registry = 0;  // the registry's number; 0 for no sweep yet
+    uint64_t invalidations = 0;
+    size_t size = 0;
+  };
+  Swept swept_;
 };
 
 }  // namespace gumdrop::pool

@@ -678,5 +678,36 @@ TEST_F(ItemTest, AHitBlockSoundsAndShowsItsScoreAtTheCell) {
   EXPECT_EQ(label->text, std::to_string(layerScore));
 }
 
+// The inspection copy of the colour follows the colour component on every frame: its colour,
+// another component put in its place, the component gone, another object freed meanwhile.
+TEST(ItemColourCopy, FollowsTheColourComponentEveryFrame) {
+  engine::World world;
+  SceneObject* obj = world.CreateObject("Candy");
+  auto* first = obj->AddComponent<IColorableComponent>();
+  auto* item = obj->AddComponent<Item>();
+  auto* second = obj->AddComponent<IColorableComponent>();
+  ASSERT_EQ(item->colorableComponent.get(), first);
+  SceneObject* other = world.CreateObject("Other");
+  first->color = 3;
+  second->color = 5;
+  world.Step();
+  EXPECT_EQ(item->COLORView, 3);
+  first->color = 4;
+  world.Step();
+  EXPECT_EQ(item->COLORView, 4) << "the colour is read afresh";
+  item->colorableComponent = second;
+  world.Step();
+  EXPECT_EQ(item->COLORView, 5) << "another component in its place";
+  world.Destroy(other);
+  world.Step();
+  second->color = 1;
+  world.Step();
+  EXPECT_EQ(item->COLORView, 1) << "another object freed on the way";
+  world.Destroy(second);
+  world.Step();
+  world.Step();
+  EXPECT_EQ(item->COLORView, item->GetInstanceID()) << "no colour component: the hash code";
+}
+
 }  // namespace
 }  // namespace gumdrop::items

@@ -277,6 +277,28 @@ TEST_F(PoolTest, ObjectsDestroyedElsewhereAreDroppedLazily) {
   EXPECT_EQ(pool->pooledObjects[1], last);
 }
 
+TEST_F(PoolTest, EveryRequestDropsWhatWasDestroyedSinceTheRequestBefore) {
+  Row(Template("Item"), "Items", 4, false);
+  Start();
+  SceneObject* first = pool->GetPooledObject("Item");
+  ASSERT_EQ(first, pool->pooledObjects[0]->gameObject());
+  pool->PutBack(first);
+  EXPECT_EQ(pool->GetPooledObject("Item"), first) << "nothing changed: the same list";
+  pool->PutBack(first);
+  // Destroyed between two requests, at the front and further on.
+  engine::Ref<PoolBehaviour> third = pool->pooledObjects[2];
+  world->Destroy(first);
+  world->Destroy(pool->pooledObjects[1]->gameObject());
+  SceneObject* taken = pool->GetPooledObject("Item");
+  ASSERT_EQ(pool->pooledObjects.size(), 2u);
+  EXPECT_EQ(taken, third->gameObject());
+  // One more destroyed while the others are in use: the next request finds nothing free.
+  world->Destroy(pool->pooledObjects[1]->gameObject());
+  EXPECT_EQ(pool->GetPooledObject("Item"), nullptr);
+  ASSERT_EQ(pool->pooledObjects.size(), 1u);
+  EXPECT_EQ(pool->pooledObjects[0], third);
+}
+
 TEST_F(PoolTest, EmptyRowsAreLoadedFromTheSettingsWhenARequestFindsNothing) {
   core::RegisterGameTypes();
   pool->settingsPath = PoolerScriptable::kPath;

@@ -132,10 +132,10 @@ void Item::Start() {
 int Item::KeptColor(const engine::ObjectRegistry& registry) {
   KeptColorable& k = keptColorable_;
   const engine::ObjectId id = colorableComponent.Id();
-  if (k.registry != registry.serial() || k.invalidations != registry.invalidations() ||
+  if (k.registry != registry.serial() || k.invalidations != registry.HandleChanges() ||
       !(k.id == id)) {
     k.registry = registry.serial();
-    k.invalidations = registry.invalidations();
+    k.invalidations = registry.HandleChanges();
     k.id = id;
     k.object = colorableComponent.get();
   }

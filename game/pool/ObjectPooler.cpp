@@ -147,12 +147,12 @@ void ObjectPooler::DestroyObjects(std::string_view tag) {
 
 void ObjectPooler::ClearNullElements() {
   const engine::ObjectRegistry& registry = engine::ObjectRegistry::Current();
-  if (swept_.registry == registry.serial() && swept_.invalidations == registry.invalidations() &&
+  if (swept_.registry == registry.serial() && swept_.invalidations == registry.HandleChanges() &&
       swept_.size == pooledObjects.size())
     return;
   std::erase_if(pooledObjects, [](const engine::Ref<PoolBehaviour>& p) { return !p; });
   swept_.registry = registry.serial();
-  swept_.invalidations = registry.invalidations();
+  swept_.invalidations = registry.HandleChanges();
   swept_.size = pooledObjects.size();
 }
 

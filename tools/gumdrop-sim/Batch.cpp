@@ -134,21 +134,30 @@ bool KeepRule::Keeps(const RunRecord& r) const {
   return false;
 }
 
+namespace {
+
+// Run i of a batch plays seed S + i.
+RunSpec Spec(const BatchOptions& o, int level, int run, const std::string& agent) {
+  RunSpec s;
+  s.dataRoot = o.dataRoot;
+  s.level = level;
+  s.run = run;
+  s.seed = o.seed + static_cast<uint32_t>(run);
+  s.agent = agent;
+  s.agentOptions = o.agentOptions;
+  s.maxFrames = o.maxFrames;
+  return s;
+}
+
+}  // namespace
+
 std::vector<RunSpec> PlanRuns(const BatchOptions& o) {
   std::vector<RunSpec> specs;
   for (int level : o.levels)
     for (const std::string& agent : o.agents)
       for (int i = 0; i < o.runs; ++i) {
         if (i % o.shards != o.shard - 1) continue;
-        RunSpec s;
-        s.dataRoot = o.dataRoot;
-        s.level = level;
-        s.run = i;
-        s.seed = o.seed + static_cast<uint32_t>(i);
-        s.agent = agent;
-        s.agentOptions = o.agentOptions;
-        s.maxFrames = o.maxFrames;
-        specs.push_back(s);
+        specs.push_back(Spec(o, level, i, agent));
       }
   return specs;
 }
@@ -158,15 +167,7 @@ std::vector<RunSpec> PlanSoak(const BatchOptions& o, int levels) {
   if (o.levels.empty()) return specs;
   for (int i = 0; i < levels; ++i)
     for (const std::string& agent : o.agents) {
-      RunSpec s;
-      s.dataRoot = o.dataRoot;
-      s.level = o.levels[static_cast<size_t>(i) % o.levels.size()];
-      s.run = i;
-      s.seed = o.seed + static_cast<uint32_t>(i);
-      s.agent = agent;
-      s.agentOptions = o.agentOptions;
-      s.maxFrames = o.maxFrames;
-      specs.push_back(s);
+      specs.push_back(Spec(o, o.levels[static_cast<size_t>(i) % o.levels.size()], i, agent));
     }
   return specs;
 }
